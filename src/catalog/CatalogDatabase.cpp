@@ -1,0 +1,59 @@
+#include "catalog/CatalogDatabase.h"
+
+#include <QFileInfo>
+
+#include <sqlcipher/sqlite3.h>
+
+CatalogDatabase::~CatalogDatabase() {
+    Close();
+}
+
+void CatalogDatabase::Close() {
+    if (db_ != nullptr) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+bool CatalogDatabase::Open(const QString& file, const QByteArray& password) {
+    Close();
+    error_.clear();
+    if (!QFileInfo(file).isFile()) {
+        error_ = QStringLiteral("the file does not exist");
+        return false;
+    }
+    sqlite3* db = nullptr;
+    const QByteArray path = file.toUtf8();
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        error_ = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close_v2(db);
+        return false;
+    }
+    sqlite3_key(db, password.constData(), static_cast<int>(password.size()));
+    // The category filter compares with a number in double quotes: it must stay a text literal.
+#ifdef SQLITE_DBCONFIG_DQS_DML
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+#endif
+
+    sqlite3_stmt* stmt = nullptr;
+    const char* check = "select count(*) from sqlite_master where type='table' and lower(name) in "
+                        "('gametable','gamelist','gamelabel')";
+    int rc = sqlite3_prepare_v2(db, check, -1, &stmt, nullptr);
+    int tables = -1;
+    if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        tables = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    if (tables < 0) {
+        error_ = QStringLiteral("wrong password or not a catalog file (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    if (tables != 3) {
+        error_ = QStringLiteral("the tables GameTable, GameList and GameLabel are not all there");
+        sqlite3_close_v2(db);
+        return false;
+    }
+    db_ = db;
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+// Column positions and names of the catalog tables, and every SQL text the program sends. The texts
+// are kept byte for byte as the program has always sent them (the number in double quotes in the
+// category filter, the two spaces after "where" in the tag range), because catalogs are made for them.
+namespace CatalogSchema {
+
+// GameTable positions read by position.
+inline constexpr int kGameId = 0;
+inline constexpr int kGameName = 1;
+inline constexpr int kGameCategory = 3;
+inline constexpr int kGameIntroduction = 5;
+inline constexpr int kGameInstructions = 6;
+inline constexpr int kGameAddress = 9;
+inline constexpr int kGamePicture = 10;
+// GameTable columns read by name.
+inline const QString kGameCategoryColumn = QStringLiteral("分类");
+inline const QString kGameTagsColumn = QStringLiteral("游戏标签");
+inline const QString kGameSizeColumn = QStringLiteral("软件大小");
+inline const QString kGameDescriptionColumn = QStringLiteral("软件简介");
+// GameList and GameLabel: ID, name, picture path.
+inline constexpr int kListId = 0;
+inline constexpr int kListName = 1;
+inline constexpr int kListPicture = 2;
+
+inline const QString kNotAvailable = QStringLiteral("暂无");
+
+inline QString Num(qint64 n) {
+    return QString::number(n);
+}
+
+inline QString SelectAllGames() { return QStringLiteral("select * from GameTable"); }
+inline QString CountGames() { return QStringLiteral("select count(*) from GameTable "); }
+inline QString CountGamesWhere(const QString& filter) { return QStringLiteral("select count(*) from GameTable where ") + filter; }
+inline QString SelectGamesWhere(const QString& filter) { return QStringLiteral("select * from GameTable where ") + filter; }
+inline QString SelectRandomGame(qint64 id) { return QStringLiteral("select * from GameTable where ID = ") + Num(id); }
+inline QString SelectGame(qint64 id) { return QStringLiteral("select * from GameTable where ID=") + Num(id); }
+inline QString CountCategories() { return QStringLiteral("select count(*) from GameList "); }
+inline QString SelectCategories() { return QStringLiteral("select * from GameList where 1=1"); }
+inline QString SelectCategory(const QString& position3Value) { return QStringLiteral("select * from GameList where ID=") + position3Value; }
+inline QString CountTags() { return QStringLiteral("select count(*) from GameLabel "); }
+inline QString SelectTagRange(qint64 first, qint64 last) {
+    return QStringLiteral("select * from GameLabel where  ID >=") + Num(first) + QStringLiteral(" and ID <=") + Num(last);
+}
+inline QString SelectTag(qint64 id) { return QStringLiteral("select * from GameLabel where id=") + Num(id); }
+
+// Filters for the WHERE clause of the game lists.
+inline QString IdRangeFilter(qint64 first, qint64 last) {
+    return QStringLiteral("ID >=") + Num(first) + QStringLiteral(" and ID <=") + Num(last);
+}
+inline QString CategoryFilter(qint64 category) {
+    return QStringLiteral("分类=\"") + Num(category) + QStringLiteral("\"");
+}
+inline QString TagFilter(qint64 tag) {
+    return QStringLiteral("游戏标签 LIKE '%/") + Num(tag) + QStringLiteral("/%'");
+}
+
+} // namespace CatalogSchema

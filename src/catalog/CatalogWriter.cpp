@@ -1,0 +1,112 @@
+#include "catalog/CatalogWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace CatalogWriter {
+namespace {
+
+const char* const kSchema =
+    "create table GameTable (ID integer primary key, 名称 text, 游戏标签 text, 分类 text, 软件大小 text,"
+    " 游戏介绍 text, 操作说明 text, 软件简介 text, 备注 text, 游戏地址 text, 游戏图片 text);"
+    "create table GameList (ID integer primary key, 名称 text, 图片 text);"
+    "create table GameLabel (ID integer primary key, 名称 text, 图片 text);";
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    bool Ok() const { return stmt_ != nullptr; }
+    void Bind(int i, qint64 v) { sqlite3_bind_int64(stmt_, i, v); }
+    void Bind(int i, const QString& v) {
+        const QByteArray u = v.toUtf8();
+        sqlite3_bind_text(stmt_, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    void Bind(int i, const std::optional<QString>& v) {
+        if (v) {
+            Bind(i, *v);
+        } else {
+            sqlite3_bind_null(stmt_, i);
+        }
+    }
+    bool Run() {
+        const bool ok = sqlite3_step(stmt_) == SQLITE_DONE;
+        sqlite3_reset(stmt_);
+        return ok;
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+bool Fill(sqlite3* db, const CatalogContents& c) {
+    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    Statement game(db, "insert into GameTable values (?,?,?,?,?,?,?,?,NULL,?,?)");
+    Statement list(db, "insert into GameList values (?,?,?)");
+    Statement label(db, "insert into GameLabel values (?,?,?)");
+    if (!game.Ok() || !list.Ok() || !label.Ok()) {
+        return false;
+    }
+    for (const CatalogGame& g : c.games) {
+        game.Bind(1, g.id);
+        game.Bind(2, g.name);
+        game.Bind(3, g.tags);
+        game.Bind(4, g.category);
+        game.Bind(5, g.sizeText);
+        game.Bind(6, g.introduction);
+        game.Bind(7, g.instructions);
+        game.Bind(8, g.description);
+        game.Bind(9, g.gameAddress);
+        game.Bind(10, g.pictureAddress);
+        if (!game.Run()) {
+            return false;
+        }
+    }
+    for (auto [stmt, entries] : {std::pair{&list, &c.categories}, std::pair{&label, &c.tags}}) {
+        for (const CatalogEntry& e : *entries) {
+            stmt->Bind(1, e.id);
+            stmt->Bind(2, e.name);
+            stmt->Bind(3, e.picture);
+            if (!stmt->Run()) {
+                return false;
+            }
+        }
+    }
+    return sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace
+
+bool Write(const QString& path, const QByteArray& password, const CatalogContents& contents, QString* error) {
+    const QString temp = path + QStringLiteral(".part");
+    QFile::remove(temp);
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(temp.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_key(db, password.constData(), int(password.size())) == SQLITE_OK;
+    ok = ok && Fill(db, contents);
+    if (!ok && error) {
+        *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot create the file");
+    }
+    sqlite3_close_v2(db);
+    if (!ok) {
+        QFile::remove(temp);
+        return false;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temp, path)) {
+        if (error) {
+            *error = QStringLiteral("cannot replace %1").arg(path);
+        }
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+} // namespace CatalogWriter

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// What a catalog holds, in the shape the tables store it. Optional texts are stored as NULL when
+// absent; the program shows placeholders for them.
+struct CatalogGame {
+    qint32 id = 0;
+    QString name;
+    QString category; // category number as text
+    std::optional<QString> tags; // "/3/17/"
+    std::optional<QString> sizeText;
+    std::optional<QString> description;
+    std::optional<QString> introduction;
+    std::optional<QString> instructions;
+    std::optional<QString> gameAddress;
+    QString pictureAddress;
+};
+
+struct CatalogEntry { // a category (GameList) or a tag (GameLabel)
+    qint32 id = 0;
+    QString name;
+    QString picture;
+};
+
+struct CatalogContents {
+    std::vector<CatalogGame> games;
+    std::vector<CatalogEntry> categories;
+    std::vector<CatalogEntry> tags;
+};
+
+// Writes a new catalog file keyed with `password`, replacing `path` only once it is complete.
+// Columns: GameTable 0 ID, 1 name, 2 游戏标签, 3 分类, 4 软件大小, 5 introduction, 6 instructions,
+// 7 软件简介, 8 (unused), 9 game address, 10 picture; GameList and GameLabel: ID, name, picture.
+namespace CatalogWriter {
+
+bool Write(const QString& path, const QByteArray& password, const CatalogContents& contents, QString* error);
+
+} // namespace CatalogWriter

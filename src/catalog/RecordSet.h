@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+class CatalogDatabase;
+struct sqlite3_stmt;
+
+// A result set over the catalog with a client-side cursor: rows are read from the database as the
+// cursor reaches them and kept, so RecordCount() and MoveFirst() work like a static cursor. A field
+// holding NULL reads as an invalid QVariant, distinct from an empty text. Field names match without
+// regard to case. Open() on an open record set closes it first.
+class RecordSet final {
+public:
+    RecordSet() = default;
+    ~RecordSet();
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+
+    // False when the connection is closed or the SQL fails; LastError() tells why.
+    bool Open(const QString& sql, const CatalogDatabase& connection);
+    void Close();
+    bool IsOpen() const { return open_; }
+
+    int RecordCount();
+    void MoveFirst();
+    void MoveNext();
+    bool Eof();
+    int FieldCount() const { return int(names_.size()); }
+    QString FieldName(int position) const { return names_.value(position); }
+
+    // Values of the current row; an invalid QVariant when there is no current row or no such field.
+    QVariant Field(int position);
+    QVariant Field(const QString& name);
+
+    QString LastError() const { return error_; }
+
+private:
+    bool FetchOne();
+    void FetchAll();
+
+    sqlite3_stmt* stmt_ = nullptr;
+    bool open_ = false;
+    bool done_ = false;
+    QStringList names_;
+    std::vector<std::vector<QVariant>> rows_;
+    size_t current_ = 0;
+    QString error_;
+};

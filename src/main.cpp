@@ -1,0 +1,19 @@
+#include "app/Main.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <unistd.h>
+
+int main(int argc, char* argv[]) {
+    // The web engine's sandbox cannot run as root; software rendering keeps it working on machines
+    // without a GPU driver.
+    if (geteuid() == 0) {
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+        setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tembrisk"));
+    return Main(app);
+}

@@ -1,0 +1,52 @@
+#include "platform/AppFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace AppFolder {
+
+QString WithTrailingSlash(const QString& folder) {
+    if (folder.endsWith(QLatin1Char('/'))) {
+        return folder;
+    }
+    return folder + QLatin1Char('/');
+}
+
+QString ProgramFolder() {
+    return WithTrailingSlash(QCoreApplication::applicationDirPath());
+}
+
+QString Resolve(const QString& base, const QString& relative) {
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    const QStringList names = relative.split(separators, Qt::SkipEmptyParts);
+    QString current = base;
+    while (current.size() > 1 && current.endsWith(QLatin1Char('/'))) {
+        current.chop(1);
+    }
+    bool exists = QFileInfo(current).isDir();
+    for (const QString& name : names) {
+        QString next = current + QLatin1Char('/') + name;
+        if (exists && !QFileInfo::exists(next)) {
+            const QStringList entries =
+                QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            bool found = false;
+            for (const QString& entry : entries) {
+                if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                    next = current + QLatin1Char('/') + entry;
+                    found = true;
+                    break;
+                }
+            }
+            exists = found;
+        }
+        current = next;
+    }
+    if (!relative.isEmpty() && (relative.endsWith(QLatin1Char('/')) || relative.endsWith(QLatin1Char('\\')))) {
+        current = WithTrailingSlash(current);
+    }
+    return current;
+}
+
+} // namespace AppFolder
