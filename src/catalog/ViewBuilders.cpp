@@ -162,7 +162,8 @@ void ViewBuilders::ShowGames(qint32& startId, const QString& filterText) {
         state_.GameFilter = *filter;
         count = Count(state_.GameRecordset, CountGamesWhere(*filter));
     } else {
-        qWarning().noquote() << "ignoring a game list filter that is neither a category nor a tag:" << filterText;
+        qWarning().noquote() << "ignoring a game list filter that is neither a category nor a tag:"
+                             << filterText;
         state_.GameFilter.clear();
     }
     grid_.SetListCaption(state_.Breadcrumb + kCountSeparator + Num(std::max<qint64>(count, 0)) + kGamesUnit);
@@ -334,6 +335,10 @@ void ViewBuilders::ShowFeaturedGames(qint32& startId) {
     state_.CatalogBusy = true;
     state_.TileIndex = 0;
     shown_.clear();
+    // Hidden while the tiles move, so the grid is drawn once with all of them.
+    grid_.SetGridVisible(false);
+    grid_.SetLoadingValue(0);
+    grid_.SetLoadingVisible(true);
 
     if (start < 10) {
         for (const FeaturedGames::Entry& e : FeaturedGames::Entries()) {
@@ -342,11 +347,8 @@ void ViewBuilders::ShowFeaturedGames(qint32& startId) {
                     FeaturedGames::Picture(e, state_.AppPath));
         }
     }
-    grid_.SetLoadingValue(0);
-    grid_.SetLoadingVisible(true);
     grid_.SetNextBatchVisible(false);
     grid_.SetPickForMeVisible(false);
-    grid_.SetGridVisible(false);
     // The featured pictures are local files: nothing is queued and no chain starts, and TileIndex
     // stays at the next free slot.
     grid_.ParkTiles(state_.TileIndex);

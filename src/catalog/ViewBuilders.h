@@ -30,7 +30,7 @@ struct ShownEntry {
 // slot. A page beyond the end of a list leaves the grid, TileIndex and Shown() as they were.
 // A closed catalog gives an empty grid with the count 0 in the caption.
 class ViewBuilders final {
-public:
+  public:
     ViewBuilders(AppState& state, GridView& grid);
     ViewBuilders(const ViewBuilders&) = delete;
     ViewBuilders& operator=(const ViewBuilders&) = delete;
@@ -54,7 +54,7 @@ public:
     using RandomSource = std::function<quint32(quint32 bound)>;
     void SetRandomSource(RandomSource source);
 
-private:
+  private:
     // What a page that turns out to have nothing to show puts back.
     struct Previous {
         qint32 tileIndex = -1;

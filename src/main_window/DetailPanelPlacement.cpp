@@ -26,7 +26,8 @@ DetailPanelPlacement::LabelRects DetailPanelPlacement::PlaceLabels(QPoint panel,
     r.size = QRect(QPoint(r.sizeTitle.x() + r.sizeTitle.width(), r.sizeTitle.y()), s.size);
     r.tagsTitle = QRect(QPoint(r.listTitle.x(), r.listTitle.y() + r.listTitle.height() + 10), s.tagsTitle);
     r.tags = QRect(r.tagsTitle.x() + r.tagsTitle.width() + 5, r.tagsTitle.y(), 150, s.tags.height());
-    r.separator = QRect(r.tagsTitle.x(), r.tagsTitle.y() + r.tagsTitle.height() + 5, 200, s.separator.height());
+    r.separator =
+        QRect(r.tagsTitle.x(), r.tagsTitle.y() + r.tagsTitle.height() + 5, 200, s.separator.height());
     r.info = QRect(r.separator.x(), r.separator.y() + r.separator.height() + 1, 200,
                    s.info.height() > 0 ? s.info.height() : 96);
     return r;

@@ -12,7 +12,7 @@
 // bottom edge it is raised so that its bottom is 25 below the tile's bottom. It never starts left
 // of or above the content area.
 class DetailPanelPlacement final {
-public:
+  public:
     static constexpr QSize kPanelSize{310, 220};
     static constexpr int kOverlap = 30;
     static constexpr int kBottomOverhang = 25;

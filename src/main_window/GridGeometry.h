@@ -16,7 +16,7 @@
 // Tiles a view does not use are parked just right of the visible area (left = width + page size),
 // keeping their top.
 class GridGeometry final {
-public:
+  public:
     enum class Layout { Grid, Home };
 
     static constexpr int kTileSize = 92;
@@ -40,7 +40,7 @@ public:
     // Nearest integer, ties to even, as every float-to-integer conversion of the program.
     static int RoundHalfEven(double value);
 
-private:
+  private:
     QSize content_;
     int pageSize_;
 };
