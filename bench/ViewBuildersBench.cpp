@@ -100,8 +100,18 @@ constexpr PageCase kPages[] = {
     {"category/late_page", "7", 1921}, {"tag/first_page", "/17/", 1},      {"tag/late_page", "/17/", 449},
 };
 
-void BuildPage(benchmark::State& run, PageCase page) {
+void SetCachePages(Catalog& c, int pages) {
+    sqlite3_exec(c.state.CatalogConnection.Handle(),
+                 QStringLiteral("PRAGMA cache_size=%1").arg(pages).toUtf8().constData(), nullptr, nullptr,
+                 nullptr);
+}
+
+constexpr int kDefaultCache = -2000;     // SQLite's default: about 2 MB
+constexpr int kWholeFileCache = -131072; // 128 MB, more than the catalog
+
+void BuildPage(benchmark::State& run, PageCase page, int cachePages) {
     Catalog& c = Shared();
+    SetCachePages(c, cachePages);
     const QString filter = QString::fromUtf8(page.filter);
     for (auto _ : run) {
         qint32 start = page.start;
@@ -109,6 +119,7 @@ void BuildPage(benchmark::State& run, PageCase page) {
         benchmark::DoNotOptimize(c.state.TileIndex);
     }
     run.counters["tiles"] = double(c.state.TileIndex + 1);
+    SetCachePages(c, kDefaultCache);
 }
 
 // The queries of the same page with nothing around them.
@@ -148,16 +159,14 @@ void BareQuery(benchmark::State& run, PageCase page) {
 // every page of the catalog is decrypted again whenever it leaves the cache.
 void CountOnly(benchmark::State& run, int cachePages) {
     Catalog& c = Shared();
-    sqlite3_exec(c.state.CatalogConnection.Handle(),
-                 QStringLiteral("PRAGMA cache_size=%1").arg(cachePages).toUtf8().constData(), nullptr,
-                 nullptr, nullptr);
+    SetCachePages(c, cachePages);
     RecordSet rows;
     for (auto _ : run) {
         rows.Open(CatalogSchema::CountGames(), c.state.CatalogConnection);
         benchmark::DoNotOptimize(rows.Field(0));
         rows.Close();
     }
-    sqlite3_exec(c.state.CatalogConnection.Handle(), "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
+    SetCachePages(c, kDefaultCache);
 }
 
 void BuildCategories(benchmark::State& run, qint32 startId) {
@@ -172,7 +181,8 @@ void BuildCategories(benchmark::State& run, qint32 startId) {
 
 const bool kRegistered = [] {
     for (const PageCase& p : kPages) {
-        benchmark::RegisterBenchmark((std::string("ShowGames/") + p.name).c_str(), BuildPage, p)
+        benchmark::RegisterBenchmark((std::string("ShowGames/") + p.name).c_str(), BuildPage, p,
+                                     kDefaultCache)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("BareQuery/") + p.name).c_str(), BareQuery, p)
             ->Unit(benchmark::kMillisecond);

@@ -57,6 +57,19 @@ ShownEntry ListEntry(RecordSet& rows, ShownEntry::Kind kind, const QString& fold
 
 } // namespace
 
+QString ShownEntry::FilterText() const {
+    switch (kind) {
+    case Kind::Category:
+        return Num(id);
+    case Kind::Tag:
+        return QStringLiteral("/") + Num(id) + QStringLiteral("/");
+    case Kind::Game:
+    case Kind::Featured:
+        break;
+    }
+    return {};
+}
+
 ViewBuilders::ViewBuilders(AppState& state, GridView& grid)
     : state_(state), grid_(grid),
       random_([](quint32 bound) { return QRandomGenerator::global()->bounded(bound); }) {}

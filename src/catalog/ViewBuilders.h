@@ -18,6 +18,9 @@ struct ShownEntry {
     qint32 id = 0;
     QString name;
     QString address;
+
+    // The game-list filter that opens this category ("4") or tag ("/3/"); empty for games.
+    QString FilterText() const;
 };
 
 // Fills the main window's grid from the catalog, one page at a time, and keeps the paging state in
