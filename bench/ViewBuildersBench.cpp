@@ -187,8 +187,14 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("BareQuery/") + p.name).c_str(), BareQuery, p)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("CountQuery/default_cache", CountOnly, -2000)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CountQuery/whole_file_cached", CountOnly, -131072)
+    for (const PageCase& p : kPages) {
+        benchmark::RegisterBenchmark((std::string("ShowGames_WholeFileCached/") + p.name).c_str(), BuildPage,
+                                     p, kWholeFileCache)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("CountQuery/default_cache", CountOnly, kDefaultCache)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CountQuery/whole_file_cached", CountOnly, kWholeFileCache)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ShowCategories/first_page", BuildCategories, 1)
         ->Unit(benchmark::kMillisecond);

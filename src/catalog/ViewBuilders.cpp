@@ -159,6 +159,9 @@ void ViewBuilders::KeepPreviousPage(Previous previous) {
 }
 
 void ViewBuilders::ShowGames(qint32& startId, const QString& filterText) {
+    if (state_.CatalogBusy) {
+        return;
+    }
     // startId may be NextPageStart itself, which this build advances.
     const qint64 start = startId;
     const qint64 pageSize = state_.PageSize;
@@ -228,6 +231,9 @@ void ViewBuilders::ShowGames(qint32& startId, const QString& filterText) {
 }
 
 void ViewBuilders::ShowCategories(qint32& startId) {
+    if (state_.CatalogBusy) {
+        return;
+    }
     const qint64 start = startId;
     const qint64 pageSize = state_.PageSize;
     Previous previous = BeginPage();
@@ -303,6 +309,9 @@ void ViewBuilders::ShowCategories(qint32& startId) {
 }
 
 void ViewBuilders::ShowRandomGames() {
+    if (state_.CatalogBusy) {
+        return;
+    }
     const int pageSize = state_.PageSize;
     BeginPage();
     grid_.SetLoadingMax(pageSize);
@@ -340,6 +349,9 @@ void ViewBuilders::ShowRandomGames() {
 }
 
 void ViewBuilders::ShowFeaturedGames(qint32& startId) {
+    if (state_.CatalogBusy) {
+        return;
+    }
     const qint32 start = startId;
     grid_.CancelPictureDownload();
     state_.Pictures.Clear();

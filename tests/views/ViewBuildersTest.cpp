@@ -362,6 +362,27 @@ TEST(GamesView, PageBeyondTheEndLeavesTheGridAsItWas) {
     }
 }
 
+TEST(GamesView, ABuildStartedWhileAnotherRunsIsIgnored) {
+    Box box(FixtureCatalog::Generated(40, 3, 3));
+    int reentered = 0;
+    box.grid.onAdd = [&] {
+        if (reentered++ == 0) {
+            box.views.ShowCategories(box.state.NextPageStart);
+            qint32 home = 1;
+            box.views.ShowFeaturedGames(home);
+            box.views.ShowRandomGames();
+        }
+    };
+
+    box.views.ShowGames(box.state.NextPageStart, QString());
+
+    EXPECT_EQ(box.grid.VisibleIds(), Ids(1, 1, 32));
+    EXPECT_EQ(box.views.Shown().size(), 32u);
+    EXPECT_EQ(box.state.TileIndex, 31);
+    EXPECT_EQ(box.state.NextPageStart, 33);
+    ExpectFinished(box);
+}
+
 // ---- A catalog that could not be opened ----------------------------------------------------------
 
 struct ClosedCase {
