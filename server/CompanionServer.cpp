@@ -122,6 +122,8 @@ void CompanionServer::Route() {
                         kHtml);
     });
     http_.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+    // Idle keep-alive connections hold up a stop for this long.
+    http_.set_keep_alive_timeout(2);
 
     http_.Get("/",
               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/web/webgame.html"); });

@@ -22,8 +22,15 @@ std::optional<ServerOptions> ServerOptions::Parse(const QStringList& arguments, 
             *error = Usage();
             return std::nullopt;
         }
+        static const QStringList known = {QStringLiteral("--port"),     QStringLiteral("--content"),
+                                          QStringLiteral("--data"),     QStringLiteral("--web-base"),
+                                          QStringLiteral("--revision"), QStringLiteral("--installer")};
+        if (!known.contains(arg)) {
+            *error = QStringLiteral("unknown option %1\n%2").arg(arg, Usage());
+            return std::nullopt;
+        }
         if (i + 1 >= arguments.size()) {
-            *error = QStringLiteral("%1 needs a value, or is not an option").arg(arg);
+            *error = QStringLiteral("%1 needs a value").arg(arg);
             return std::nullopt;
         }
         const QString value = arguments[++i];
@@ -44,9 +51,6 @@ std::optional<ServerOptions> ServerOptions::Parse(const QStringList& arguments, 
             o.revision = value;
         } else if (arg == QLatin1String("--installer")) {
             o.installer = value;
-        } else {
-            *error = QStringLiteral("unknown option %1").arg(arg);
-            return std::nullopt;
         }
     }
     if (o.command == Command::Stats && arguments.size() > 1) {
@@ -55,6 +59,13 @@ std::optional<ServerOptions> ServerOptions::Parse(const QStringList& arguments, 
                 *error = QStringLiteral("stats takes only --data");
                 return std::nullopt;
             }
+        }
+    }
+    // The replies mark the end of each value with "#": a value holding one would cut the reply short.
+    for (const QString* value : {&o.webBase, &o.revision, &o.installer}) {
+        if (value->contains(QLatin1Char('#')) || value->contains(QLatin1Char('\n'))) {
+            *error = QStringLiteral("\"%1\" may not contain \"#\" or a line break").arg(*value);
+            return std::nullopt;
         }
     }
     o.contentDir = QDir::cleanPath(o.contentDir);
