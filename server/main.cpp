@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <mutex>
@@ -87,16 +88,22 @@ int main(int argc, char** argv) {
         return Fail(error);
     }
     std::atomic<bool> signalled{false};
-    std::thread watcher([&server, &stopSignals, &signalled] {
+    std::atomic<bool> finished{false};
+    std::thread watcher([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
         signalled = true;
+        // A signal that arrives before listening has begun must still stop the server once it does.
+        while (!server.IsRunning() && !finished) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         server.Stop();
     });
     Line(stdout, "tembrisk-server: listening on http://127.0.0.1:" + std::to_string(server.Port()) +
                      "/ (content " + options->contentDir.toStdString() + ", data " +
                      options->dataDir.toStdString() + ", web base " + server.WebBase().toStdString() + ")");
     server.Run();
+    finished = true;
     // Run() also returns when listening fails; wake the watcher so it can be joined.
     if (!signalled) {
         pthread_kill(watcher.native_handle(), SIGTERM);
