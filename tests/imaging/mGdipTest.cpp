@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadRow{"height_comes_before_width", "Item/item.png", 11, 0, true, 30, 11, 0xFFFF0000},
                       LoadRow{"letter_case_ignored", R"(ITEM\Item.PNG)", 0, 0, true, 30, 20, 0xFFFF0000},
                       LoadRow{"absolute_path_unchanged", "$/outside/blue.png", 0, 0, true, 10, 5, 0xFF0000FF},
+                      LoadRow{"absolute_path_with_backslashes", R"($/BOX\resources\Item\item.png)", 0, 0,
+                              true, 30, 20, 0xFFFF0000},
                       LoadRow{"missing_keeps_old_size", "Item/none.png", 0, 0, false, 7, 9, 0},
                       LoadRow{"missing_takes_declared_size", "Item/none.png", 48, 40, false, 40, 48, 0},
                       LoadRow{"not_a_picture", "broken.png", 0, 0, false, 7, 9, 0},

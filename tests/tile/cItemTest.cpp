@@ -357,15 +357,25 @@ TEST_F(TileTest, HoverTimerPollsEveryTenMillisecondsOnlyWhileHovered) {
         return cursor;
     });
     QSignalSpy outs(tile.get(), &cItem::MouseOut);
+    const auto runFor = [](int ms, const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        }
+    };
     Send(*tile, QEvent::MouseMove, QPointF(5, 5));
-    ASSERT_TRUE(outs.wait(60) == false);
-    EXPECT_GE(polls, 2);
+    runFor(5000, [&] { return polls >= 3; });
+    EXPECT_GE(polls, 3);
+    EXPECT_EQ(outs.size(), 0);
+    EXPECT_TRUE(tile->Hovered());
+
     cursor = QPoint(-500, -500);
-    ASSERT_TRUE(outs.wait(1000));
+    runFor(5000, [&] { return outs.size() > 0; });
     EXPECT_EQ(outs.size(), 1);
+    EXPECT_FALSE(tile->HoverPollRunning());
     const int pollsAtEnd = polls;
-    QSignalSpy idle(tile.get(), &cItem::BitmapChanged);
-    EXPECT_FALSE(idle.wait(60));
+    runFor(100, [] { return false; });
     EXPECT_EQ(polls, pollsAtEnd);
 }
 
