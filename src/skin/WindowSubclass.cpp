@@ -84,5 +84,5 @@ bool WindowSubclass::eventFilter(QObject* watched, QEvent* event) {
     if (!*alive) {
         return true;
     }
-    return passOn;
+    return !passOn;
 }
