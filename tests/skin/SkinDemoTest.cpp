@@ -80,7 +80,8 @@ TEST(SkinDemoTest, TwoSkinnedWindowsOnARealDisplayAndACaptionDrag) {
     builtin->show();
     builtinSkin.Skin(QString(), builtin.get());
 
-    auto slate = DemoWindow(QStringLiteral("Slate 皮肤 — 圆角、背景图与自己的按钮"), QRect(700, 120, 540, 380));
+    auto slate =
+        DemoWindow(QStringLiteral("Slate 皮肤 — 圆角、背景图与自己的按钮"), QRect(700, 120, 540, 380));
     VBDirectUI slateSkin(folder.AppPath());
     slateSkin.FrmCaption(true);
     slateSkin.FrmIcon(true);
@@ -98,9 +99,11 @@ TEST(SkinDemoTest, TwoSkinnedWindowsOnARealDisplayAndACaptionDrag) {
 
     // Hover the slate window's close button so its hover image shows.
     const QPoint closeAt = slate->mapToGlobal(QPoint(slate->width() - 20, 12));
-    ASSERT_TRUE(XDoTool({QStringLiteral("mousemove"), QString::number(closeAt.x()), QString::number(closeAt.y())}));
+    ASSERT_TRUE(
+        XDoTool({QStringLiteral("mousemove"), QString::number(closeAt.x()), QString::number(closeAt.y())}));
     Pump(200);
     EXPECT_EQ(slateSkin.ButtonState(0), 1);
+    EXPECT_TRUE(screen->grabWindow(0).save(ArtifactPath(QStringLiteral("skin-demo-hover.png"))));
 
     // Drag the built-in window by its caption.
     const QPoint before = builtin->pos();

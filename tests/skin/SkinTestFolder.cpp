@@ -49,14 +49,15 @@ void SkinTestFolder::MakeSlateSkin(const QString& name) const {
         for (int row = 0; row < 3; ++row) {
             const int y = row * 24;
             if (row > 0) {
-                p.fillRect(QRect(0, y, 120, 24), row == 1 ? QColor(0x3A, 0x40, 0x4E) : QColor(0x50, 0x58, 0x6A));
+                p.fillRect(QRect(0, y, 120, 24),
+                           row == 1 ? QColor(0x3A, 0x40, 0x4E) : QColor(0x50, 0x58, 0x6A));
             }
             p.fillRect(QRect(120, y, 40, 24), row == 0   ? QColor(0x24, 0x27, 0x30)
                                               : row == 1 ? QColor(0xE0, 0x8A, 0x2E)
                                                          : QColor(0xB8, 0x6A, 0x1C));
             p.setPen(glyph);
             p.drawText(QRect(0, y, 30, 24), Qt::AlignCenter, QStringLiteral("?"));
-            p.drawLine(10, y + 14, 19, y + 14);
+            p.drawLine(40, y + 14, 49, y + 14);
             p.drawRect(QRect(70, y + 7, 9, 9));
             p.drawRect(QRect(100, y + 9, 7, 7));
             p.drawLine(136, y + 8, 144, y + 16);

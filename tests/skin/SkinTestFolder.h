@@ -9,7 +9,7 @@
 
 // A program folder for skin tests, with skin folders made here.
 class SkinTestFolder final {
-public:
+  public:
     QString AppPath() const { return folder_.Path() + QLatin1Char('/'); }
     // Writes "Skin/<name>/Skin.ini" (raw bytes, section included by the caller).
     void WriteIni(const QString& name, const QByteArray& ini) const;
@@ -18,7 +18,7 @@ public:
     // A dark skin of our own: frame, button strip, rounded corners, white caption and a background.
     void MakeSlateSkin(const QString& name) const;
 
-private:
+  private:
     TempFolder folder_;
 };
 

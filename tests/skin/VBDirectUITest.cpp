@@ -24,12 +24,12 @@ namespace {
 
 // A host window that counts what reaches its own handlers.
 class HostWindow final : public QWidget {
-public:
+  public:
     int keys = 0;
     int presses = 0;
     int timerEvents = 0;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent*) override { ++keys; }
     void mousePressEvent(QMouseEvent*) override { ++presses; }
     bool event(QEvent* e) override {
@@ -41,7 +41,7 @@ protected:
 };
 
 class SkinFixture : public ::testing::Test {
-protected:
+  protected:
     void Wear(const QString& skin = QString(), QSize size = QSize(600, 400),
               const std::function<void(VBDirectUI&)>& before = {}) {
         window = std::make_unique<HostWindow>();
@@ -138,8 +138,9 @@ TEST_F(SkinFixture, HiddenMaxButtonMovesMinimiseNextToClose) {
 TEST_F(SkinFixture, HoverRaisesMoveEventsWithTheButtonCorner) {
     Wear();
     QList<std::array<qint32, 3>> moves;
-    QObject::connect(ui.get(), &VBDirectUI::ControlButtonMove,
-                     [&](qint32& index, qint32& x, qint32& y) { moves.append({index, x, y}); });
+    QObject::connect(ui.get(), &VBDirectUI::ControlButtonMove, [&](qint32& index, qint32& x, qint32& y) {
+        moves.append({index, x, y});
+    });
     Send(WM_MOUSEMOVE, 470, 10);
     EXPECT_EQ(ui->ButtonState(3), SkinLayout::kStateHover);
     ASSERT_EQ(moves.size(), 1);
@@ -260,9 +261,9 @@ TEST_F(SkinFixture, BuiltInFrameBandsFillTheWindow) {
         QPoint picture;
     };
     const Probe probes[] = {
-        {{0, 0}, {0, 0}},         {{3, 60}, {3, 60}},        {{300, 60}, {7, 60}},  {{300, 132}, {7, 132}},
-        {{300, 200}, {7, 133}},   {{0, 200}, {0, 133}},      {{599, 200}, {14, 134}}, {{300, 373}, {7, 135}},
-        {{300, 399}, {7, 161}},   {{599, 399}, {14, 161}},   {{596, 100}, {11, 100}},
+        {{0, 0}, {0, 0}},       {{3, 60}, {3, 60}},      {{300, 60}, {7, 60}},    {{300, 132}, {7, 132}},
+        {{300, 200}, {7, 133}}, {{0, 200}, {0, 133}},    {{599, 200}, {14, 134}}, {{300, 373}, {7, 135}},
+        {{300, 399}, {7, 161}}, {{599, 399}, {14, 161}}, {{596, 100}, {11, 100}},
     };
     for (const Probe& p : probes) {
         EXPECT_EQ(At(img, p.window.x(), p.window.y()), frame.pixel(p.picture) & 0xFFFFFFu)
@@ -273,13 +274,15 @@ TEST_F(SkinFixture, BuiltInFrameBandsFillTheWindow) {
 }
 
 TEST_F(SkinFixture, BackAlphaZeroHidesAndFullCoversAllButTheEdge) {
-    folder.WritePicture(QStringLiteral("A0"), QStringLiteral("bkg.jpg"), SolidPicture(800, 600, QColor(200, 40, 40)));
+    folder.WritePicture(QStringLiteral("A0"), QStringLiteral("bkg.jpg"),
+                        SolidPicture(800, 600, QColor(200, 40, 40)));
     folder.WriteIni(QStringLiteral("A0"), "[Main]\r\nBackAlpha=0\r\n");
     Wear(QStringLiteral("A0"));
     const QImage frame = BuiltinSkin::FramePicture();
     EXPECT_EQ(At(ui->ComposedImage(), 300, 250), frame.pixel(7, 133) & 0xFFFFFFu);
 
-    folder.WritePicture(QStringLiteral("A255"), QStringLiteral("bkg.png"), SolidPicture(800, 600, QColor(200, 40, 40)));
+    folder.WritePicture(QStringLiteral("A255"), QStringLiteral("bkg.png"),
+                        SolidPicture(800, 600, QColor(200, 40, 40)));
     folder.WriteIni(QStringLiteral("A255"), "[Main]\r\nBackAlpha=255\r\n");
     window.reset();
     ui.reset();
@@ -392,7 +395,8 @@ TEST_F(SkinFixture, IconAndCaptionPlacement) {
     EXPECT_LT(textWithIcon.first, 30);
 
     // No window icon: no icon is drawn and the text starts at 4.
-    const auto textNoIcon = CaptionSpan(composed(true, false, title, false), composed(true, true, title, false));
+    const auto textNoIcon =
+        CaptionSpan(composed(true, false, title, false), composed(true, true, title, false));
     EXPECT_GE(textNoIcon.first, 4);
     EXPECT_LT(textNoIcon.first, 10);
 
