@@ -62,6 +62,9 @@ class SkinFixture : public ::testing::Test {
                          });
     }
 
+    // The icon is read when the frame is painted.
+    void LayoutAgain() { window->resize(window->size() + QSize(1, 0)); }
+
     LPARAM Send(qint32 msg, int x, int y, WPARAM keys = 0) {
         return WindowProc::SendMessage(window.get(), msg, keys, MakeLParam(x, y));
     }
@@ -102,6 +105,7 @@ TEST_F(SkinFixture, ReleaseAwayFromThePressedButtonRaisesNothing) {
     EXPECT_TRUE(clicks.isEmpty());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(ui->ButtonState(0), SkinLayout::kStateNormal);
+    EXPECT_EQ(window->minimumSize(), QSize(192, 42)); // ButtonBox width + 56
 }
 
 TEST_F(SkinFixture, CloseClickReportsTheButtonCornerAndCloses) {
@@ -230,6 +234,48 @@ TEST_F(SkinFixture, RightClickOnTheCaptionRunsTheSystemMenu) {
     Send(WM_RBUTTONUP, 200, 15);
     EXPECT_TRUE(offered.contains(QStringLiteral("关闭(&C)")));
     EXPECT_TRUE(window->isMinimized());
+}
+
+TEST_F(SkinFixture, LeftPressOnTheCaptionIconOpensTheSystemMenu) {
+    Wear(QString(), QSize(600, 400), [this](VBDirectUI& ui) {
+        ui.FrmIcon(true);
+        QPixmap pm(16, 16);
+        pm.fill(Qt::green);
+        window->setWindowIcon(QIcon(pm));
+    });
+    int menus = 0;
+    ui->SetSystemMenuRunner([&](QMenu&, const QPoint&) -> QAction* {
+        ++menus;
+        return nullptr;
+    });
+    LayoutAgain();
+    Send(WM_LBUTTONDOWN, 10, 15, MK_LBUTTON);
+    Send(WM_LBUTTONUP, 10, 15);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(window->pos(), QPoint(50, 40));
+}
+
+// Presses, drags and releases the left button through the window's real event path.
+static void Drag(QWidget* window, QPoint from, QPoint to) {
+    auto mouse = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        const QPointF local = window->mapFromGlobal(QPointF(global));
+        QMouseEvent e(type, local, local, QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(window, &e);
+    };
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, from + (to - from) / 3, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+TEST_F(SkinFixture, EdgeDragResizesAMaxStateWindow) {
+    Wear(QString(), QSize(600, 400), [](VBDirectUI& ui) { ui.MaxState(true); });
+    const QRect before = window->geometry();
+    Drag(window.get(), window->mapToGlobal(QPoint(599, 200)), window->mapToGlobal(QPoint(639, 200)));
+    EXPECT_EQ(window->geometry(), QRect(before.topLeft(), QSize(640, 400)));
+    EXPECT_EQ(ui->ComposedImage().size(), QSize(640, 400)); // laid out and painted at the new size
+    EXPECT_EQ(ui->ButtonRect(0).Left, 595);
 }
 
 TEST_F(SkinFixture, CaptionDragMovesTheWindow) {
