@@ -23,6 +23,7 @@ namespace {
 // The reply keeps at most this much unread, so a large body streams to disk with flat memory.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
 constexpr qint64 kChunkBytes = 64 * 1024;
+constexpr int kMaxRedirects = 50;
 
 qint32 Saturated(qint64 n) {
     if (n > std::numeric_limits<qint32>::max()) {
@@ -198,6 +199,7 @@ void bkDLControl::ResetDownloadState() {
     succeeded_ = false;
     connected_ = false;
     dataBegun_ = false;
+    redirects_ = 0;
 }
 
 bool bkDLControl::BeginDownload(bool Wait) {
@@ -260,8 +262,9 @@ void bkDLControl::StartTransfer(const QUrl& url) {
     request.setRawHeader("Pragma", "no-cache");
     // The bytes saved are the bytes served; it also keeps the announced size comparable.
     request.setRawHeader("Accept-Encoding", "identity");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Redirects are followed here, each with a request of its own: the transport merges the headers of
+    // a redirect into the next answer on a reused connection (a Content-Length of "0, 3").
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(0); // the stall timer below is the one limit
 
     QNetworkReply* reply = Manager()->get(request);
@@ -269,8 +272,6 @@ void bkDLControl::StartTransfer(const QUrl& url) {
     reply_ = reply;
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this, reply] { OnConnecting(reply); });
     connect(reply, &QNetworkReply::requestSent, this, [this, reply] { OnConnecting(reply); });
-    connect(reply, &QNetworkReply::redirected, this,
-            [this, reply](const QUrl& to) { OnRedirected(reply, to); });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { OnMetaData(reply); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { OnReadyRead(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { OnFinished(reply); });
@@ -324,27 +325,41 @@ void bkDLControl::OnConnecting(QNetworkReply* reply) {
     }
 }
 
-void bkDLControl::OnRedirected(QNetworkReply* reply, const QUrl& target) {
-    if (reply != reply_) {
-        return;
+bool bkDLControl::FollowRedirect(QNetworkReply* reply) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (status < 300 || status > 399 || !location.isValid()) {
+        return false;
     }
-    RestartStallTimer();
-    redirectFile_ = reply->url().resolved(target).toString();
+    const QUrl target = reply->url().resolved(location.toUrl());
+    DropReply();
+    DiscardPart();
+    redirectFile_ = target.toString();
     if (failOnRedirect_) {
-        DropReply();
-        DiscardPart();
         EndWithError(2, QStringLiteral("Redirected to ") + redirectFile_);
-        return;
+        return true;
+    }
+    const QString scheme = target.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        // Only the web is followed; a redirect must not make the download read a local file.
+        EndWithError(99, QStringLiteral("Redirect to an unsupported address: ") + redirectFile_);
+        return true;
+    }
+    if (++redirects_ > kMaxRedirects) {
+        EndWithError(99, QStringLiteral("Too many redirects"));
+        return true;
     }
     connected_ = false;
     dataBegun_ = false;
     QPointer<bkDLControl> self(this);
+    const quint64 serial = serial_;
     emit DLRedirect(redirectFile_);
-    if (!self || reply != reply_) {
-        return;
+    if (!self || serial_ != serial) {
+        return true;
     }
     Refresh();
-    emit reply->redirectAllowed();
+    StartTransfer(target);
+    return true;
 }
 
 void bkDLControl::OnMetaData(QNetworkReply* reply) {
@@ -352,6 +367,9 @@ void bkDLControl::OnMetaData(QNetworkReply* reply) {
         return;
     }
     RestartStallTimer();
+    if (FollowRedirect(reply)) {
+        return;
+    }
     if (!dataBegun_ && StatusAccepted(reply)) {
         BeginData(reply);
     }
@@ -462,6 +480,9 @@ void bkDLControl::OnFinished(QNetworkReply* reply) {
         return;
     }
     stallTimer_.stop();
+    if (FollowRedirect(reply)) {
+        return;
+    }
     const QNetworkReply::NetworkError error = reply->error();
     const bool accepted = error == QNetworkReply::NoError && StatusAccepted(reply);
     if (accepted) {

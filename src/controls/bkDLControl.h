@@ -141,7 +141,7 @@ class bkDLControl final : public QObject {
     void RestartStallTimer();
 
     void OnConnecting(QNetworkReply* reply);
-    void OnRedirected(QNetworkReply* reply, const QUrl& target);
+    bool FollowRedirect(QNetworkReply* reply);
     void OnMetaData(QNetworkReply* reply);
     void OnReadyRead(QNetworkReply* reply);
     void OnFinished(QNetworkReply* reply);
@@ -183,6 +183,7 @@ class bkDLControl final : public QObject {
     bool succeeded_ = false;
     bool connected_ = false;
     bool dataBegun_ = false;
+    int redirects_ = 0;
     float fraction_ = 0.0F;
     quint64 serial_ = 0; // tells a queued report which download it belongs to
 

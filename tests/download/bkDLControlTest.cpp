@@ -1,5 +1,6 @@
 #include "controls/ControlPropertyBag.h"
 #include "controls/bkDLControl.h"
+#include "controls/bkDLControlSurface.h"
 #include "platform/MessageBoxes.h"
 #include "support/LoopbackServer.h"
 #include "support/NamedCase.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -83,6 +85,8 @@ class Servers {
         h.Get("/redir/a.png", [this](const httplib::Request&, httplib::Response& r) {
             r.set_redirect(http.Url(QStringLiteral("b.png")).toStdString());
         });
+        h.Get("/tofile/a.png",
+              [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/hostname"); });
         h.Get("/loop/a.png",
               [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop/a.png"); });
         h.Get("/missing/a.png", [](const httplib::Request&, httplib::Response& r) {
@@ -172,6 +176,13 @@ TEST_P(TransferTest, EventsFileAndError) {
     EXPECT_EQ(saved, row.log.last().startsWith(QLatin1String("Complete ")) && row.log.last() != "Complete 0");
     EXPECT_FALSE(control.Busy());
     EXPECT_EQ(Listing(dir), row.files);
+    if (saved) {
+        EXPECT_EQ(QFileInfo(control.SaveFileName()).size(), control.BytesRead());
+        EXPECT_EQ(control.FileSize(), control.BytesRead());
+        EXPECT_FLOAT_EQ(control.Fraction(), 1.0F) << "a finished bar stays full";
+        EXPECT_EQ(control.ConnectionAddress(), QStringLiteral("127.0.0.1"));
+        EXPECT_FALSE(control.MIMEType().isEmpty());
+    }
     if (!row.errorText.isEmpty()) {
         // Our own texts in full; a transport's text may go on with details.
         EXPECT_TRUE(log.errorText.startsWith(servers.Fill(row.errorText, dir)))
@@ -183,133 +194,54 @@ const std::map<QString, QByteArray> kNothing;
 const std::map<QString, QByteArray> kOldOnly{{"a.png", kOld}};
 const QStringList kFailed99{"Error 99", "Complete 0"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, TransferTest,
     ::testing::Values(
-        TransferCase{"success",
-                     "{http}a.png",
-                     true,
-                     true,
-                     "",
-                     {},
-                     {"MIME image/png", "FileSize 7", "Begin", "Progress", "Complete 7"},
-                     {{"a.png", "PNGDATA"}},
-                     ""},
-        TransferCase{"shorter_redownload_leaves_exactly_new_bytes",
-                     "{http}short/a.png",
-                     true,
-                     true,
-                     "",
-                     kOld,
-                     {"MIME image/png", "FileSize 3", "Begin", "Progress", "Complete 3"},
-                     {{"a.png", "abc"}},
-                     ""},
-        TransferCase{"zero_bytes_keeps_earlier_file",
-                     "{http}empty.png",
-                     true,
-                     true,
-                     "",
-                     {},
-                     {"MIME image/png", "FileSize 0", "Begin", "Progress", "Error 3", "Complete 0"},
-                     kNothing,
+        //           name                                         url                   fail   rename cancel  seed
+        TransferCase{"success",                                   "{http}a.png",        true,  true,  "", {},
+                     {"MIME image/png", "FileSize 7", "Begin", "Progress", "Complete 7"}, {{"a.png", "PNGDATA"}}, ""},
+        TransferCase{"shorter_redownload_leaves_exactly_new_bytes", "{http}short/a.png", true, true,  "", kOld,
+                     {"MIME image/png", "FileSize 3", "Begin", "Progress", "Complete 3"}, {{"a.png", "abc"}}, ""},
+        TransferCase{"zero_bytes",                                "{http}empty.png",    true,  true,  "", {},
+                     {"MIME image/png", "FileSize 0", "Begin", "Progress", "Error 3", "Complete 0"}, kNothing,
                      "Zero bytes retrieved"},
-        TransferCase{"redirect_fail_and_rename",
-                     "{http}redir/a.png",
-                     true,
-                     true,
-                     "",
-                     kOld,
-                     {"Error 2", "Complete 0"},
-                     kOldOnly,
-                     "Redirected to {http}b.png"},
-        TransferCase{"redirect_fail_keep_name",
-                     "{http}redir/a.png",
-                     true,
-                     false,
-                     "",
-                     kOld,
-                     {"Error 2", "Complete 0"},
-                     kOldOnly,
-                     "Redirected to {http}b.png"},
-        TransferCase{"redirect_follow_rename",
-                     "{http}redir/a.png",
-                     false,
-                     true,
-                     "",
-                     kOld,
+        TransferCase{"redirect_fail_and_rename",                  "{http}redir/a.png",  true,  true,  "", kOld,
+                     {"Error 2", "Complete 0"}, kOldOnly, "Redirected to {http}b.png"},
+        TransferCase{"redirect_fail_keep_name",                   "{http}redir/a.png",  true,  false, "", kOld,
+                     {"Error 2", "Complete 0"}, kOldOnly, "Redirected to {http}b.png"},
+        TransferCase{"redirect_follow_rename",                    "{http}redir/a.png",  false, true,  "", kOld,
                      {"Redirect", "MIME text/plain", "FileSize 3", "Begin", "Progress", "Complete 3"},
-                     {{"a.png", kOld}, {"b.png", "BBB"}},
-                     ""},
-        TransferCase{"redirect_follow_keep_name",
-                     "{http}redir/a.png",
-                     false,
-                     false,
-                     "",
-                     kOld,
+                     {{"a.png", kOld}, {"b.png", "BBB"}}, ""},
+        TransferCase{"redirect_follow_keep_name",                 "{http}redir/a.png",  false, false, "", kOld,
                      {"Redirect", "MIME text/plain", "FileSize 3", "Begin", "Progress", "Complete 3"},
-                     {{"a.png", "BBB"}},
-                     ""},
-        TransferCase{"redirect_loop",
-                     "{http}loop/a.png",
-                     false,
-                     true,
-                     "",
-                     kOld,
-                     {"Redirect", "Error 99", "Complete 0"},
-                     kOldOnly,
-                     ""},
-        TransferCase{"not_found", "{http}missing/a.png", true, true, "", kOld, kFailed99, kOldOnly, ""},
-        TransferCase{"server_error", "{http}broken/a.png", true, true, "", kOld, kFailed99, kOldOnly, ""},
-        TransferCase{"body_cut_short",
-                     "{raw}cut/a.png",
-                     true,
-                     true,
-                     "",
-                     kOld,
-                     {"MIME image/png", "FileSize 100", "Begin", "Progress", "Error 99", "Complete 0"},
-                     kOldOnly,
+                     {{"a.png", "BBB"}}, ""},
+        TransferCase{"redirect_loop",                             "{http}loop/a.png",   false, true,  "", kOld,
+                     {"Redirect", "Error 99", "Complete 0"}, kOldOnly, "Too many redirects"},
+        TransferCase{"redirect_to_a_local_file_is_not_followed",  "{http}tofile/a.png", false, true,  "", kOld,
+                     kFailed99, kOldOnly, "Redirect to an unsupported address: file:///etc/hostname"},
+        TransferCase{"not_found",                                 "{http}missing/a.png", true, true,  "", kOld,
+                     kFailed99, kOldOnly, ""},
+        TransferCase{"server_error",                              "{http}broken/a.png", true,  true,  "", kOld,
+                     kFailed99, kOldOnly, ""},
+        TransferCase{"body_cut_short",                            "{raw}cut/a.png",     true,  true,  "", kOld,
+                     {"MIME image/png", "FileSize 100", "Begin", "Progress", "Error 99", "Complete 0"}, kOldOnly,
                      "Connection closed"},
-        TransferCase{"body_longer_than_announced",
-                     "{raw}long/a.png",
-                     true,
-                     true,
-                     "",
-                     kOld,
-                     {"MIME image/png", "FileSize 5", "Begin", "Progress", "Complete 5"},
-                     {{"a.png", "12345"}},
-                     ""},
-        TransferCase{"stall",
-                     "{raw}stall/a.png",
-                     true,
-                     true,
-                     "",
-                     kOld,
-                     {"MIME image/png", "FileSize 100", "Begin", "Progress", "Error 99", "Complete 0"},
-                     kOldOnly,
+        TransferCase{"body_longer_than_announced",                "{raw}long/a.png",    true,  true,  "", kOld,
+                     {"MIME image/png", "FileSize 5", "Begin", "Progress", "Complete 5"}, {{"a.png", "12345"}}, ""},
+        TransferCase{"stall",                                     "{raw}stall/a.png",   true,  true,  "", kOld,
+                     {"MIME image/png", "FileSize 100", "Begin", "Progress", "Error 99", "Complete 0"}, kOldOnly,
                      "No data received for 0.5 seconds"},
-        TransferCase{"connection_refused", "{closed}a.png", true, true, "", kOld, kFailed99, kOldOnly,
-                     "Connection refused"},
-        TransferCase{"garbage_status_line", "{raw}garbage/a.png", true, true, "", kOld, kFailed99, kOldOnly,
-                     ""},
-        TransferCase{"refused_name",
-                     "{http}a.png/..",
-                     true,
-                     true,
-                     "",
-                     kOld,
-                     {"Error 4", "Complete 0"},
-                     kOldOnly,
-                     "\"..\" is not a file name [{dir}/..]"},
-        TransferCase{"cancel_mid_body",
-                     "{raw}stall/a.png",
-                     true,
-                     true,
-                     "Progress",
-                     kOld,
-                     {"MIME image/png", "FileSize 100", "Begin", "Progress", "Canceled"},
-                     kOldOnly,
-                     ""}),
+        TransferCase{"connection_refused",                        "{closed}a.png",      true,  true,  "", kOld,
+                     kFailed99, kOldOnly, "Connection refused"},
+        TransferCase{"garbage_status_line",                       "{raw}garbage/a.png", true,  true,  "", kOld,
+                     kFailed99, kOldOnly, ""},
+        TransferCase{"refused_name",                              "{http}a.png/..",     true,  true,  "", kOld,
+                     {"Error 4", "Complete 0"}, kOldOnly, "\"..\" is not a file name [{dir}/..]"},
+        TransferCase{"cancel_mid_body",                           "{raw}stall/a.png",   true,  true,  "Progress", kOld,
+                     {"MIME image/png", "FileSize 100", "Begin", "Progress", "Canceled"}, kOldOnly, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- the caller's side of the contract -------------------------------------------------------------
 
@@ -458,6 +390,24 @@ TEST(bkDLControlTest, DestroyedWhileRunningLeavesNoPartAndRaisesNothing) {
     EXPECT_TRUE(Listing(dir).empty());
 }
 
+TEST(bkDLControlTest, AMissingFolderIsErrorFourNamingTheFile) {
+    LoopbackServer http;
+    http.Http().Get("/a.png",
+                    [](const httplib::Request&, httplib::Response& r) { r.set_content("PNG", "image/png"); });
+    http.Start();
+    TempFolder dir;
+    bkDLControl control(nullptr, kStall);
+    control.SetSaveFilePath(dir.File(QStringLiteral("nowhere")));
+    control.SetFileURL(http.Url(QStringLiteral("a.png")));
+    EventLog log;
+    log.Attach(control);
+    EXPECT_FALSE(control.BeginDownload(true));
+    EXPECT_EQ(log.lines, (QStringList{"MIME image/png", "Error 4", "Complete 0"}));
+    EXPECT_TRUE(log.errorText.endsWith(" [" + dir.File(QStringLiteral("nowhere/a.png")) + "]"))
+        << log.errorText.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.File(QStringLiteral("nowhere"))));
+}
+
 // --- properties -------------------------------------------------------------------------------------
 
 TEST(bkDLControlTest, RenameOnRedirectReadsClearedWhileFailOnRedirectIsSet) {
@@ -524,6 +474,14 @@ TEST(bkDLControlTest, ProgressPaintsTheFractionOfTheWidth) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_EQ(control.ProgressRect(QSize(100, 10)), QRect(0, 0, 38, 10)) << "3/8 of 100 = 37.5, half to even";
+    control.SetBackColor(0x000000FFu); // red, as &HBBGGRR
+    control.SetForeColor(0x00FF0000u); // blue
+    control.SetBorderStyle(0);
+    bkDLControlSurface surface(&control);
+    surface.resize(100, 10);
+    const QImage shown = surface.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(37, 5), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(38, 5), QColor(Qt::red));
     control.SetShowProgress(false);
     EXPECT_TRUE(control.ProgressRect(QSize(100, 10)).isEmpty());
     control.CancelDownload();
