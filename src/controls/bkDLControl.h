@@ -35,7 +35,8 @@ class QTemporaryFile;
 //
 // Errors: 1 the transfer could not start (also shown in a message box), 2 redirected while
 // FailOnRedirect, 3 zero bytes, 4 the file could not be saved (or its name is refused), 99 the
-// transfer failed (refused, HTTP error status, cut short, or no data for StallLimit()).
+// transfer failed (refused, HTTP error status, cut short, no data for StallLimit(), more than 50
+// redirects, or a redirect to anything but http/https).
 class bkDLControl final : public QObject {
     Q_OBJECT
   public:
