@@ -39,7 +39,7 @@ class QTemporaryFile;
 // redirects, or a redirect to anything but http/https).
 class bkDLControl final : public QObject {
     Q_OBJECT
-  public:
+public:
     static constexpr std::chrono::milliseconds kDefaultStallLimit{30000};
     static constexpr quint32 kDefaultBackColor = 0x8000000Fu; // button face
     static constexpr quint32 kDefaultForeColor = 0x80000012u; // button text
@@ -111,7 +111,7 @@ class bkDLControl final : public QObject {
     // nothing is drawn.
     QRect ProgressRect(const QSize& size) const;
 
-  signals:
+signals:
     void Click();
     void DblClick();
     void MouseDown(qint16 button, qint16 shift, float x, float y);
@@ -132,7 +132,7 @@ class bkDLControl final : public QObject {
     void RepaintRequested();
     void PropertyChanged(const QString& name);
 
-  private:
+private:
     QNetworkAccessManager* Manager();
     void Recompute();
     void ResetDownloadState();

@@ -74,7 +74,7 @@ std::map<QString, QByteArray> Listing(const TempFolder& dir) {
 }
 
 class Servers {
-  public:
+public:
     Servers() {
         auto& h = http.Http();
         h.Get("/a.png",
