@@ -95,8 +95,9 @@ public:
     float Fraction() const { return fraction_; }
 
     // Starts a download. False when one is running or FileURL or SaveFilePath is empty (nothing else
-    // happens), or when the transfer cannot start (error 1). With Wait the UI keeps turning until the
-    // download ends and the result is whether the file was saved.
+    // happens), or when the transfer cannot start (error 1). A refused file name starts no transfer and
+    // ends with error 4 from the event loop, like every other ending. With Wait the UI keeps turning
+    // until the download ends and the result is whether the file was saved.
     bool BeginDownload(bool Wait = false);
     void CancelDownload();
     void Refresh() { emit RepaintRequested(); }
