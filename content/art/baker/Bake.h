@@ -39,3 +39,9 @@ void BakeContactSheets(const Bake& bake);
 // logo, the skin logos and the pages.
 #include <QPainter>
 void DrawLogoMark(QPainter& p, const QRectF& box);
+
+// A picture of the main window as a player would see it with a named skin, put together from the
+// files just written (frame, logo, navigation, tiles, buttons, panel): view 0 is the home view,
+// view 1 a page of all games with the detail panel open. For people only; the program draws the
+// real thing.
+QImage MockMainWindow(const Bake& bake, const QImage& paintedFrame, const QString& skinName, int view);

@@ -295,9 +295,10 @@ QImage Featured(const QString& key, const QString& title) {
                           QStringLiteral("9").repeated(1), static_cast<Suit>(k % 4), true, 0);
     } else if (key == QLatin1String("spider")) {
         FeltBackground(p, all, QColor(0x3b, 0x46, 0x63));
+        const char* ranks[] = {"K", "Q", "J", "10"};
         for (int k = 0; k < 4; ++k)
             art::DrawCard(p, QRectF(QPointF(10 + k * 8, 14 + k * 10), QSizeF(40, 56)),
-                          QStringLiteral("KQJ10").mid(k, 1), Suit::Spade, true, 0);
+                          QString::fromLatin1(ranks[k]), Suit::Spade, true, 0);
         // The spider: body, head and eight legs.
         const QPointF c(86, 40);
         p.setPen(QPen(pal::kCardBlack, 3, Qt::SolidLine, Qt::RoundCap));

@@ -362,11 +362,13 @@ QPainterPath GlyphPath(Glyph g, const QRectF& cell) {
         x.moveTo(c + QPointF(5, -5));
         x.lineTo(c + QPointF(-5, 5));
         path = stroker.createStroke(x);
+        // The two strokes overlap in the middle: fill by winding so the crossing stays solid.
+        path.setFillRule(Qt::WindingFill);
+        path = path.simplified();
         break;
     }
     }
-    path.setFillRule(Qt::WindingFill);
-    return path.simplified();
+    return path;
 }
 
 // One cell of the strip. Narrow buttons are drawn with white as the transparent colour, so the
@@ -543,8 +545,10 @@ void BakeSkin(Bake& bake, const SkinDesign& d) {
     if (!bkg.isNull()) bake.Record(sheet, d.name + QStringLiteral("/bkg.jpg"), bkg);
     if (d.logo) bake.Record(sheet, d.name + QStringLiteral("/log.png"), QImage(folder + QStringLiteral("/log.png")));
     const QImage strip24(folder + QStringLiteral("/SysButton.bmp"));
-    bake.Record(QStringLiteral("windows"), d.name + QStringLiteral(" 770×570"),
-                PaintedWindow(d, frameAsSaved, bkg, strip24, kMainW, kMainH, false));
+    const QImage painted = PaintedWindow(d, frameAsSaved, bkg, strip24, kMainW, kMainH, false);
+    bake.Record(QStringLiteral("windows"), d.name + QStringLiteral(" 770×570"), painted);
+    bake.Record(QStringLiteral("screens"), d.name + QStringLiteral(" 首页"), MockMainWindow(bake, painted, d.name, 0));
+    bake.Record(QStringLiteral("screens"), d.name + QStringLiteral(" 全部游戏"), MockMainWindow(bake, painted, d.name, 1));
     bake.Record(QStringLiteral("windows"), d.name + QStringLiteral(" 800×600 player"),
                 PaintedWindow(d, frameAsSaved, bkg, strip24, 800, 600, true));
 }
