@@ -13,6 +13,7 @@ struct Bake final {
     QString artifacts; // pictures for people
     QString work;      // intermediate files of the build
     QString catalog;   // demo catalog source; may not exist
+    QString convert;   // ImageMagick's convert, for the one GIF
 
     struct Entry {
         QString label;
@@ -45,3 +46,5 @@ void DrawLogoMark(QPainter& p, const QRectF& box);
 // view 1 a page of all games with the detail panel open. For people only; the program draws the
 // real thing.
 QImage MockMainWindow(const Bake& bake, const QImage& paintedFrame, const QString& skinName, int view);
+// The player window (800 × 600) downloading a game: title, instructions panel and progress bar.
+QImage MockPlayerWindow(const Bake& bake, const QImage& paintedFrame, QColor captionColor);

@@ -549,8 +549,12 @@ void BakeSkin(Bake& bake, const SkinDesign& d) {
     bake.Record(QStringLiteral("windows"), d.name + QStringLiteral(" 770×570"), painted);
     bake.Record(QStringLiteral("screens"), d.name + QStringLiteral(" 首页"), MockMainWindow(bake, painted, d.name, 0));
     bake.Record(QStringLiteral("screens"), d.name + QStringLiteral(" 全部游戏"), MockMainWindow(bake, painted, d.name, 1));
-    bake.Record(QStringLiteral("windows"), d.name + QStringLiteral(" 800×600 player"),
-                PaintedWindow(d, frameAsSaved, bkg, strip24, 800, 600, true));
+    const QImage player = PaintedWindow(d, frameAsSaved, bkg, strip24, 800, 600, true);
+    bake.Record(QStringLiteral("windows"), d.name + QStringLiteral(" 800×600 player"), player);
+    bake.Record(QStringLiteral("screens"), d.name + QStringLiteral(" 离线页"), MockMainWindow(bake, painted, d.name, 2));
+    const quint32 ref = d.m.captionColor;
+    bake.Record(QStringLiteral("screens"), d.name + QStringLiteral(" 游戏窗口"),
+                MockPlayerWindow(bake, player, QColor(ref & 0xff, (ref >> 8) & 0xff, (ref >> 16) & 0xff)));
 }
 
 } // namespace
