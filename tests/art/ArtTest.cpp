@@ -3,9 +3,13 @@
 #include "app/IniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "support/NamedCase.h"
 
@@ -137,6 +141,32 @@ TEST(ShippedSkinTest, EverySkinIsCompleteAndItsPicturesMatchItsMetrics) {
         const QFileInfo background(folder + QStringLiteral("bkg.jpg"));
         if (background.exists()) {
             EXPECT_EQ(QImage(background.filePath()).size(), QSize(768, 568));
+        }
+    }
+}
+
+// Every picture the demo catalog names is made: game pictures on the server, category and tag
+// pictures in the program folder (local paths are relative to Resources/).
+TEST(CatalogPictureTest, EveryPictureTheCatalogNamesExists) {
+    QFile source(QStringLiteral(TEMBRISK_SOURCE_DIR "/content/catalog/catalog.json"));
+    if (!source.open(QIODevice::ReadOnly)) {
+        for (int id = 1; id <= 80; ++id) {
+            EXPECT_EQ(QImage(QStringLiteral(TEMBRISK_SITE_DIR "/pictures/%1.jpg").arg(id)).size(), QSize(86, 88)) << id;
+        }
+        return;
+    }
+    const QJsonObject root = QJsonDocument::fromJson(source.readAll()).object();
+    const QJsonArray games = root.value(QStringLiteral("games")).toArray();
+    ASSERT_FALSE(games.isEmpty());
+    for (const QJsonValue& game : games) {
+        const int id = game.toObject().value(QStringLiteral("id")).toInt();
+        EXPECT_EQ(QImage(QStringLiteral(TEMBRISK_SITE_DIR "/pictures/%1.jpg").arg(id)).size(), QSize(86, 88)) << id;
+    }
+    for (const char* list : {"categories", "tags"}) {
+        for (const QJsonValue& entry : root.value(QLatin1String(list)).toArray()) {
+            const QString picture = entry.toObject().value(QStringLiteral("picture")).toString();
+            if (picture.isEmpty() || picture.contains(QLatin1Char(':'))) continue;
+            EXPECT_FALSE(QImage(Box(QStringLiteral("Resources/") + picture)).isNull()) << picture.toStdString();
         }
     }
 }
