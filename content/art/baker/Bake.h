@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QPainter>
+#include <QRectF>
 #include <QString>
 
 // Where the baker writes and what it has written. Every picture is recorded under a contact
@@ -38,7 +41,6 @@ void BakeContactSheets(const Bake& bake);
 
 // The box's mark: an amber rounded square holding a fanned pair of cards. Shared by the program
 // logo, the skin logos and the pages.
-#include <QPainter>
 void DrawLogoMark(QPainter& p, const QRectF& box);
 
 // A picture of the main window as a player would see it with a named skin, put together from the
