@@ -122,6 +122,7 @@ TEST_P(PlayerErrorTest, ShowsWhyTheMovieCannotLoad) {
     EXPECT_TRUE(shown.contains(QStringLiteral("游戏无法加载"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
     EXPECT_EQ(page.Eval(QStringLiteral("document.querySelectorAll('ruffle-player').length")).toInt(), 0);
+    page.Settle(1500);
     page.Grab().save(ArtifactPath(QStringLiteral("games-player-error-%1.png").arg(QString::fromLatin1(c.name))));
 }
 
@@ -179,7 +180,7 @@ TEST_P(HtmlGameTest, DealsAndAnswersTheMouse) {
                   .toInt(),
               0);
     EXPECT_EQ(page.Eval(QStringLiteral("game.state().moves")).toInt(), 0);
-    page.Settle(600);
+    page.Settle(1500);
     const QImage dealt = page.Grab();
     dealt.save(ArtifactPath(QStringLiteral("games-%1.png").arg(name)));
     EXPECT_GT(FeltShare(dealt, QRect(QPoint(0, 0), kPlayArea)), 0.3);
@@ -192,7 +193,8 @@ TEST_P(HtmlGameTest, DealsAndAnswersTheMouse) {
     }
     EXPECT_TRUE(page.WaitFor(QString::fromUtf8(c.outcome), 8000))
         << page.Eval(QStringLiteral("JSON.stringify(game.state())")).toString().toStdString();
-    page.Settle(400);
+    // The offscreen renderer delivers frames late; give it time before the picture for a person.
+    page.Settle(1500);
     page.Grab().save(ArtifactPath(QStringLiteral("games-%1-after-click.png").arg(name)));
 }
 
