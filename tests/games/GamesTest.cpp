@@ -1,7 +1,9 @@
 #include "PageHarness.h"
+#include "support/LoopbackServer.h"
 #include "support/NamedCase.h"
 #include "support/TempFolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QUrlQuery>
@@ -153,6 +155,42 @@ TEST(PlayerPageTest, LoadMovieReplacesThePlayingMovie) {
                              60000));
     EXPECT_EQ(page.Eval(QStringLiteral("document.querySelectorAll('ruffle-player').length")).toInt(), 1);
 }
+
+struct HttpMovieCase {
+    const char* name;
+    const char* path;
+    const char* state;
+};
+TEMBRISK_NAMED_CASE(HttpMovieCase)
+
+class HttpMovieTest : public ::testing::TestWithParam<HttpMovieCase> {};
+
+// Movies also come straight from the web server; a missing one is reported, not left blank.
+TEST_P(HttpMovieTest, PlaysWhatTheServerHasAndReportsWhatItHasNot) {
+    const HttpMovieCase& c = GetParam();
+    QFile swf(kSite + QStringLiteral("/swf/memory.swf"));
+    ASSERT_TRUE(swf.open(QIODevice::ReadOnly));
+    const std::string bytes = swf.readAll().toStdString();
+    LoopbackServer server;
+    // The host page is a local file, so the web engine lets it read a movie from the web only when
+    // the server allows any origin, as a server handing out public game files does.
+    server.Http().Get("/swf/memory.swf", [&bytes](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Access-Control-Allow-Origin", "*");
+        res.set_content(bytes, "application/x-shockwave-flash");
+    });
+    ASSERT_GT(server.Start(), 0);
+    PageHarness page(kPlayArea);
+    ASSERT_TRUE(page.Load(PlayerUrl(server.Url(QString::fromLatin1(c.path)))));
+    ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
+    EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString().toStdString(), c.state)
+        << page.Eval(QStringLiteral("playerState().error")).toString().toStdString();
+    server.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, HttpMovieTest,
+                         ::testing::Values(HttpMovieCase{"served", "swf/memory.swf", "playing"},
+                                           HttpMovieCase{"not_found", "swf/none.swf", "error"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct HtmlCase {
     const char* name;
