@@ -81,6 +81,9 @@ TEST_P(SwfGameTest, PlaysInTheHostPageAndAnswersAClick) {
     const QImage before = page.Grab();
     before.save(ArtifactPath(QStringLiteral("games-%1.png").arg(name)));
     EXPECT_GT(FeltShare(before, StageRect(kPlayArea).adjusted(10, 10, -10, -10)), 0.3);
+    // The Chinese title in the top left corner really is drawn (device text needs system fonts).
+    const QRect title(StagePoint(kPlayArea, QPoint(20, 12)), StagePoint(kPlayArea, QPoint(140, 48)));
+    EXPECT_GT(InkPixels(before, title, qRgb(0xff, 0xe2, 0x8a)), 80);
     // Letterboxing: the bars beside the stage stay black.
     const QRect stage = StageRect(kPlayArea);
     if (stage.left() > 4) {
@@ -88,8 +91,15 @@ TEST_P(SwfGameTest, PlaysInTheHostPageAndAnswersAClick) {
     }
 
     page.ClickAt(StagePoint(kPlayArea, c.click));
-    page.Settle(1200);
-    const QImage after = page.Grab();
+    // Frames arrive late on a busy machine: watch for the change rather than guess a delay.
+    QImage after;
+    for (int i = 0; i < 40; ++i) {
+        page.Settle(250);
+        after = page.Grab();
+        if (ChangedPixels(before, after) > 300) {
+            break;
+        }
+    }
     after.save(ArtifactPath(QStringLiteral("games-%1-after-click.png").arg(name)));
     EXPECT_GT(ChangedPixels(before, after), 300);
 }
@@ -154,6 +164,13 @@ TEST(PlayerPageTest, LoadMovieReplacesThePlayingMovie) {
     ASSERT_TRUE(page.WaitFor(QStringLiteral("playerState().state === 'playing' && playerState().url === '%1'").arg(next),
                              60000));
     EXPECT_EQ(page.Eval(QStringLiteral("document.querySelectorAll('ruffle-player').length")).toInt(), 1);
+
+    // The player's own context menu never opens, as in the player window of old.
+    page.ClickAt(StagePoint(kPlayArea, QPoint(320, 240)), Qt::RightButton);
+    page.Settle(500);
+    EXPECT_TRUE(page.Eval(QStringLiteral("document.querySelector('ruffle-player').shadowRoot"
+                                         ".querySelector('#context-menu-overlay').classList.contains('hidden')"))
+                    .toBool());
 }
 
 struct HttpMovieCase {
