@@ -269,4 +269,54 @@ INSTANTIATE_TEST_SUITE_P(
                  "game.state().phase === 'play' && game.state().passed && game.state().hand === 13"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Numbered deals are the classic ones, so a player can look a deal up or replay it.
+TEST(FreeCellTest, DealOneIsTheClassicDealOne) {
+    PageHarness page(kPlayArea);
+    QUrl url = QUrl::fromLocalFile(kSite + QStringLiteral("/cards/freecell/game.html"));
+    url.setQuery(QStringLiteral("deal=1"));
+    ASSERT_TRUE(page.Load(url));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
+    EXPECT_EQ(page.Eval(QStringLiteral("game.state().deal")).toInt(), 1);
+    const QString firstRow =
+        page.Eval(QStringLiteral("[0,1,2,3,4,5,6,7].map(c => document.querySelector("
+                                 "'.card[data-pile=\"t' + c + '\"][data-index=\"0\"]').getAttribute('aria-label'))"
+                                 ".join(' ')"))
+            .toString();
+    EXPECT_EQ(firstRow.toStdString(), "方块J 方块2 红心9 梅花J 方块5 红心7 梅花7 红心5");
+}
+
+// A whole hand of Hearts played with the mouse: every trick completes, the computers follow the
+// rules, and the 26 points of the hand are handed out.
+TEST(HeartsTest, AWholeHandPlaysToTheScore) {
+    PageHarness page(kPlayArea);
+    ASSERT_TRUE(page.Load(QUrl::fromLocalFile(kSite + QStringLiteral("/cards/hearts/game.html"))));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
+    for (int i = 0; i < 3; ++i) {
+        page.ClickAt(page.RectOf(QStringLiteral(".card[data-pile=\"hand\"][data-index=\"%1\"]").arg(i)).center());
+    }
+    page.ClickAt(page.RectOf(QStringLiteral("#action")).center());
+    for (int played = 0; played < 13; ++played) {
+        ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().yourTurn"), 20000)) << "trick " << played;
+        // The rightmost card the rules allow (the hand is sorted; dimmed cards are not allowed).
+        const QVariantList r = page.Eval(QStringLiteral(
+                                             "(function(){const l=[...document.querySelectorAll("
+                                             "'.card[data-pile=\"hand\"]:not(.dim)')];const b=l[l.length-1]"
+                                             ".getBoundingClientRect();return [b.left,b.top,b.width,b.height];})()"))
+                                   .toList();
+        ASSERT_EQ(r.size(), 4);
+        const QRect target(qRound(r[0].toDouble()), qRound(r[1].toDouble()), qRound(r[2].toDouble()),
+                           qRound(r[3].toDouble()));
+        // Click the visible strip of the card: only the rightmost card is wholly uncovered.
+        page.ClickAt(QPoint(target.left() + 8, target.center().y()));
+        ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().moves === %1").arg(played + 1), 10000))
+            << "trick " << played;
+    }
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().phase === 'scored' || game.state().phase === 'over'"), 30000));
+    EXPECT_EQ(page.Eval(QStringLiteral("game.state().tricks")).toInt(), 13);
+    EXPECT_EQ(page.Eval(QStringLiteral("game.state().taken.reduce((a, b) => a + b, 0)")).toInt(), 26);
+    EXPECT_TRUE(page.Eval(QStringLiteral("document.getElementById('summary').classList.contains('shown')")).toBool());
+    page.Settle(1500);
+    page.Grab().save(ArtifactPath(QStringLiteral("games-hearts-scored.png")));
+}
+
 }  // namespace
