@@ -77,19 +77,29 @@ TEST_P(SwfGameTest, PlaysInTheHostPageAndAnswersAClick) {
     EXPECT_FALSE(page.Eval(QStringLiteral("!!document.querySelector('ruffle-player').shadowRoot.querySelector('#panic')"))
                      .toBool());
 
-    page.Settle(2500);
-    const QImage before = page.Grab();
-    before.save(ArtifactPath(QStringLiteral("games-%1.png").arg(name)));
-    EXPECT_GT(FeltShare(before, StageRect(kPlayArea).adjusted(10, 10, -10, -10)), 0.3);
-    // The Chinese title in the top left corner really is drawn (device text needs system fonts).
+    // Wait for a frame that shows the table and the Chinese title in the top left corner (device
+    // text needs the system's fonts); frames arrive late on a busy machine.
+    const QRect table = StageRect(kPlayArea).adjusted(10, 10, -10, -10);
     const QRect title(StagePoint(kPlayArea, QPoint(20, 12)), StagePoint(kPlayArea, QPoint(140, 48)));
-    EXPECT_GT(InkPixels(before, title, qRgb(0xff, 0xe2, 0x8a)), 80);
+    const QRgb titleColour = qRgb(0xff, 0xe2, 0x8a);
+    QImage before;
+    for (int i = 0; i < 80; ++i) {
+        page.Settle(250);
+        before = page.Grab();
+        if (FeltShare(before, table) > 0.3 && InkPixels(before, title, titleColour) > 80) {
+            break;
+        }
+    }
+    before.save(ArtifactPath(QStringLiteral("games-%1.png").arg(name)));
+    EXPECT_GT(FeltShare(before, table), 0.3);
+    EXPECT_GT(InkPixels(before, title, titleColour), 80);
     // Letterboxing: the bars beside the stage stay black.
     const QRect stage = StageRect(kPlayArea);
     if (stage.left() > 4) {
         EXPECT_EQ(FeltShare(before, QRect(0, 0, stage.left() - 2, kPlayArea.height())), 0.0);
     }
 
+    page.Settle(500);
     page.ClickAt(StagePoint(kPlayArea, c.click));
     // Frames arrive late on a busy machine: watch for the change rather than guess a delay.
     QImage after;
