@@ -295,6 +295,28 @@ TEST(FreeCellTest, DealOneIsTheClassicDealOne) {
     EXPECT_EQ(firstRow.toStdString(), "方块J 方块2 红心9 梅花J 方块5 红心7 梅花7 红心5");
 }
 
+// Dragging works as well as clicking: a card dropped on a free cell stays there, one dropped
+// where it may not go returns to its column.
+TEST(FreeCellTest, DraggedCardsLandOrReturn) {
+    PageHarness page(kPlayArea);
+    QUrl url = QUrl::fromLocalFile(kSite + QStringLiteral("/cards/freecell/game.html"));
+    url.setQuery(QStringLiteral("deal=1"));
+    ASSERT_TRUE(page.Load(url));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
+    page.Settle(500);
+    const QString top = QStringLiteral(".card[data-pile=\"t%1\"][data-top]");
+    // Onto a foundation: only an ace may start one, and deal 1 has none on top of column 2.
+    const QRect before = page.RectOf(top.arg(2));
+    page.Drag(before.center(), QPoint(kPlayArea.width() - 40, 60));
+    page.Settle(500);
+    EXPECT_EQ(page.Eval(QStringLiteral("game.state().moves")).toInt(), 0);
+    EXPECT_EQ(page.RectOf(top.arg(2)).topLeft(), before.topLeft());
+    // Onto the first free cell, in the top left corner.
+    page.Drag(page.RectOf(top.arg(0)).center(), QPoint(50, 100));
+    EXPECT_TRUE(page.WaitFor(QStringLiteral("game.state().moves === 1 && game.state().cells === 1"), 5000));
+    EXPECT_TRUE(page.Eval(QStringLiteral("!!document.querySelector('.card[data-pile=\"c0\"]')")).toBool());
+}
+
 // A whole hand of Hearts played with the mouse: every trick completes, the computers follow the
 // rules, and the 26 points of the hand are handed out.
 TEST(HeartsTest, AWholeHandPlaysToTheScore) {

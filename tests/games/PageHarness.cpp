@@ -110,6 +110,25 @@ void PageHarness::ClickAt(QPoint point, Qt::MouseButton button) {
     Settle(30);
 }
 
+void PageHarness::Drag(QPoint from, QPoint to) {
+    QWidget* target = view_.focusProxy() ? view_.focusProxy() : &view_;
+    auto send = [target](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), QPointF(target->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+    };
+    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    Settle(30);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Settle(30);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
+        Settle(20);
+    }
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    Settle(30);
+}
+
 double FeltShare(const QImage& image, const QRect& area) {
     const QRect r = area.intersected(image.rect());
     if (r.isEmpty()) {

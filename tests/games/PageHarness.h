@@ -27,6 +27,8 @@ public:
     QRect RectOf(const QString& selector);
     // A real mouse click (move, press, release) at a point of the view.
     void ClickAt(QPoint point, Qt::MouseButton button = Qt::LeftButton);
+    // A real drag with the left button, in small steps as a hand would move.
+    void Drag(QPoint from, QPoint to);
 
 private:
     QWebEngineView view_;
