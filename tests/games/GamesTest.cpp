@@ -183,6 +183,22 @@ TEST(PlayerPageTest, LoadMovieReplacesThePlayingMovie) {
                     .toBool());
 }
 
+// Downloaded games are stored under their Chinese names; the host may hand over a plain path.
+TEST(PlayerPageTest, PlaysAPlainPathWithAChineseName) {
+    TempFolder temp;
+    QFile swf(kSite + QStringLiteral("/cards/hilo.swf"));
+    ASSERT_TRUE(swf.open(QIODevice::ReadOnly));
+    const QString path = temp.Write(QStringLiteral("game/12/猜大小 新版#1.swf"), swf.readAll());
+    PageHarness page(kPlayArea);
+    ASSERT_TRUE(page.Load(QUrl::fromLocalFile(kPlayerPage)));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("typeof loadMovie === 'function'"), 20000));
+    EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString(), QStringLiteral("idle"));
+    EXPECT_TRUE(page.Eval(QStringLiteral("loadMovie(%1)").arg(QStringLiteral("'%1'").arg(path))).toBool());
+    ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
+    EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString(), QStringLiteral("playing"))
+        << page.Eval(QStringLiteral("playerState().error")).toString().toStdString();
+}
+
 struct HttpMovieCase {
     const char* name;
     const char* path;
