@@ -333,6 +333,30 @@ TEST(FreeCellTest, DraggedCardsLandOrReturn) {
     EXPECT_TRUE(page.Eval(QStringLiteral("!!document.querySelector('.card[data-pile=\"c0\"]')")).toBool());
 }
 
+// A new game while a trick waits to be taken starts clean: no timer of the old hand acts on the
+// new one.
+TEST(HeartsTest, NewGameInTheMiddleOfATrickStartsClean) {
+    PageHarness page(kPlayArea);
+    ASSERT_TRUE(page.Load(QUrl::fromLocalFile(kSite + QStringLiteral("/cards/hearts/game.html"))));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
+    page.Eval(QStringLiteral("window.pageErrors = []; window.addEventListener('error', e => pageErrors.push(e.message));"));
+    for (int i = 0; i < 3; ++i) {
+        page.ClickAt(page.RectOf(QStringLiteral(".card[data-pile=\"hand\"][data-index=\"%1\"]").arg(i)).center());
+    }
+    page.ClickAt(page.RectOf(QStringLiteral("#action")).center());
+    // Play one card, then start over while the full trick waits to be taken.
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().yourTurn"), 20000));
+    page.ClickAt(page.RectOf(QStringLiteral(".card[data-pile=\"hand\"]:not(.dim)")).topLeft() + QPoint(8, 30));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().onTable === 4"), 20000));
+    page.ClickAt(page.RectOf(QStringLiteral("#new")).center());
+    page.Settle(3000);
+    EXPECT_EQ(page.Eval(QStringLiteral("JSON.stringify([game.state().phase, game.state().hand, game.state().onTable, "
+                                       "game.state().tricks, game.state().round, pageErrors])"))
+                  .toString()
+                  .toStdString(),
+              R"(["pass",13,0,0,1,[]])");
+}
+
 // A whole hand of Hearts played with the mouse: every trick completes, the computers follow the
 // rules, and the 26 points of the hand are handed out.
 TEST(HeartsTest, AWholeHandPlaysToTheScore) {
