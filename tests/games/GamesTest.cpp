@@ -266,6 +266,16 @@ TEST_P(HtmlGameTest, DealsAndAnswersTheMouse) {
     dealt.save(ArtifactPath(QStringLiteral("games-%1.png").arg(name)));
     EXPECT_GT(FeltShare(dealt, QRect(QPoint(0, 0), kPlayArea)), 0.3);
 
+    // The rules are one click away and out of the way again with another.
+    page.ClickAt(page.RectOf(QStringLiteral("#rulesButton")).center());
+    EXPECT_TRUE(page.WaitFor(QStringLiteral("document.getElementById('rules').classList.contains('shown') && "
+                                            "document.querySelector('#rules p').textContent.startsWith('目标')"),
+                             3000));
+    page.Settle(1500);
+    page.Grab().save(ArtifactPath(QStringLiteral("games-%1-rules.png").arg(name)));
+    page.ClickAt(page.RectOf(QStringLiteral("#rules button")).center());
+    EXPECT_TRUE(page.WaitFor(QStringLiteral("!document.getElementById('rules').classList.contains('shown')"), 3000));
+
     for (const char* selector : c.clicks) {
         const QRect box = page.RectOf(QString::fromUtf8(selector));
         ASSERT_FALSE(box.isEmpty()) << selector;
