@@ -175,7 +175,10 @@ TEST(PlayerPageTest, LoadMovieReplacesThePlayingMovie) {
                              60000));
     EXPECT_EQ(page.Eval(QStringLiteral("document.querySelectorAll('ruffle-player').length")).toInt(), 1);
 
-    // The player's own context menu never opens, as in the player window of old.
+    // Neither the browser's menu nor the player's own opens on a right click.
+    EXPECT_FALSE(page.Eval(QStringLiteral("document.querySelector('ruffle-player').dispatchEvent("
+                                          "new MouseEvent('contextmenu', {bubbles: true, cancelable: true}))"))
+                     .toBool());
     page.ClickAt(StagePoint(kPlayArea, QPoint(320, 240)), Qt::RightButton);
     page.Settle(500);
     EXPECT_TRUE(page.Eval(QStringLiteral("document.querySelector('ruffle-player').shadowRoot"
@@ -266,6 +269,9 @@ TEST_P(HtmlGameTest, DealsAndAnswersTheMouse) {
     dealt.save(ArtifactPath(QStringLiteral("games-%1.png").arg(name)));
     EXPECT_GT(FeltShare(dealt, QRect(QPoint(0, 0), kPlayArea)), 0.3);
 
+    EXPECT_FALSE(page.Eval(QStringLiteral("document.getElementById('board').dispatchEvent("
+                                          "new MouseEvent('contextmenu', {bubbles: true, cancelable: true}))"))
+                     .toBool());
     // The rules are one click away and out of the way again with another.
     page.ClickAt(page.RectOf(QStringLiteral("#rulesButton")).center());
     EXPECT_TRUE(page.WaitFor(QStringLiteral("document.getElementById('rules').classList.contains('shown') && "

@@ -156,6 +156,9 @@ const Cards = (() => {
     board.addEventListener("pointercancel", (e) => finish(e, true));
   }
 
+  // A right click on the table is part of the game, never the browser's menu.
+  document.addEventListener("contextmenu", (e) => e.preventDefault());
+
   // A short message at the bottom of the table.
   function toast(text) {
     let el = document.querySelector(".toast");
