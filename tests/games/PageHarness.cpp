@@ -61,7 +61,8 @@ QVariant PageHarness::Eval(const QString& script, int timeoutMs) {
 bool PageHarness::WaitFor(const QString& condition, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
-    const QString probe = QStringLiteral("(function(){try{return !!(%1);}catch(e){return false;}})()").arg(condition);
+    const QString probe =
+        QStringLiteral("(function(){try{return !!(%1);}catch(e){return false;}})()").arg(condition);
     while (clock.elapsed() < timeoutMs) {
         if (Eval(probe, 5000).toBool()) {
             return true;
@@ -82,10 +83,10 @@ QImage PageHarness::Grab() {
 }
 
 QRect PageHarness::RectOf(const QString& selector) {
-    const QString script = QStringLiteral(
-        "(function(){const e=document.querySelector(%1);if(!e)return null;"
-        "const r=e.getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
-                               .arg(QStringLiteral("'%1'").arg(selector));
+    const QString script =
+        QStringLiteral("(function(){const e=document.querySelector(%1);if(!e)return null;"
+                       "const r=e.getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
+            .arg(QStringLiteral("'%1'").arg(selector));
     const QVariantList box = Eval(script).toList();
     if (box.size() != 4) {
         return {};
@@ -171,7 +172,9 @@ int ChangedPixels(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60) {
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                    std::abs(qBlue(p) - qBlue(q)) >
+                60) {
                 ++changed;
             }
         }
