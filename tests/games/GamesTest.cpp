@@ -118,12 +118,13 @@ TEST_P(SwfGameTest, PlaysInTheHostPageAndAnswersAClick) {
     EXPECT_GT(ChangedPixels(before, after), 300);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, SwfGameTest,
-                         ::testing::Values(SwfCase{"blackjack", QPoint(174, 443)}, // 要牌
-                                           SwfCase{"point24", QPoint(136, 220)},   // first card
-                                           SwfCase{"memory", QPoint(130, 114)},    // top-left card
-                                           SwfCase{"hilo", QPoint(385, 417)}),     // 大
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Games, SwfGameTest,
+    ::testing::Values(SwfCase{"blackjack", QPoint(546, 443)}, // 重新开始 (要牌 is off after a natural)
+                      SwfCase{"point24", QPoint(136, 220)},   // first card
+                      SwfCase{"memory", QPoint(130, 114)},    // top-left card
+                      SwfCase{"hilo", QPoint(385, 417)}),     // 大
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PlayerErrorCase {
     const char* name;
