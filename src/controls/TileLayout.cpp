@@ -1,13 +1,13 @@
 #include "controls/TileLayout.h"
 
-#include <cmath>
+#include "platform/RoundHalfEven.h"
 
 namespace TileLayout {
 namespace {
 
 // Positions computed in fractions round to the nearest pixel, ties to even.
 int Round(double value) {
-    return int(std::nearbyint(value));
+    return RoundHalfEvenToInt(value);
 }
 
 } // namespace

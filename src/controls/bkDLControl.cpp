@@ -1,7 +1,7 @@
 #include "controls/bkDLControl.h"
 
 #include "controls/ControlPropertyBag.h"
-#include "controls/RoundHalfEven.h"
+#include "platform/RoundHalfEven.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBoxes.h"
 

@@ -1,42 +1,11 @@
 #include "controls/bkDLControlSurface.h"
 
 #include "controls/bkDLControl.h"
+#include "platform/MouseCodes.h"
 #include "platform/OleColor.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-
-qint16 ButtonCode(Qt::MouseButtons buttons) {
-    qint16 code = 0;
-    if (buttons & Qt::LeftButton) {
-        code |= 1;
-    }
-    if (buttons & Qt::RightButton) {
-        code |= 2;
-    }
-    if (buttons & Qt::MiddleButton) {
-        code |= 4;
-    }
-    return code;
-}
-
-qint16 ShiftCode(Qt::KeyboardModifiers modifiers) {
-    qint16 code = 0;
-    if (modifiers & Qt::ShiftModifier) {
-        code |= 1;
-    }
-    if (modifiers & Qt::ControlModifier) {
-        code |= 2;
-    }
-    if (modifiers & Qt::AltModifier) {
-        code |= 4;
-    }
-    return code;
-}
-
-} // namespace
 
 bkDLControlSurface::bkDLControlSurface(bkDLControl* control, QWidget* parent)
     : QWidget(parent), control_(control) {
@@ -74,14 +43,14 @@ void bkDLControlSurface::paintEvent(QPaintEvent*) {
 
 void bkDLControlSurface::mousePressEvent(QMouseEvent* event) {
     if (control_) {
-        emit control_->MouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()),
+        emit control_->MouseDown(MouseCodes::Buttons(event->button()), MouseCodes::Shift(event->modifiers()),
                                  float(event->position().x()), float(event->position().y()));
     }
 }
 
 void bkDLControlSurface::mouseMoveEvent(QMouseEvent* event) {
     if (control_) {
-        emit control_->MouseMove(ButtonCode(event->buttons()), ShiftCode(event->modifiers()),
+        emit control_->MouseMove(MouseCodes::Buttons(event->buttons()), MouseCodes::Shift(event->modifiers()),
                                  float(event->position().x()), float(event->position().y()));
     }
 }
@@ -91,7 +60,7 @@ void bkDLControlSurface::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QPointer<bkDLControl> control = control_;
-    emit control->MouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()),
+    emit control->MouseUp(MouseCodes::Buttons(event->button()), MouseCodes::Shift(event->modifiers()),
                           float(event->position().x()), float(event->position().y()));
     if (control && rect().contains(event->position().toPoint())) {
         emit control->Click();

@@ -9,6 +9,7 @@
 #include "imaging/mIcon.h"
 #include "platform/AppFolder.h"
 #include "platform/EventPump.h"
+#include "platform/MouseCodes.h"
 
 #include <QCursor>
 #include <QDir>
@@ -17,34 +18,6 @@
 #include <QPainter>
 
 namespace {
-
-qint16 ButtonBits(Qt::MouseButtons buttons) {
-    qint16 bits = 0;
-    if (buttons & Qt::LeftButton) {
-        bits |= 1;
-    }
-    if (buttons & Qt::RightButton) {
-        bits |= 2;
-    }
-    if (buttons & Qt::MiddleButton) {
-        bits |= 4;
-    }
-    return bits;
-}
-
-qint16 ShiftBits(Qt::KeyboardModifiers modifiers) {
-    qint16 bits = 0;
-    if (modifiers & Qt::ShiftModifier) {
-        bits |= 1;
-    }
-    if (modifiers & Qt::ControlModifier) {
-        bits |= 2;
-    }
-    if (modifiers & Qt::AltModifier) {
-        bits |= 4;
-    }
-    return bits;
-}
 
 bool IsWebAddress(const QString& text) {
     return text.contains(QLatin1String("http://")) || text.contains(QLatin1String("https://"));
@@ -249,14 +222,14 @@ void cItem::mousePressEvent(QMouseEvent* event) {
     afterDoubleClick_ = false;
     pressed_ = true;
     ReDrawBitmap(true);
-    emit MouseDown(ButtonBits(event->button()), ShiftBits(event->modifiers()), float(event->position().x()),
+    emit MouseDown(MouseCodes::Buttons(event->button()), MouseCodes::Shift(event->modifiers()), float(event->position().x()),
                    float(event->position().y()));
 }
 
 void cItem::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
     ReDrawBitmap(true);
-    emit MouseUp(ButtonBits(event->button()), ShiftBits(event->modifiers()), float(event->position().x()),
+    emit MouseUp(MouseCodes::Buttons(event->button()), MouseCodes::Shift(event->modifiers()), float(event->position().x()),
                  float(event->position().y()));
     // The release that ends a double click is no click of its own.
     const bool click = !afterDoubleClick_ && event->button() == Qt::LeftButton &&
@@ -282,7 +255,7 @@ void cItem::mouseMoveEvent(QMouseEvent* event) {
         tmrMouse_.start();
         ReDrawBitmap(true);
     }
-    emit MouseMove(ButtonBits(event->buttons()), ShiftBits(event->modifiers()), float(event->position().x()),
+    emit MouseMove(MouseCodes::Buttons(event->buttons()), MouseCodes::Shift(event->modifiers()), float(event->position().x()),
                    float(event->position().y()));
 }
 

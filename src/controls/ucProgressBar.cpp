@@ -2,6 +2,7 @@
 
 #include "controls/ControlPropertyBag.h"
 #include "controls/ucProgressBarMath.h"
+#include "platform/MouseCodes.h"
 #include "platform/OleColor.h"
 
 #include <QApplication>
@@ -11,33 +12,6 @@
 #include <QPixmap>
 
 namespace {
-
-qint16 ButtonCode(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-qint16 ShiftCode(Qt::KeyboardModifiers modifiers) {
-    qint16 code = 0;
-    if (modifiers & Qt::ShiftModifier) {
-        code |= 1;
-    }
-    if (modifiers & Qt::ControlModifier) {
-        code |= 2;
-    }
-    if (modifiers & Qt::AltModifier) {
-        code |= 4;
-    }
-    return code;
-}
 
 // The classic pointer numbers (0 default, 99 the custom MouseIcon).
 Qt::CursorShape CursorFor(qint16 pointer) {
@@ -315,7 +289,7 @@ void ucProgressBar::HandlePress(const Press& press) {
 void ucProgressBar::mousePressEvent(QMouseEvent* event) {
     pressedHere_ = true;
     afterDoubleClick_ = false;
-    HandlePress({ButtonCode(event->button()), ShiftCode(event->modifiers()), float(event->position().x()),
+    HandlePress({MouseCodes::Buttons(event->button()), MouseCodes::Shift(event->modifiers()), float(event->position().x()),
                  float(event->position().y())});
 }
 

@@ -1,6 +1,6 @@
 #include "controls/ucProgressBarMath.h"
 
-#include "controls/RoundHalfEven.h"
+#include "platform/RoundHalfEven.h"
 
 #include <cmath>
 #include <limits>

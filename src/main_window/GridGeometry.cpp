@@ -1,5 +1,7 @@
 #include "main_window/GridGeometry.h"
 
+#include "platform/RoundHalfEven.h"
+
 #include <cmath>
 
 namespace {
@@ -48,5 +50,5 @@ int GridGeometry::TwipsToPixels(double twips, double twipsPerPixel) {
 }
 
 int GridGeometry::RoundHalfEven(double value) {
-    return int(std::nearbyint(value)); // the default rounding mode is to nearest, ties to even
+    return RoundHalfEvenToInt(value);
 }

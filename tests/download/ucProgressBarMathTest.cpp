@@ -1,4 +1,4 @@
-#include "controls/RoundHalfEven.h"
+#include "platform/RoundHalfEven.h"
 #include "controls/ucProgressBarMath.h"
 #include "support/NamedCase.h"
 #include "support/QtPrinters.h"

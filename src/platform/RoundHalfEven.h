@@ -15,3 +15,7 @@ inline double RoundHalfEven(double x) {
     }
     return std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
 }
+
+inline int RoundHalfEvenToInt(double x) {
+    return static_cast<int>(RoundHalfEven(x));
+}
