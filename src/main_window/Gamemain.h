@@ -7,14 +7,14 @@ struct AppState;
 // The main window: borderless, 770 x 570, centred. Closing it ends the program.
 class Gamemain final : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Gamemain(AppState& state, QWidget* parent = nullptr);
 
     void Form_Load();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     AppState& state_;
 };
