@@ -1,0 +1,140 @@
+#include "skin/WindowDrag.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace {
+const char* const kActiveDrag = "_tembrisk_window_drag";
+}
+
+WindowDrag::WindowDrag(QWidget* window, Qt::Edges edges, QPoint from, bool held)
+    : QObject(window), window_(window), edges_(edges), from_(from), origin_(window->geometry()), held_(held) {}
+
+WindowDrag* WindowDrag::Active(const QWidget* window) {
+    return window ? qobject_cast<WindowDrag*>(window->property(kActiveDrag).value<QObject*>()) : nullptr;
+}
+
+void WindowDrag::Begin(QWidget* window, Qt::Edges edges, QPoint from, bool held) {
+    if (!window) {
+        return;
+    }
+    if (WindowDrag* previous = Active(window)) {
+        previous->Finish();
+    }
+    auto* drag = new WindowDrag(window, edges, from, held);
+    window->setProperty(kActiveDrag, QVariant::fromValue<QObject*>(drag));
+    // Resizing from a border and the system-menu commands start at once; a caption move waits for
+    // the pointer to travel, so clicks and double clicks on the caption stay clicks.
+    if (!(held && edges == Qt::Edges()) && drag->StartSystem()) {
+        drag->Finish();
+        return;
+    }
+    window->installEventFilter(drag);
+    window->grabMouse();
+}
+
+bool WindowDrag::StartSystem() {
+    QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+    if (!handle || !window_->isVisible()) {
+        return false;
+    }
+    return edges_ == Qt::Edges() ? handle->startSystemMove() : handle->startSystemResize(edges_);
+}
+
+void WindowDrag::Follow(QPoint global) {
+    if (!window_) {
+        return;
+    }
+    const QPoint delta = global - from_;
+    if (edges_ == Qt::Edges()) {
+        window_->move(origin_.topLeft() + delta);
+        return;
+    }
+    QRect g = origin_;
+    const QSize minimum = window_->minimumSize().expandedTo(QSize(1, 1));
+    const QSize maximum = window_->maximumSize();
+    if (edges_ & Qt::LeftEdge) {
+        g.setLeft(std::min(origin_.left() + delta.x(), origin_.right() + 1 - minimum.width()));
+        g.setLeft(std::max(g.left(), origin_.right() + 1 - maximum.width()));
+    }
+    if (edges_ & Qt::RightEdge) {
+        g.setWidth(std::clamp(origin_.width() + delta.x(), minimum.width(), maximum.width()));
+    }
+    if (edges_ & Qt::TopEdge) {
+        g.setTop(std::min(origin_.top() + delta.y(), origin_.bottom() + 1 - minimum.height()));
+        g.setTop(std::max(g.top(), origin_.bottom() + 1 - maximum.height()));
+    }
+    if (edges_ & Qt::BottomEdge) {
+        g.setHeight(std::clamp(origin_.height() + delta.y(), minimum.height(), maximum.height()));
+    }
+    window_->setGeometry(g);
+}
+
+void WindowDrag::Finish() {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    if (window_) {
+        window_->removeEventFilter(this);
+        if (QWidget::mouseGrabber() == window_) {
+            window_->releaseMouse();
+        }
+        if (Active(window_) == this) {
+            window_->setProperty(kActiveDrag, QVariant());
+        }
+    }
+    deleteLater();
+}
+
+bool WindowDrag::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_ || finished_) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint global = e->globalPosition().toPoint();
+        if (held_ && !(e->buttons() & Qt::LeftButton)) {
+            Finish(); // the release went elsewhere
+            return false;
+        }
+        if (!manual_) {
+            if (held_ && edges_ == Qt::Edges() &&
+                (global - from_).manhattanLength() < QApplication::startDragDistance()) {
+                return true;
+            }
+            if (held_ && edges_ == Qt::Edges()) {
+                window_->releaseMouse();
+                if (StartSystem()) {
+                    Finish();
+                    return true;
+                }
+                window_->grabMouse();
+            }
+            manual_ = true;
+        }
+        Follow(global);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (held_) {
+            if (manual_) {
+                Follow(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            }
+            Finish();
+            return false; // the window still sees its button come up
+        }
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (!held_) {
+            Finish();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,303 @@
+#include "skin/ModAPI.h"
+#include "skin/SkinLayout.h"
+#include "skin/SkinMetrics.h"
+
+#include "app/IniFile.h"
+#include "support/NamedCase.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace SkinLayout;
+using namespace WindowMessages;
+
+namespace {
+
+FrameRect Edges(int l, int t, int r, int b) {
+    FrameRect f;
+    ModAPI::SetFrameRect(f, l, t, r, b);
+    return f;
+}
+
+} // namespace
+
+TEST(ModAPITest, FrameRectSizeAndInclusiveEdges) {
+    FrameRect r;
+    ModAPI::SetFrameRectSize(r, 10, 20, 30, 40);
+    EXPECT_EQ(r, (FrameRect{10, 20, 40, 60, 30, 40}));
+    EXPECT_TRUE(ModAPI::PtInFrameRect(r, 40, 60));
+    EXPECT_TRUE(ModAPI::PtInFrameRect(r, 10, 20));
+    EXPECT_FALSE(ModAPI::PtInFrameRect(r, 41, 60));
+    EXPECT_FALSE(ModAPI::PtInFrameRect(r, 40, 61));
+    EXPECT_FALSE(ModAPI::PtInFrameRect(r, 9, 20));
+}
+
+struct WordRow {
+    const char* name;
+    qint64 value;
+    qint32 low;
+    qint32 high;
+};
+TEMBRISK_NAMED_CASE(WordRow)
+
+class WordTest : public ::testing::TestWithParam<WordRow> {};
+
+TEST_P(WordTest, SignedHalves) {
+    EXPECT_EQ(ModAPI::LowWordSigned(GetParam().value), GetParam().low);
+    EXPECT_EQ(ModAPI::HighWordSigned(GetParam().value), GetParam().high);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, WordTest,
+                         ::testing::Values(WordRow{"low_minus_one", 0x0000FFFF, -1, 0},
+                                           WordRow{"high_minus_one", qint64(0xFFFF0000u), 0, -1},
+                                           WordRow{"point", MakeLParam(555, 28), 555, 28},
+                                           WordRow{"negative_point", MakeLParam(-3, -20), -3, -20},
+                                           WordRow{"extremes", MakeLParam(32767, -32768), 32767, -32768}));
+
+// Caption buttons of a 600-pixel-wide window with the default metrics:
+//
+//   462      493      524      555         599
+//    | help   | min    | max    |   close   |
+struct ButtonRow {
+    const char* name;
+    int W;
+    ButtonVisibility visible;
+    std::array<std::pair<int, int>, 4> leftRight; // per button; {0,0} = not laid out
+    FrameRect buttonBox;
+    int minTrackWidth;
+};
+TEMBRISK_NAMED_CASE(ButtonRow)
+
+class ButtonLayoutTest : public ::testing::TestWithParam<ButtonRow> {};
+
+TEST_P(ButtonLayoutTest, PlacesVisibleButtonsFromTheRight) {
+    const ButtonRow& row = GetParam();
+    SkinMetrics m;
+    ButtonBoxes boxes{};
+    LayoutButtons(boxes, row.visible, row.W, m);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(boxes[i].Left, row.leftRight[i].first);
+        EXPECT_EQ(boxes[i].Right, row.leftRight[i].second);
+        if (row.leftRight[i].second != 0) {
+            EXPECT_EQ(boxes[i].Top, 1);
+            EXPECT_EQ(boxes[i].Bottom, 28);
+        }
+    }
+    const FrameRect box = ButtonBox(boxes, row.visible, row.W, m);
+    EXPECT_EQ(box, row.buttonBox);
+    EXPECT_EQ(SizeLimits(QRect(0, 0, 1000, 700), 0, box.Width).ptMinTrackSize, QPoint(row.minTrackWidth, 42));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ButtonLayoutTest,
+    ::testing::Values(
+        ButtonRow{"all_600", 600, {true, true, true, true, true},
+                  {{{555, 599}, {524, 555}, {493, 524}, {462, 493}}}, Edges(462, 2, 598, 27), 192},
+        ButtonRow{"no_max_button", 600, {true, false, true, true, true},
+                  {{{555, 599}, {0, 0}, {524, 555}, {493, 524}}}, Edges(493, 2, 598, 27), 161},
+        ButtonRow{"close_only", 770, {true, false, false, false, true},
+                  {{{725, 769}, {0, 0}, {0, 0}, {0, 0}}}, Edges(725, 2, 768, 27), 99}));
+
+TEST(ButtonLayoutTest, FractionalCloseOffsetRoundsTiesToEven) {
+    SkinMetrics m;
+    ButtonBoxes boxes{};
+    m.CmdLeft = -0.5; // 600 - 0.5 - 44 = 555.5 -> 556
+    LayoutButtons(boxes, {true, true, true, true, true}, 600, m);
+    EXPECT_EQ(boxes[kClose].Left, 556);
+    m.CmdLeft = -1.5; // 554.5 -> 554
+    LayoutButtons(boxes, {true, true, true, true, true}, 600, m);
+    EXPECT_EQ(boxes[kClose].Left, 554);
+}
+
+TEST(ButtonLayoutTest, StripImagesByIndexStateAndZoom) {
+    SkinMetrics m;
+    EXPECT_EQ(StripImage(kClose, kStateHover, false, 168, m), QRect(124, 27, 44, 27));
+    EXPECT_EQ(StripImage(kMaximize, kStateNormal, false, 168, m), QRect(62, 0, 31, 27));
+    EXPECT_EQ(StripImage(kMaximize, kStateNormal, true, 168, m), QRect(93, 0, 31, 27));
+    EXPECT_EQ(StripImage(kMinimize, kStatePressed, false, 168, m), QRect(31, 54, 31, 27));
+    EXPECT_EQ(StripImage(kHelp, kStateNormal, false, 168, m), QRect(0, 0, 31, 27));
+}
+
+TEST(FrameBoxesTest, BodyAndCaption) {
+    EXPECT_EQ(BodyBox(600, 400), Edges(2, 31, 598, 397));
+    EXPECT_EQ(CaptionBox(600), Edges(4, 2, 596, 29));
+}
+
+// Grips of a 300 x 200 window: which grip a point hits (first in table order), -1 for none.
+struct GripRow {
+    const char* name;
+    int x;
+    int y;
+    qint32 hit;
+    Qt::CursorShape cursor;
+};
+TEMBRISK_NAMED_CASE(GripRow)
+
+class GripTest : public ::testing::TestWithParam<GripRow> {};
+
+TEST_P(GripTest, FirstGripContainingThePoint) {
+    const GripRow& row = GetParam();
+    qint32 hit = HTNOWHERE;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    for (const Grip& g : ResizeGrips(300, 200)) {
+        if (ModAPI::PtInFrameRect(g.rect, row.x, row.y)) {
+            hit = g.hitCode;
+            cursor = g.cursor;
+            break;
+        }
+    }
+    EXPECT_EQ(hit, row.hit);
+    EXPECT_EQ(cursor, row.cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grips, GripTest,
+                         ::testing::Values(GripRow{"top_left", 0, 0, HTTOPLEFT, Qt::SizeFDiagCursor},
+                                           GripRow{"top_left_inclusive_edge", 4, 8, HTTOPLEFT, Qt::SizeFDiagCursor},
+                                           GripRow{"top", 150, 4, HTTOP, Qt::SizeVerCursor},
+                                           GripRow{"top_right", 299, 2, HTTOPRIGHT, Qt::SizeBDiagCursor},
+                                           GripRow{"left_two_wide", 2, 100, HTLEFT, Qt::SizeHorCursor},
+                                           GripRow{"left_band_ends", 3, 100, HTNOWHERE, Qt::ArrowCursor},
+                                           GripRow{"right_four_wide", 296, 100, HTRIGHT, Qt::SizeHorCursor},
+                                           GripRow{"bottom_left", 1, 195, HTBOTTOMLEFT, Qt::SizeBDiagCursor},
+                                           GripRow{"bottom", 150, 199, HTBOTTOM, Qt::SizeVerCursor},
+                                           GripRow{"bottom_right", 299, 199, HTBOTTOMRIGHT, Qt::SizeFDiagCursor},
+                                           GripRow{"inside", 150, 100, HTNOWHERE, Qt::ArrowCursor}));
+
+struct EdgeRow {
+    const char* name;
+    int x;
+    int y;
+    bool band;
+    qint32 hit;
+    PointerShape pointer;
+};
+TEMBRISK_NAMED_CASE(EdgeRow)
+
+class EdgeTest : public ::testing::TestWithParam<EdgeRow> {};
+
+TEST_P(EdgeTest, EdgeActionOfA300x200Window) {
+    const EdgeRow& row = GetParam();
+    EXPECT_EQ(InEdgeBand(row.x, row.y, 300, 200), row.band);
+    const EdgeAction a = EdgeActionAt(row.x, row.y, 300, 200);
+    EXPECT_EQ(a.hitCode, row.hit);
+    EXPECT_EQ(a.pointer, row.pointer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, EdgeTest,
+                         ::testing::Values(EdgeRow{"right", 296, 100, true, HTRIGHT, PointerSizeWE},
+                                           EdgeRow{"bottom_right", 299, 199, true, HTBOTTOMRIGHT, PointerSizeNWSE},
+                                           EdgeRow{"top_right", 297, 3, true, HTTOPRIGHT, PointerSizeNESW},
+                                           EdgeRow{"top_not_in_band", 150, 2, false, HTTOP, PointerSizeNS},
+                                           EdgeRow{"bottom", 150, 196, true, HTBOTTOM, PointerSizeNS},
+                                           EdgeRow{"inside", 150, 100, false, HTNOWHERE, PointerDefault},
+                                           EdgeRow{"left", 4, 100, true, HTLEFT, PointerSizeWE},
+                                           EdgeRow{"bottom_left", 0, 196, true, HTBOTTOMLEFT, PointerSizeNESW},
+                                           EdgeRow{"top_left", 2, 4, true, HTTOPLEFT, PointerSizeNWSE}));
+
+TEST(SizeLimitsTest, MaximisedCoversWorkAreaPlusFourPixels) {
+    const MINMAXINFO info = SizeLimits(QRect(10, 20, 1280, 990), 0, 136);
+    EXPECT_EQ(info.ptMaxSize, QPoint(1284, 990));
+    EXPECT_EQ(info.ptMaxPosition, QPoint(10, 20));
+    EXPECT_EQ(info.ptMaxTrackSize, info.ptMaxSize);
+    const MINMAXINFO framed = SizeLimits(QRect(0, 0, 800, 600), 3, 136);
+    EXPECT_EQ(framed.ptMaxSize, QPoint(810, 606));
+    EXPECT_EQ(framed.ptMaxPosition, QPoint(-3, -3));
+}
+
+TEST(RegionTest, CornerEllipseCutsOnlyTheCorners) {
+    const QRegion square = RoundRectRegion(0, 100, 80, 0, 0);
+    EXPECT_EQ(square, QRegion(0, 0, 100, 80));
+    const QRegion round = RoundRectRegion(0, 100, 80, 10, 10);
+    for (QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 79), QPoint(99, 79), QPoint(1, 0)}) {
+        EXPECT_FALSE(round.contains(corner)) << corner.x() << "," << corner.y();
+    }
+    for (QPoint inside : {QPoint(5, 0), QPoint(0, 5), QPoint(50, 0), QPoint(99, 40), QPoint(3, 3), QPoint(96, 76)}) {
+        EXPECT_TRUE(round.contains(inside)) << inside.x() << "," << inside.y();
+    }
+    EXPECT_EQ(round.boundingRect(), QRect(0, 0, 100, 80));
+}
+
+// The nine pieces for the built-in picture (15 x 162) on a 600 x 400 frame, in drawing order.
+TEST(NinePiecesTest, DestinationsAndSourcesInDrawingOrder) {
+    const auto pieces = NinePieces(15, 162, 600, 400, SkinMetrics{});
+    struct Expected {
+        QRect source;
+        QRect destination;
+        PieceKind kind;
+    };
+    const Expected expected[9] = {
+        {QRect(8, 133, 7, 2), QRect(593, 133, 7, 267), PieceKind::Stretch},   // middle-right
+        {QRect(7, 133, 1, 2), QRect(7, 133, 586, 240), PieceKind::Stretch},   // middle-centre
+        {QRect(0, 133, 7, 2), QRect(0, 133, 7, 267), PieceKind::Stretch},     // middle-left
+        {QRect(7, 135, 1, 27), QRect(7, 373, 586, 27), PieceKind::Stretch},   // bottom-centre
+        {QRect(8, 135, 7, 27), QRect(593, 373, 7, 27), PieceKind::Copy},      // bottom-right
+        {QRect(0, 135, 7, 27), QRect(0, 373, 7, 27), PieceKind::Copy},        // bottom-left
+        {QRect(7, 0, 1, 133), QRect(7, 0, 586, 133), PieceKind::Stretch},     // top-centre
+        {QRect(8, 0, 7, 133), QRect(593, 0, 7, 133), PieceKind::Copy},        // top-right
+        {QRect(0, 0, 7, 133), QRect(0, 0, 7, 133), PieceKind::Copy},          // top-left
+    };
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pieces[i].source, expected[i].source);
+        EXPECT_EQ(pieces[i].destination, expected[i].destination);
+        EXPECT_EQ(pieces[i].kind, expected[i].kind);
+    }
+}
+
+TEST(NinePiecesTest, RightAndBottomCornersComeFromThePictureEdges) {
+    SkinMetrics m;
+    const auto pieces = NinePieces(20, 170, 300, 200, m); // a picture larger than its metrics
+    EXPECT_EQ(pieces[7].source, QRect(13, 0, 7, 133));    // top-right from the right edge
+    EXPECT_EQ(pieces[4].source, QRect(13, 143, 7, 27));   // bottom-right from the bottom edge
+    EXPECT_EQ(pieces[0].source, QRect(8, 133, 7, 2));     // middle-right from the left
+    EXPECT_EQ(pieces[3].source, QRect(7, 135, 1, 27));    // bottom-centre from the top
+}
+
+// Skin.ini contents and the metrics they give; every other key keeps its default.
+struct IniRow {
+    const char* name;
+    QByteArray ini;
+    std::function<void(SkinMetrics&)> expect;
+};
+TEMBRISK_NAMED_CASE(IniRow)
+
+class SkinIniTest : public ::testing::TestWithParam<IniRow> {};
+
+TEST_P(SkinIniTest, ReadsKeysWithDefaults) {
+    TempFolder folder;
+    const QString path = folder.Write(QStringLiteral("Skin.ini"), GetParam().ini);
+    IniFile ini;
+    SkinMetrics expected;
+    GetParam().expect(expected);
+    EXPECT_EQ(SkinMetrics::Read(ini, path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SkinIniTest,
+    ::testing::Values(
+        IniRow{"empty_file_keeps_defaults", "", [](SkinMetrics&) {}},
+        IniRow{"other_section_ignored", "[Other]\r\nTopHeight=50\r\n", [](SkinMetrics&) {}},
+        IniRow{"every_key",
+               "[Main]\r\nBackAlpha=128\r\nTopLeft=5\r\nTopRight=6\r\nTopCeter=2\r\nTopHeight=40\r\nCetLeft=3\r\n"
+               "CetRight=4\r\nCetCeter=5\r\nCetHeight=6\r\nBotLeft=8\r\nBotRight=9\r\nBotCeter=3\r\nBotHeight=20\r\n"
+               "CaptionColor=16777215\r\nSizeX1=10\r\nSizeY1=12\r\nCmd.Height=22\r\nCmdClose.Width=40\r\n"
+               "Cmd.Top=2\r\nCmd.Left=-2.5\r\nCmd.Width=28\r\n",
+               [](SkinMetrics& m) {
+                   m = SkinMetrics{128, 5, 6, 2, 40, 3, 4, 5, 6, 8, 9, 3, 20, 0xFFFFFF, 10, 12, 22, 40, 2, -2.5, 28};
+               }},
+        IniRow{"fractions_round_ties_to_even", "[main]\r\ntopheight = 40.5\r\nBotHeight=21.5\r\nSizeX1=9.6\r\n",
+               [](SkinMetrics& m) {
+                   m.TopHeight = 40;
+                   m.BotHeight = 22;
+                   m.SizeX1 = 10;
+               }},
+        IniRow{"not_a_number_takes_default", "[Main]\r\nTopHeight=abc\r\nBackAlpha=12px\r\nCmd.Left=left\r\n",
+               [](SkinMetrics&) {}},
+        IniRow{"empty_value_takes_default", "[Main]\r\nTopHeight=\r\nCmd.Height=\r\n", [](SkinMetrics&) {}},
+        IniRow{"missing_cmd_keys_take_defaults", "[Main]\r\nCmd.Width=25\r\n",
+               [](SkinMetrics& m) { m.CmdWidth = 25; }},
+        IniRow{"colour_keeps_rgb_bits", "[Main]\r\nCaptionColor=-1\r\n",
+               [](SkinMetrics& m) { m.CaptionColor = 0xFFFFFF; }}));

@@ -1,0 +1,503 @@
+#include "catalog/ViewBuilders.h"
+
+#include "app/AppState.h"
+#include "catalog/FeaturedGames.h"
+#include "support/FixtureCatalog.h"
+#include "support/NamedCase.h"
+#include "support/TempFolder.h"
+#include "views/RecordingGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+using Kind = ShownEntry::Kind;
+
+std::vector<qint32> Ids(qint32 first, qint32 step, int count) {
+    std::vector<qint32> ids;
+    for (int i = 0; i < count; ++i) {
+        ids.push_back(first + i * step);
+    }
+    return ids;
+}
+
+// A program folder with a catalog, the shared state and a recording grid.
+struct Box {
+    TempFolder dir;
+    AppState state;
+    RecordingGrid grid{state};
+    ViewBuilders views{state, grid};
+
+    explicit Box(const CatalogContents& contents, const QByteArray& openWith = FixtureCatalog::kPassword) {
+        state.AppPath = dir.Path() + QLatin1Char('/');
+        const QString file = dir.File(QStringLiteral("Resources/Vellorin.ocx"));
+        FixtureCatalog::Make(file, contents);
+        state.CatalogConnection.Open(file, openWith);
+        state.NextPageStart = 1;
+    }
+};
+
+void ExpectFinished(const Box& box) {
+    EXPECT_FALSE(box.state.CatalogBusy);
+    EXPECT_TRUE(box.grid.gridVisible);
+    EXPECT_FALSE(box.grid.loadingVisible);
+    EXPECT_TRUE(box.grid.addedWhileBusy) << "tiles must be added while the view is busy, held and hidden";
+}
+
+// ---- One page of games ----------------------------------------------------------------------
+
+struct GamesPageCase {
+    const char* name;
+    int games, categories, tags;
+    const char* filter;
+    qint32 start;
+    std::vector<qint32> ids;
+    int captionCount;
+    bool nextBatch;
+    qint32 nextPageStart;
+};
+TEMBRISK_NAMED_CASE(GamesPageCase)
+
+class GamesPageTest : public ::testing::TestWithParam<GamesPageCase> {};
+
+TEST_P(GamesPageTest, ShowsThePageItsStartNames) {
+    const GamesPageCase& c = GetParam();
+    Box box(FixtureCatalog::Generated(c.games, c.categories, c.tags));
+    box.state.Breadcrumb = QStringLiteral(">> 全部游戏");
+    qint32 start = c.start;
+
+    box.views.ShowGames(start, QString::fromUtf8(c.filter));
+
+    EXPECT_EQ(box.grid.VisibleIds(), c.ids);
+    EXPECT_EQ(box.grid.caption, QStringLiteral(">> 全部游戏 > %1款").arg(c.captionCount));
+    EXPECT_EQ(box.state.TileIndex, int(c.ids.size()) - 1);
+    EXPECT_EQ(box.grid.nextBatch, c.nextBatch);
+    EXPECT_EQ(box.grid.pickForMe, !c.ids.empty());
+    EXPECT_EQ(box.state.NextPageStart, c.nextPageStart);
+    EXPECT_EQ(box.state.GameFilterText, QString::fromUtf8(c.filter));
+    ASSERT_EQ(box.views.Shown().size(), c.ids.size());
+    for (size_t slot = 0; slot < c.ids.size(); ++slot) {
+        const ShownEntry& e = box.views.Shown()[slot];
+        EXPECT_EQ(e.kind, Kind::Game);
+        EXPECT_EQ(e.id, c.ids[slot]);
+        EXPECT_EQ(e.name, QStringLiteral("游戏%1").arg(c.ids[slot]));
+        EXPECT_EQ(e.address, QStringLiteral("/game%1.swf").arg(c.ids[slot]));
+        EXPECT_EQ(box.grid.tiles[slot].link, e.address);
+        EXPECT_EQ(box.grid.tiles[slot].picture,
+                  QStringLiteral("http://127.0.0.1:1/pictures/g%1.jpg").arg(c.ids[slot]));
+    }
+    if (!c.ids.empty()) {
+        EXPECT_EQ(box.grid.loadingMax, int(c.ids.size()) - 1);
+    }
+    ExpectFinished(box);
+}
+
+// Category c holds the games c, c + categories, ...; tag t the games t, t + tags, ...
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GamesPageTest,
+    ::testing::Values(GamesPageCase{"all_first_page", 70, 4, 4, "", 1, Ids(1, 1, 32), 70, true, 33},
+                      GamesPageCase{"all_second_page", 70, 4, 4, "", 33, Ids(33, 1, 32), 70, true, 65},
+                      GamesPageCase{"all_last_page_not_full", 70, 4, 4, "", 65, Ids(65, 1, 6), 70, false, 97},
+                      GamesPageCase{"all_last_page_exactly_full", 64, 4, 4, "", 33, Ids(33, 1, 32), 64, false,
+                                    65},
+                      GamesPageCase{"all_one_game", 1, 1, 1, "", 1, {1}, 1, false, 33},
+                      GamesPageCase{"all_empty_catalog", 0, 1, 1, "", 1, {}, 0, false, 1},
+                      GamesPageCase{"category_first_page", 150, 2, 3, "1", 1, Ids(1, 2, 32), 75, true, 33},
+                      GamesPageCase{"category_second_page", 150, 2, 3, "1", 33, Ids(65, 2, 32), 75, true, 65},
+                      GamesPageCase{"category_last_page", 150, 2, 3, "1", 65, Ids(129, 2, 11), 75, false, 97},
+                      GamesPageCase{"category_one_game", 5, 5, 1, "3", 1, {3}, 1, false, 33},
+                      GamesPageCase{"category_without_games", 10, 12, 3, "12", 1, {}, 0, false, 1},
+                      GamesPageCase{"tag_one_page", 100, 4, 10, "/7/", 1, Ids(7, 10, 10), 10, false, 33},
+                      GamesPageCase{"tag_later_page", 400, 4, 10, "/7/", 33, Ids(327, 10, 8), 40, false, 65},
+                      GamesPageCase{"tag_one_game", 3, 1, 3, "/2/", 1, {2}, 1, false, 33}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Walking a list with the next-batch tile ---------------------------------------------------
+
+struct WalkCase {
+    const char* name;
+    int games, categories, tags;
+    const char* filter;
+    std::vector<qint32> ids; // every game of the list, in order
+};
+TEMBRISK_NAMED_CASE(WalkCase)
+
+class GamesWalkTest : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(GamesWalkTest, NextBatchShowsEveryGameOnceThenHides) {
+    const WalkCase& c = GetParam();
+    Box box(FixtureCatalog::Generated(c.games, c.categories, c.tags));
+    std::vector<qint32> seen;
+    box.views.ShowGames(box.state.NextPageStart, QString::fromUtf8(c.filter));
+    for (int page = 0; page < 20; ++page) {
+        const std::vector<qint32> ids = box.grid.VisibleIds();
+        ASSERT_LE(ids.size(), 32u);
+        seen.insert(seen.end(), ids.begin(), ids.end());
+        if (!box.grid.nextBatch) {
+            break;
+        }
+        // The next-batch tile passes NextPageStart itself.
+        box.views.ShowGames(box.state.NextPageStart, box.state.GameFilterText);
+    }
+    EXPECT_EQ(seen, c.ids);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GamesWalkTest,
+                         ::testing::Values(WalkCase{"all_games", 70, 3, 3, "", Ids(1, 1, 70)},
+                                           WalkCase{"all_games_two_full_pages", 64, 3, 3, "", Ids(1, 1, 64)},
+                                           WalkCase{"category", 150, 2, 3, "2", Ids(2, 2, 75)},
+                                           WalkCase{"tag", 330, 3, 5, "/5/", Ids(5, 5, 66)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Filters and the SQL they make --------------------------------------------------------------
+
+struct FilterCase {
+    const char* name;
+    const char* filter;
+    qint32 start;
+    const char* where; // GameFilter afterwards
+    std::vector<qint32> ids;
+    int count; // in the caption
+};
+TEMBRISK_NAMED_CASE(FilterCase)
+
+class GameFilterTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(GameFilterTest, BuildsTheWhereClauseAndFindsOnlyItsGames) {
+    const FilterCase& c = GetParam();
+    CatalogContents contents = FixtureCatalog::Generated(40, 12, 40);
+    contents.games[0].tags = QStringLiteral("/1/12/");
+    contents.games[1].tags = QStringLiteral("/12/");
+    Box box(contents);
+    box.state.Breadcrumb = QStringLiteral(">> x");
+    qint32 start = c.start;
+
+    box.views.ShowGames(start, QString::fromUtf8(c.filter));
+
+    EXPECT_EQ(box.state.GameFilter, QString::fromUtf8(c.where));
+    EXPECT_EQ(box.grid.VisibleIds(), c.ids);
+    EXPECT_EQ(box.grid.caption, QStringLiteral(">> x > %1款").arg(c.count));
+    ExpectFinished(box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameFilterTest,
+    ::testing::Values(FilterCase{"id_range", "", 33, "ID >=33 and ID <=64", Ids(33, 1, 8), 40},
+                      FilterCase{"category", "3", 1, "分类=\"3\"", {3, 15, 27, 39}, 4},
+                      FilterCase{"tag_not_its_longer_neighbour", "/1/", 1, "游戏标签 LIKE '%/1/%'", {1}, 1},
+                      FilterCase{
+                          "tag_in_the_middle_of_a_list", "/12/", 1, "游戏标签 LIKE '%/12/%'", {1, 2, 12}, 3},
+                      FilterCase{"quote_in_category_filter", "3\" or \"1\"=\"1", 1, "", {}, 0},
+                      FilterCase{"quote_in_tag_filter", "/1/%' or '1'='1", 1, "", {}, 0},
+                      FilterCase{"not_a_number", "abc", 1, "", {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Categories and tags -------------------------------------------------------------------------
+
+struct CategoriesCase {
+    const char* name;
+    int categories, tags;
+    qint32 start;
+    std::vector<qint32> categoryIds;
+    std::vector<qint32> tagIds;
+    bool nextBatch;
+};
+TEMBRISK_NAMED_CASE(CategoriesCase)
+
+class CategoriesPageTest : public ::testing::TestWithParam<CategoriesCase> {};
+
+TEST_P(CategoriesPageTest, ShowsUpToTenNewCategoriesThenNewTags) {
+    const CategoriesCase& c = GetParam();
+    Box box(FixtureCatalog::Generated(5, c.categories, c.tags));
+    box.state.Breadcrumb = QStringLiteral(">> 全部分类");
+    qint32 start = c.start;
+
+    box.views.ShowCategories(start);
+
+    std::vector<std::pair<Kind, qint32>> expected;
+    for (qint32 id : c.categoryIds) {
+        expected.push_back({Kind::Category, id});
+    }
+    for (qint32 id : c.tagIds) {
+        expected.push_back({Kind::Tag, id});
+    }
+    std::vector<std::pair<Kind, qint32>> shown;
+    for (const ShownEntry& e : box.views.Shown()) {
+        shown.push_back({e.kind, e.id});
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(box.grid.VisibleIds().size(), expected.size());
+    EXPECT_EQ(box.state.TileIndex, int(expected.size()) - 1);
+    EXPECT_EQ(box.grid.caption, QStringLiteral(">> 全部分类 > %1个分类").arg(c.categories + c.tags));
+    EXPECT_EQ(box.grid.nextBatch, c.nextBatch);
+    EXPECT_FALSE(box.grid.pickForMe);
+    EXPECT_EQ(box.state.NextPageStart, c.start + 32);
+    ExpectFinished(box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CategoriesPageTest,
+    ::testing::Values(CategoriesCase{"first_page", 12, 40, 1, Ids(1, 1, 10), Ids(1, 1, 22), true},
+                      CategoriesCase{"second_page_goes_on", 12, 40, 33, {11, 12}, Ids(23, 1, 18), false},
+                      CategoriesCase{"ten_or_fewer_categories_all_show", 5, 3, 1, Ids(1, 1, 5), Ids(1, 1, 3),
+                                     false},
+                      CategoriesCase{"exactly_one_full_page", 10, 22, 1, Ids(1, 1, 10), Ids(1, 1, 22), false},
+                      CategoriesCase{"few_tags_first_page", 25, 5, 1, Ids(1, 1, 10), Ids(1, 1, 5), true},
+                      CategoriesCase{"few_tags_second_page", 25, 5, 33, Ids(11, 1, 10), {}, true},
+                      CategoriesCase{"few_tags_last_page", 25, 5, 65, Ids(21, 1, 5), {}, false},
+                      CategoriesCase{"tags_only_second_page", 0, 40, 33, {}, Ids(33, 1, 8), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CategoriesWalkCase {
+    const char* name;
+    int categories, tags;
+};
+TEMBRISK_NAMED_CASE(CategoriesWalkCase)
+
+class CategoriesWalkTest : public ::testing::TestWithParam<CategoriesWalkCase> {};
+
+TEST_P(CategoriesWalkTest, NextBatchShowsEveryCategoryAndTagOnce) {
+    const CategoriesWalkCase& c = GetParam();
+    Box box(FixtureCatalog::Generated(3, c.categories, c.tags));
+    std::multiset<std::pair<Kind, qint32>> seen;
+    box.views.ShowCategories(box.state.NextPageStart);
+    for (int page = 0; page < 20; ++page) {
+        for (const ShownEntry& e : box.views.Shown()) {
+            seen.insert({e.kind, e.id});
+        }
+        if (!box.grid.nextBatch) {
+            break;
+        }
+        box.views.ShowCategories(box.state.NextPageStart);
+    }
+    std::multiset<std::pair<Kind, qint32>> all;
+    for (qint32 id = 1; id <= c.categories; ++id) {
+        all.insert({Kind::Category, id});
+    }
+    for (qint32 id = 1; id <= c.tags; ++id) {
+        all.insert({Kind::Tag, id});
+    }
+    EXPECT_EQ(seen, all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CategoriesWalkTest,
+                         ::testing::Values(CategoriesWalkCase{"twelve_and_forty", 12, 40},
+                                           CategoriesWalkCase{"many_categories_few_tags", 25, 5},
+                                           CategoriesWalkCase{"few_categories_many_tags", 3, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CategoriesView, TilesCarryNameAsLinkAndTheirOwnOrTheFolderPicture) {
+    Box box(FixtureCatalog::Generated(3, 2, 2));
+    box.views.ShowCategories(box.state.NextPageStart);
+    ASSERT_EQ(box.grid.VisibleIds().size(), 4u);
+    const RecordingGrid::Tile& category = box.grid.tiles[0];
+    EXPECT_EQ(category.name, QStringLiteral("分类1"));
+    EXPECT_EQ(category.link, QStringLiteral("分类1"));
+    EXPECT_EQ(category.picture, box.state.AppPath + QStringLiteral("Resources/Item/folder_o.png"));
+    const RecordingGrid::Tile& tag = box.grid.tiles[3];
+    EXPECT_EQ(tag.name, QStringLiteral("标签2"));
+    EXPECT_EQ(tag.picture, QStringLiteral("Item/tag2.png"));
+    EXPECT_EQ(box.views.Shown()[3].name, QStringLiteral("标签2"));
+}
+
+// ---- Pages that show nothing new ----------------------------------------------------------------
+
+TEST(GamesView, PageBeyondTheEndLeavesTheGridAsItWas) {
+    for (const char* filter : {"", "1"}) {
+        SCOPED_TRACE(filter);
+        Box box(FixtureCatalog::Generated(70, 1, 1));
+        qint32 start = 65;
+        box.views.ShowGames(start, QString::fromUtf8(filter));
+        const std::vector<qint32> before = box.grid.VisibleIds();
+        ASSERT_EQ(before, Ids(65, 1, 6));
+
+        qint32 beyond = 97;
+        box.views.ShowGames(beyond, QString::fromUtf8(filter));
+
+        EXPECT_EQ(box.grid.VisibleIds(), before);
+        EXPECT_EQ(box.state.TileIndex, 5);
+        EXPECT_EQ(box.views.Shown().size(), 6u);
+        EXPECT_EQ(box.state.NextPageStart, 97);
+        EXPECT_FALSE(box.grid.nextBatch);
+        ExpectFinished(box);
+    }
+}
+
+// ---- A catalog that could not be opened ----------------------------------------------------------
+
+struct ClosedCase {
+    const char* name;
+    std::function<void(ViewBuilders&, AppState&)> build;
+    const char* unit;
+};
+TEMBRISK_NAMED_CASE(ClosedCase)
+
+class ClosedCatalogTest : public ::testing::TestWithParam<ClosedCase> {};
+
+TEST_P(ClosedCatalogTest, ShowsAnEmptyGridCountingZero) {
+    Box box(FixtureCatalog::Generated(10, 2, 2), "wrong password");
+    ASSERT_FALSE(box.state.CatalogConnection.IsOpen());
+    box.state.Breadcrumb = QStringLiteral(">> 全部游戏");
+    qint32 home = 1;
+    box.views.ShowFeaturedGames(home); // something on the grid to clear away
+
+    GetParam().build(box.views, box.state);
+
+    EXPECT_TRUE(box.grid.VisibleIds().empty());
+    EXPECT_EQ(box.grid.caption, QStringLiteral(">> 全部游戏 > 0") + QString::fromUtf8(GetParam().unit));
+    EXPECT_EQ(box.state.TileIndex, -1);
+    EXPECT_TRUE(box.views.Shown().empty());
+    EXPECT_FALSE(box.grid.nextBatch);
+    EXPECT_TRUE(box.grid.downloads.empty());
+    ExpectFinished(box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosedCatalogTest,
+    ::testing::Values(
+        ClosedCase{"all_games", [](ViewBuilders& v, AppState& s) { v.ShowGames(s.NextPageStart, QString()); },
+                   "款"},
+        ClosedCase{"category",
+                   [](ViewBuilders& v, AppState& s) { v.ShowGames(s.NextPageStart, QStringLiteral("2")); },
+                   "款"},
+        ClosedCase{"tag",
+                   [](ViewBuilders& v, AppState& s) { v.ShowGames(s.NextPageStart, QStringLiteral("/2/")); },
+                   "款"},
+        ClosedCase{"categories", [](ViewBuilders& v, AppState& s) { v.ShowCategories(s.NextPageStart); },
+                   "个分类"},
+        ClosedCase{"random", [](ViewBuilders& v, AppState&) { v.ShowRandomGames(); }, "款"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Random games --------------------------------------------------------------------------------
+
+struct RandomCase {
+    const char* name;
+    int games;
+    std::function<quint32(quint32)> source;
+    std::vector<qint32> ids;
+};
+TEMBRISK_NAMED_CASE(RandomCase)
+
+class RandomGamesTest : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(RandomGamesTest, PicksAmongAllGames) {
+    const RandomCase& c = GetParam();
+    Box box(FixtureCatalog::Generated(c.games, 2, 2));
+    std::set<quint32> bounds;
+    box.views.SetRandomSource([&](quint32 bound) {
+        bounds.insert(bound);
+        return c.source(bound);
+    });
+    box.state.NextPageStart = 65;
+
+    box.views.ShowRandomGames();
+
+    EXPECT_EQ(box.grid.VisibleIds(), c.ids);
+    EXPECT_EQ(bounds, std::set<quint32>{quint32(c.games)});
+    EXPECT_EQ(box.state.NextPageStart, 65);
+    EXPECT_TRUE(box.grid.pickForMe);
+    EXPECT_TRUE(box.grid.nextBatch);
+    ExpectFinished(box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RandomGamesTest,
+    ::testing::Values(RandomCase{"lowest_is_the_first_game", 40, [](quint32) { return 0u; }, Ids(1, 0, 32)},
+                      RandomCase{"highest_is_the_last_game", 40, [](quint32 b) { return b - 1; },
+                                 Ids(40, 0, 32)},
+                      RandomCase{"one_game", 1, [](quint32 b) { return b - 1; }, Ids(1, 0, 32)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Featured games ------------------------------------------------------------------------------
+
+TEST(FeaturedView, ReplacesAFullPageWithTheEightCardGames) {
+    Box box(FixtureCatalog::Generated(70, 2, 2));
+    box.state.Settings.CardSiteUrl = QStringLiteral("http://127.0.0.1:18090/cards/");
+    box.views.ShowGames(box.state.NextPageStart, QString());
+    ASSERT_EQ(box.grid.VisibleIds().size(), 32u);
+    const size_t downloadsBefore = box.grid.downloads.size();
+    box.grid.calls.clear();
+    qint32 start = 1;
+
+    box.views.ShowFeaturedGames(start);
+
+    EXPECT_EQ(box.grid.calls.front(), QStringLiteral("cancel"));
+    ASSERT_EQ(box.views.Shown().size(), 8u);
+    for (size_t slot = 0; slot < 8; ++slot) {
+        const FeaturedGames::Entry& e = FeaturedGames::Entries()[slot];
+        const RecordingGrid::Tile& tile = box.grid.tiles[slot];
+        EXPECT_FALSE(tile.parked);
+        EXPECT_EQ(tile.name, e.name);
+        EXPECT_EQ(tile.link, QStringLiteral("http://127.0.0.1:18090/cards/") + e.sitePath);
+        EXPECT_EQ(tile.picture, box.state.AppPath + QStringLiteral("Resources/app/") + e.pictureFile);
+        EXPECT_EQ(tile.id, -1);
+        EXPECT_EQ(box.views.Shown()[slot].kind, Kind::Featured);
+        EXPECT_EQ(box.views.Shown()[slot].address, tile.link);
+    }
+    for (size_t slot = 8; slot < 32; ++slot) {
+        EXPECT_TRUE(box.grid.tiles[slot].parked) << slot;
+    }
+    EXPECT_EQ(box.state.TileIndex, 8);
+    EXPECT_TRUE(box.state.Pictures.Hold);
+    EXPECT_EQ(box.state.Pictures.Pos, -1);
+    EXPECT_EQ(box.grid.downloads.size(), downloadsBefore);
+    EXPECT_FALSE(box.grid.nextBatch);
+    EXPECT_FALSE(box.grid.pickForMe);
+    EXPECT_EQ(box.state.NextPageStart, 33); // not the home view's to change
+    ExpectFinished(box);
+}
+
+// ---- The picture chain's first step --------------------------------------------------------------
+
+TEST(PictureChain, StartsWithTheFirstMissingPictureOfTheNewView) {
+    Box box(FixtureCatalog::Generated(40, 2, 2));
+    box.dir.Write(QStringLiteral("Resources/img/g1.jpg"), "cached");
+    box.dir.Write(QStringLiteral("Resources/img/g3.jpg"), "cached");
+
+    box.views.ShowGames(box.state.NextPageStart, QString());
+
+    const PictureQueue& q = box.state.Pictures;
+    ASSERT_EQ(box.grid.downloads.size(), 1u);
+    EXPECT_EQ(box.grid.downloads[0].first, QStringLiteral("http://127.0.0.1:1/pictures/g2.jpg"));
+    EXPECT_EQ(box.grid.downloads[0].second, box.state.AppPath + QStringLiteral("Resources/img/"));
+    EXPECT_EQ(q.Pos, 0);
+    EXPECT_EQ(q.Last, 29);
+    EXPECT_FALSE(q.Hold);
+    EXPECT_EQ(q.Tiles.value(0), 1);
+    EXPECT_EQ(q.Tiles.value(1), 3);
+    // The download is started only once the page is built.
+    EXPECT_EQ(box.grid.calls.front(), QStringLiteral("cancel"));
+    EXPECT_EQ(box.grid.calls.back(), QStringLiteral("download"));
+}
+
+TEST(PictureChain, ANewViewCancelsTheRunningDownloadAndEmptiesTheQueue) {
+    Box box(FixtureCatalog::Generated(40, 2, 2));
+    box.views.ShowGames(box.state.NextPageStart, QString());
+    ASSERT_EQ(box.grid.downloads.size(), 1u);
+    box.grid.calls.clear();
+
+    box.views.ShowCategories(box.state.NextPageStart); // local pictures only
+
+    EXPECT_EQ(box.grid.calls.front(), QStringLiteral("cancel"));
+    EXPECT_EQ(box.grid.downloads.size(), 1u);
+    EXPECT_TRUE(box.state.Pictures.Hold);
+    EXPECT_EQ(box.state.Pictures.Pos, -1);
+    EXPECT_TRUE(box.state.Pictures.Urls.isEmpty());
+}
+
+TEST(PictureChain, AllPicturesCachedStartsNothing) {
+    Box box(FixtureCatalog::Generated(3, 1, 1));
+    for (int i = 1; i <= 3; ++i) {
+        box.dir.Write(QStringLiteral("Resources/img/g%1.jpg").arg(i), "cached");
+    }
+    box.views.ShowGames(box.state.NextPageStart, QString());
+    EXPECT_TRUE(box.grid.downloads.empty());
+    EXPECT_TRUE(box.state.Pictures.Hold);
+    EXPECT_EQ(box.grid.VisibleIds(), Ids(1, 1, 3));
+}
+
+} // namespace
