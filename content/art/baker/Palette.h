@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+
+// The one palette every picture draws from: deep blue-slate frames, warm amber accents, felt green
+// for the card table, and a few clear category hues. Changing a value here restyles the whole box.
+namespace art::palette {
+
+inline const QColor kNavy950{0x10, 0x18, 0x26};
+inline const QColor kNavy900{0x16, 0x21, 0x34};
+inline const QColor kNavy800{0x1c, 0x2b, 0x44};
+inline const QColor kNavy700{0x24, 0x38, 0x58};
+inline const QColor kSlate600{0x36, 0x4b, 0x6e};
+inline const QColor kSlate500{0x4f, 0x66, 0x8c};
+inline const QColor kSlate400{0x71, 0x86, 0xa8};
+inline const QColor kSlate300{0x9f, 0xb0, 0xca};
+inline const QColor kSlate200{0xcb, 0xd5, 0xe4};
+inline const QColor kSlate100{0xe8, 0xee, 0xf6};
+inline const QColor kSlate50{0xf5, 0xf8, 0xfc};
+// Off-white for glyphs on keyed pictures: pure white is the transparent colour there.
+inline const QColor kSnow{0xfa, 0xfc, 0xfe};
+
+inline const QColor kAmber{0xf5, 0xa6, 0x23};
+inline const QColor kAmberLight{0xff, 0xcf, 0x70};
+inline const QColor kAmberDeep{0xe0, 0x7b, 0x24};
+inline const QColor kCoral{0xe5, 0x5b, 0x52};
+inline const QColor kCoralDeep{0xc2, 0x3f, 0x3a};
+inline const QColor kSky{0x4a, 0xa3, 0xdf};
+inline const QColor kSkyDeep{0x2f, 0x7f, 0xc1};
+inline const QColor kTeal{0x23, 0xa8, 0x98};
+inline const QColor kViolet{0x7b, 0x61, 0xc9};
+inline const QColor kBerry{0xc8, 0x4b, 0x7e};
+inline const QColor kIndigo{0x4a, 0x5a, 0xc8};
+inline const QColor kLeaf{0x5a, 0xb0, 0x4a};
+
+inline const QColor kFelt{0x1f, 0x6e, 0x47};
+inline const QColor kFeltLight{0x2c, 0x8a, 0x5a};
+inline const QColor kFeltDark{0x12, 0x47, 0x2e};
+inline const QColor kFeltDeep{0x0c, 0x30, 0x20};
+inline const QColor kGold{0xd9, 0xb4, 0x5a};
+inline const QColor kCream{0xff, 0xf6, 0xe0};
+inline const QColor kCardRed{0xd2, 0x3a, 0x3a};
+inline const QColor kCardBlack{0x22, 0x27, 0x33};
+
+} // namespace art::palette

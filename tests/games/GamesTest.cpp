@@ -1,0 +1,217 @@
+#include "PageHarness.h"
+#include "support/NamedCase.h"
+#include "support/TempFolder.h"
+
+#include <QFileInfo>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kSite = QStringLiteral(TEMBRISK_SITE_DIR);
+const QString kPlayerPage = QStringLiteral(TEMBRISK_BOX_DIR "/ruffle/player.html");
+
+// The player window's play area is about this size; the 640 x 480 movies are letterboxed in it.
+const QSize kPlayArea(797, 569);
+
+QUrl PlayerUrl(const QString& movie) {
+    QUrl url = QUrl::fromLocalFile(kPlayerPage);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("movie"), QString::fromUtf8(QUrl::toPercentEncoding(movie)));
+    url.setQuery(query);
+    return url;
+}
+
+QString FileUrl(const QString& path) {
+    return QUrl::fromLocalFile(path).toString();
+}
+
+// Where the 640 x 480 stage lands in the view when it is scaled to fit and centred.
+QRect StageRect(QSize view) {
+    const double scale = std::min(view.width() / 640.0, view.height() / 480.0);
+    const int w = qRound(640 * scale);
+    const int h = qRound(480 * scale);
+    return QRect((view.width() - w) / 2, (view.height() - h) / 2, w, h);
+}
+
+QPoint StagePoint(QSize view, QPoint stage) {
+    const QRect r = StageRect(view);
+    return QPoint(r.left() + qRound(stage.x() * r.width() / 640.0), r.top() + qRound(stage.y() * r.height() / 480.0));
+}
+
+const char* const kSettled = "playerState().state === 'playing' || playerState().state === 'error'";
+
+struct SwfCase {
+    const char* name;
+    // A point of the stage (640 x 480) whose click visibly changes the game.
+    QPoint click;
+};
+TEMBRISK_NAMED_CASE(SwfCase)
+
+class SwfGameTest : public ::testing::TestWithParam<SwfCase> {};
+
+// Each Flash game plays through the host page, draws its table and answers a click.
+TEST_P(SwfGameTest, PlaysInTheHostPageAndAnswersAClick) {
+    const SwfCase& c = GetParam();
+    const QString name = QString::fromLatin1(c.name);
+    for (const char* folder : {"cards", "swf"}) {
+        EXPECT_TRUE(QFileInfo::exists(kSite + QLatin1Char('/') + QLatin1String(folder) + QLatin1Char('/') + name +
+                                      QStringLiteral(".swf")))
+            << folder;
+    }
+    PageHarness page(kPlayArea);
+    const QString movie = FileUrl(kSite + QStringLiteral("/cards/") + name + QStringLiteral(".swf"));
+    ASSERT_TRUE(page.Load(PlayerUrl(movie)));
+    ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
+    EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString(), QStringLiteral("playing"))
+        << page.Eval(QStringLiteral("playerState().error")).toString().toStdString();
+    EXPECT_EQ(page.Eval(QStringLiteral("playerState().url")).toString(), movie);
+    EXPECT_TRUE(page.Eval(QStringLiteral("document.querySelectorAll('ruffle-player').length === 1")).toBool());
+    EXPECT_FALSE(page.Eval(QStringLiteral("!!document.querySelector('ruffle-player').shadowRoot.querySelector('#panic')"))
+                     .toBool());
+
+    page.Settle(2500);
+    const QImage before = page.Grab();
+    before.save(ArtifactPath(QStringLiteral("games-%1.png").arg(name)));
+    EXPECT_GT(FeltShare(before, StageRect(kPlayArea).adjusted(10, 10, -10, -10)), 0.3);
+    // Letterboxing: the bars beside the stage stay black.
+    const QRect stage = StageRect(kPlayArea);
+    if (stage.left() > 4) {
+        EXPECT_EQ(FeltShare(before, QRect(0, 0, stage.left() - 2, kPlayArea.height())), 0.0);
+    }
+
+    page.ClickAt(StagePoint(kPlayArea, c.click));
+    page.Settle(1200);
+    const QImage after = page.Grab();
+    after.save(ArtifactPath(QStringLiteral("games-%1-after-click.png").arg(name)));
+    EXPECT_GT(ChangedPixels(before, after), 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, SwfGameTest,
+                         ::testing::Values(SwfCase{"blackjack", QPoint(174, 443)},  // 要牌
+                                           SwfCase{"point24", QPoint(136, 220)},    // first card
+                                           SwfCase{"memory", QPoint(130, 114)},     // top-left card
+                                           SwfCase{"hilo", QPoint(385, 417)}),      // 大
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PlayerErrorCase {
+    const char* name;
+    // Builds the movie address inside the temporary folder.
+    QString (*movie)(const TempFolder&);
+    const char* reason;
+};
+TEMBRISK_NAMED_CASE(PlayerErrorCase)
+
+class PlayerErrorTest : public ::testing::TestWithParam<PlayerErrorCase> {};
+
+// A movie that cannot play leaves a clear message instead of an empty or broken player.
+TEST_P(PlayerErrorTest, ShowsWhyTheMovieCannotLoad) {
+    const PlayerErrorCase& c = GetParam();
+    TempFolder temp;
+    PageHarness page(kPlayArea);
+    ASSERT_TRUE(page.Load(PlayerUrl(c.movie(temp))));
+    ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
+    EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString(), QStringLiteral("error"));
+    EXPECT_TRUE(page.Eval(QStringLiteral("document.getElementById('message').classList.contains('shown')")).toBool());
+    const QString shown = page.Eval(QStringLiteral("document.getElementById('message').innerText")).toString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("游戏无法加载"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
+    EXPECT_EQ(page.Eval(QStringLiteral("document.querySelectorAll('ruffle-player').length")).toInt(), 0);
+    page.Settle(1500);
+    page.Grab().save(ArtifactPath(QStringLiteral("games-player-error-%1.png").arg(QString::fromLatin1(c.name))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Movies, PlayerErrorTest,
+    ::testing::Values(
+        PlayerErrorCase{"missing_file",
+                        [](const TempFolder& t) { return FileUrl(t.File(QStringLiteral("gone.swf"))); },
+                        "找不到游戏文件"},
+        PlayerErrorCase{"not_a_movie",
+                        [](const TempFolder& t) {
+                            return FileUrl(t.Write(QStringLiteral("notes.swf"), "<html>not a movie</html>"));
+                        },
+                        "不是 Flash 游戏"},
+        PlayerErrorCase{"script_address", [](const TempFolder&) { return QStringLiteral("javascript:alert(1)"); },
+                        "游戏地址无效"},
+        PlayerErrorCase{"empty_address", [](const TempFolder&) { return QString(); }, "游戏地址无效"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The host switches games without reloading the page: one player, the new movie.
+TEST(PlayerPageTest, LoadMovieReplacesThePlayingMovie) {
+    PageHarness page(kPlayArea);
+    ASSERT_TRUE(page.Load(PlayerUrl(FileUrl(kSite + QStringLiteral("/cards/blackjack.swf")))));
+    ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
+    const QString next = FileUrl(kSite + QStringLiteral("/swf/hilo.swf"));
+    EXPECT_TRUE(page.Eval(QStringLiteral("loadMovie('%1')").arg(next)).toBool());
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("playerState().state === 'playing' && playerState().url === '%1'").arg(next),
+                             60000));
+    EXPECT_EQ(page.Eval(QStringLiteral("document.querySelectorAll('ruffle-player').length")).toInt(), 1);
+}
+
+struct HtmlCase {
+    const char* name;
+    const char* title;
+    // Elements clicked in turn with the real mouse; each selector is evaluated before its click.
+    std::vector<const char*> clicks;
+    // What must hold in the page afterwards.
+    const char* outcome;
+};
+TEMBRISK_NAMED_CASE(HtmlCase)
+
+class HtmlGameTest : public ::testing::TestWithParam<HtmlCase> {};
+
+// Each card page stands alone, deals a table and reacts to the mouse like a player expects.
+TEST_P(HtmlGameTest, DealsAndAnswersTheMouse) {
+    const HtmlCase& c = GetParam();
+    const QString name = QString::fromLatin1(c.name);
+    PageHarness page(kPlayArea);
+    ASSERT_TRUE(page.Load(QUrl::fromLocalFile(kSite + QStringLiteral("/cards/") + name + QStringLiteral("/game.html"))));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
+    EXPECT_EQ(page.Eval(QStringLiteral("document.title")).toString(), QString::fromUtf8(c.title));
+    // Self-contained: nothing but the page itself and inline data was fetched.
+    EXPECT_EQ(page.Eval(QStringLiteral("performance.getEntriesByType('resource').filter(r => "
+                                       "!r.name.startsWith('data:')).length"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(page.Eval(QStringLiteral("game.state().moves")).toInt(), 0);
+    page.Settle(1500);
+    const QImage dealt = page.Grab();
+    dealt.save(ArtifactPath(QStringLiteral("games-%1.png").arg(name)));
+    EXPECT_GT(FeltShare(dealt, QRect(QPoint(0, 0), kPlayArea)), 0.3);
+
+    for (const char* selector : c.clicks) {
+        const QRect box = page.RectOf(QString::fromUtf8(selector));
+        ASSERT_FALSE(box.isEmpty()) << selector;
+        page.ClickAt(box.center());
+        page.Settle(250);
+    }
+    EXPECT_TRUE(page.WaitFor(QString::fromUtf8(c.outcome), 8000))
+        << page.Eval(QStringLiteral("JSON.stringify(game.state())")).toString().toStdString();
+    // The offscreen renderer delivers frames late; give it time before the picture for a person.
+    page.Settle(1500);
+    page.Grab().save(ArtifactPath(QStringLiteral("games-%1-after-click.png").arg(name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, HtmlGameTest,
+    ::testing::Values(
+        HtmlCase{"klondike", "接龙", {".card[data-pile=\"stock\"][data-top]"}, "game.state().moves === 1 && game.state().waste === 1"},
+        HtmlCase{"freecell",
+                 "空当接龙",
+                 {".card[data-top][data-pile=\"t0\"]"},
+                 "game.state().moves === 1"},
+        HtmlCase{"spider", "蜘蛛纸牌", {".card[data-pile=\"stock\"][data-top]"}, "game.state().moves === 1 && game.state().stock === 40"},
+        HtmlCase{"hearts",
+                 "红心大战",
+                 {".card[data-pile=\"hand\"][data-index=\"0\"]", ".card[data-pile=\"hand\"][data-index=\"1\"]",
+                  ".card[data-pile=\"hand\"][data-index=\"2\"]", "#action"},
+                 "game.state().phase === 'play' && game.state().passed && game.state().hand === 13"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
