@@ -184,8 +184,9 @@ void Cell(QImage& strip, int x0, int width, int row, Look look, bool close, cons
             } else {
                 const double a = qAlpha(l) / 255.0;
                 // The layer is premultiplied.
-                out = qRgb(qRound(qRed(l) + under.red() * (1 - a)), qRound(qGreen(l) + under.green() * (1 - a)),
-                           qRound(qBlue(l) + under.blue() * (1 - a)));
+                out =
+                    qRgb(qRound(qRed(l) + under.red() * (1 - a)), qRound(qGreen(l) + under.green() * (1 - a)),
+                         qRound(qBlue(l) + under.blue() * (1 - a)));
                 if ((out & 0xFFFFFFu) == 0xFFFFFFu) {
                     out = qRgb(0xFE, 0xFE, 0xFE);
                 }
@@ -226,6 +227,7 @@ int main(int argc, char** argv) {
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(dir);
-    const bool ok = Save(Frame(), dir + QStringLiteral("/101.bmp")) && Save(Strip(), dir + QStringLiteral("/102.bmp"));
+    const bool ok =
+        Save(Frame(), dir + QStringLiteral("/101.bmp")) && Save(Strip(), dir + QStringLiteral("/102.bmp"));
     return ok ? 0 : 1;
 }

@@ -11,20 +11,39 @@
 #include <QStringList>
 
 // Missing tile pictures waiting for download, with the tile slot each belongs to. Entries
-// [0, Last] are queued; Pos is the entry being fetched; Hold stops the chain while a view is built.
+// [0, Last] are queued; Pos is -1 when nothing is queued, the last queued entry while a view is
+// built, and the entry being fetched afterwards; Hold stops the chain while a view is built.
 struct PictureQueue {
     static constexpr int kCapacity = 51;
     QStringList Urls;
     QList<qint16> Tiles;
-    qint32 Pos = 0;
+    qint32 Pos = -1;
     qint32 Last = -1;
     bool Hold = false;
 
     void Clear() {
         Urls.clear();
         Tiles.clear();
-        Pos = 0;
+        Pos = -1;
         Last = -1;
+    }
+
+    // Queues one picture at Pos + 1. False, and nothing queued, when all kCapacity positions are
+    // taken (the tile then keeps its placeholder).
+    bool Append(const QString& url, qint16 tile) {
+        if (Pos < -1 || Pos + 1 >= kCapacity) {
+            return false;
+        }
+        ++Pos;
+        if (Urls.size() <= Pos) {
+            Urls.resize(Pos + 1);
+        }
+        if (Tiles.size() <= Pos) {
+            Tiles.resize(Pos + 1);
+        }
+        Urls[Pos] = url;
+        Tiles[Pos] = tile;
+        return true;
     }
 };
 

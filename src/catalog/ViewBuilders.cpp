@@ -57,6 +57,19 @@ ShownEntry ListEntry(RecordSet& rows, ShownEntry::Kind kind, const QString& fold
 
 } // namespace
 
+QString ShownEntry::FilterText() const {
+    switch (kind) {
+    case Kind::Category:
+        return Num(id);
+    case Kind::Tag:
+        return QStringLiteral("/") + Num(id) + QStringLiteral("/");
+    case Kind::Game:
+    case Kind::Featured:
+        break;
+    }
+    return {};
+}
+
 ViewBuilders::ViewBuilders(AppState& state, GridView& grid)
     : state_(state), grid_(grid),
       random_([](quint32 bound) { return QRandomGenerator::global()->bounded(bound); }) {}
@@ -146,6 +159,9 @@ void ViewBuilders::KeepPreviousPage(Previous previous) {
 }
 
 void ViewBuilders::ShowGames(qint32& startId, const QString& filterText) {
+    if (state_.CatalogBusy) {
+        return;
+    }
     // startId may be NextPageStart itself, which this build advances.
     const qint64 start = startId;
     const qint64 pageSize = state_.PageSize;
@@ -215,6 +231,9 @@ void ViewBuilders::ShowGames(qint32& startId, const QString& filterText) {
 }
 
 void ViewBuilders::ShowCategories(qint32& startId) {
+    if (state_.CatalogBusy) {
+        return;
+    }
     const qint64 start = startId;
     const qint64 pageSize = state_.PageSize;
     Previous previous = BeginPage();
@@ -290,6 +309,9 @@ void ViewBuilders::ShowCategories(qint32& startId) {
 }
 
 void ViewBuilders::ShowRandomGames() {
+    if (state_.CatalogBusy) {
+        return;
+    }
     const int pageSize = state_.PageSize;
     BeginPage();
     grid_.SetLoadingMax(pageSize);
@@ -327,6 +349,9 @@ void ViewBuilders::ShowRandomGames() {
 }
 
 void ViewBuilders::ShowFeaturedGames(qint32& startId) {
+    if (state_.CatalogBusy) {
+        return;
+    }
     const qint32 start = startId;
     grid_.CancelPictureDownload();
     state_.Pictures.Clear();

@@ -18,12 +18,15 @@ struct ShownEntry {
     qint32 id = 0;
     QString name;
     QString address;
+
+    // The game-list filter that opens this category ("4") or tag ("/3/"); empty for games.
+    QString FilterText() const;
 };
 
 // Fills the main window's grid from the catalog, one page at a time, and keeps the paging state in
 // AppState (TileIndex, NextPageStart, GameFilter, GameFilterText, CatalogBusy, the picture queue).
 // Every builder runs on the UI thread; the grid may let pending events run while tiles are added,
-// and callers must not start a build while AppState::CatalogBusy is set.
+// so a builder called while AppState::CatalogBusy is set (a build is running) does nothing.
 //
 // After a catalog view: TileIndex is the slot of the last tile shown (-1 for an empty view) and
 // Shown() has one entry per slot 0..TileIndex. After the featured view TileIndex is 8, the next free

@@ -201,9 +201,11 @@ std::array<Piece, 9> NinePieces(int PW, int PH, int W, int H, const SkinMetrics&
     return {{
         {middleRight, QRect(W - m.CetRight, m.TopHeight, m.CetRight, H - m.TopHeight), K::Stretch},
         {middleCentre,
-         QRect(m.CetLeft, m.TopHeight, W - m.CetLeft - m.CetRight, H - m.TopHeight - m.BotHeight), K::Stretch},
+         QRect(m.CetLeft, m.TopHeight, W - m.CetLeft - m.CetRight, H - m.TopHeight - m.BotHeight),
+         K::Stretch},
         {middleLeft, QRect(0, m.TopHeight, m.CetLeft, H - m.TopHeight), K::Stretch},
-        {bottomCentre, QRect(m.BotLeft, H - m.BotHeight, W - m.BotLeft - m.BotRight, m.BotHeight), K::Stretch},
+        {bottomCentre, QRect(m.BotLeft, H - m.BotHeight, W - m.BotLeft - m.BotRight, m.BotHeight),
+         K::Stretch},
         {bottomRight, QRect(W - m.BotRight, H - m.BotHeight, m.BotRight, m.BotHeight), K::Copy},
         {bottomLeft, QRect(0, H - m.BotHeight, m.BotLeft, m.BotHeight), K::Copy},
         {topCentre, QRect(m.TopLeft, 0, W - m.TopLeft - m.TopRight, m.TopHeight), K::Stretch},

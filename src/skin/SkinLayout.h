@@ -48,7 +48,13 @@ struct Grip {
 std::array<Grip, 8> ResizeGrips(int W, int H);
 
 // Pointer shapes of the edge action, by the numbers of the platform's screen pointer property.
-enum PointerShape { PointerDefault = 0, PointerSizeNESW = 6, PointerSizeNS = 7, PointerSizeNWSE = 8, PointerSizeWE = 9 };
+enum PointerShape {
+    PointerDefault = 0,
+    PointerSizeNESW = 6,
+    PointerSizeNS = 7,
+    PointerSizeNWSE = 8,
+    PointerSizeWE = 9
+};
 Qt::CursorShape CursorFor(PointerShape shape);
 
 struct EdgeAction {

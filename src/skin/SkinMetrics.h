@@ -25,11 +25,11 @@ struct SkinMetrics {
     qint32 SizeX1 = 0;
     qint32 SizeY1 = 0;
 
-    qint32 CmdHeight = 27;      // "Cmd.Height"
-    qint32 CmdCloseWidth = 44;  // "CmdClose.Width"
-    qint32 CmdTop = 1;          // "Cmd.Top"
-    double CmdLeft = -1;        // "Cmd.Left": close button's right edge from the window's right edge
-    qint32 CmdWidth = 31;       // "Cmd.Width"
+    qint32 CmdHeight = 27;     // "Cmd.Height"
+    qint32 CmdCloseWidth = 44; // "CmdClose.Width"
+    qint32 CmdTop = 1;         // "Cmd.Top"
+    double CmdLeft = -1;       // "Cmd.Left": close button's right edge from the window's right edge
+    qint32 CmdWidth = 31;      // "Cmd.Width"
 
     friend bool operator==(const SkinMetrics&, const SkinMetrics&) = default;
 

@@ -9,10 +9,11 @@ class QObject;
 // then do not run) and change the message; in the after phase lReturn arrives holding the window
 // procedure's result.
 class SubclassCallback {
-public:
+  public:
     virtual void zSubclass_Proc(bool bBefore, bool& bHandled, WindowMessages::LPARAM& lReturn, QObject*& hWnd,
-                                qint32& uMsg, WindowMessages::WPARAM& wParam, WindowMessages::LPARAM& lParam) = 0;
+                                qint32& uMsg, WindowMessages::WPARAM& wParam,
+                                WindowMessages::LPARAM& lParam) = 0;
 
-protected:
+  protected:
     ~SubclassCallback() = default;
 };

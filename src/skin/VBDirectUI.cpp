@@ -130,15 +130,15 @@ void VBDirectUI::AttachWindow(QWidget* hWnd) {
 
     subclass_.Subclass(hWnd);
     const std::pair<qint32, int> messages[] = {
-        {WM_SIZE, WindowHook::MSG_AFTER},          {WM_PAINT, WindowHook::MSG_BEFORE},
-        {WM_KEYDOWN, WindowHook::MSG_BEFORE},      {WM_KEYUP, WindowHook::MSG_BEFORE},
-        {WM_MOUSEMOVE, WindowHook::MSG_BEFORE},    {WM_MOUSELEAVE, WindowHook::MSG_AFTER},
+        {WM_SIZE, WindowHook::MSG_AFTER},           {WM_PAINT, WindowHook::MSG_BEFORE},
+        {WM_KEYDOWN, WindowHook::MSG_BEFORE},       {WM_KEYUP, WindowHook::MSG_BEFORE},
+        {WM_MOUSEMOVE, WindowHook::MSG_BEFORE},     {WM_MOUSELEAVE, WindowHook::MSG_AFTER},
         {WM_LBUTTONDBLCLK, WindowHook::MSG_BEFORE}, {WM_LBUTTONDOWN, WindowHook::MSG_BEFORE},
-        {WM_LBUTTONUP, WindowHook::MSG_BEFORE},    {WM_MBUTTONDBLCLK, WindowHook::MSG_BEFORE},
-        {WM_MBUTTONDOWN, WindowHook::MSG_BEFORE},  {WM_MBUTTONUP, WindowHook::MSG_BEFORE},
+        {WM_LBUTTONUP, WindowHook::MSG_BEFORE},     {WM_MBUTTONDBLCLK, WindowHook::MSG_BEFORE},
+        {WM_MBUTTONDOWN, WindowHook::MSG_BEFORE},   {WM_MBUTTONUP, WindowHook::MSG_BEFORE},
         {WM_RBUTTONDBLCLK, WindowHook::MSG_BEFORE}, {WM_RBUTTONDOWN, WindowHook::MSG_BEFORE},
-        {WM_RBUTTONUP, WindowHook::MSG_BEFORE},    {WM_GETMINMAXINFO, WindowHook::MSG_BEFORE},
-        {WM_NCPAINT, WindowHook::MSG_BEFORE},      {WM_NCACTIVATE, WindowHook::MSG_AFTER},
+        {WM_RBUTTONUP, WindowHook::MSG_BEFORE},     {WM_GETMINMAXINFO, WindowHook::MSG_BEFORE},
+        {WM_NCPAINT, WindowHook::MSG_BEFORE},       {WM_NCACTIVATE, WindowHook::MSG_AFTER},
         {WM_TIMER, WindowHook::MSG_AFTER},
     };
     for (const auto& [message, phase] : messages) {
@@ -229,8 +229,8 @@ void VBDirectUI::PaintFrame() {
             mDC::StretchBlt(frame_, left, top, box.Width, box.Height, strip_, src.x(), src.y(), src.width(),
                             src.height());
         } else {
-            mDC::TransparentBlt(frame_, left, top, box.Width, box.Height, strip_, src.x(), src.y(), src.width(),
-                                src.height());
+            mDC::TransparentBlt(frame_, left, top, box.Width, box.Height, strip_, src.x(), src.y(),
+                                src.width(), src.height());
         }
     }
 
@@ -480,7 +480,8 @@ void VBDirectUI::FramePress(int button, int x, int y) {
                     pressZone_ = -1;
                     ReleaseCapture();
                     const QPoint at = ScreenPoint(x, y);
-                    WindowProc::SendMessage(hWnd_, WM_NCLBUTTONDOWN, grip.hitCode, MakeLParam(at.x(), at.y()));
+                    WindowProc::SendMessage(hWnd_, WM_NCLBUTTONDOWN, grip.hitCode,
+                                            MakeLParam(at.x(), at.y()));
                 }
                 return;
             }

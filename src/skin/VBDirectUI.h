@@ -39,7 +39,7 @@ class QMenu;
 class VBDirectUI final : public QObject, public SubclassCallback {
     Q_OBJECT
 
-public:
+  public:
     explicit VBDirectUI(const QString& appPath, QObject* parent = nullptr);
     ~VBDirectUI() override;
     VBDirectUI(const VBDirectUI&) = delete;
@@ -67,7 +67,8 @@ public:
     void ControlBox(bool value) { controlBox_ = value; }
 
     void zSubclass_Proc(bool bBefore, bool& bHandled, WindowMessages::LPARAM& lReturn, QObject*& hWnd,
-                        qint32& uMsg, WindowMessages::WPARAM& wParam, WindowMessages::LPARAM& lParam) override;
+                        qint32& uMsg, WindowMessages::WPARAM& wParam,
+                        WindowMessages::LPARAM& lParam) override;
 
     // The attached window (null until Skin).
     QWidget* hWnd() const { return hWnd_; }
@@ -89,7 +90,7 @@ public:
     using MenuRunner = std::function<QAction*(QMenu&, const QPoint&)>;
     void SetSystemMenuRunner(MenuRunner runner) { menuRunner_ = std::move(runner); }
 
-signals:
+  signals:
     // A caption button was released over the button it was pressed on. Index 0 close, 1 maximise or
     // restore, 2 minimise, 3 help; (X, Y) is the button's bottom-left corner in client pixels.
     // Setting Cancel (false on entry) suppresses the default action. Delivered synchronously only.
@@ -97,7 +98,7 @@ signals:
     // The pointer moved over the hovered button with the left button up.
     void ControlButtonMove(qint32& Index, qint32& X, qint32& Y);
 
-private:
+  private:
     struct Button {
         FrameRect box;
         qint32 level = 255; // 255 = nothing to redraw; 100 pressed, 200 hover change or reset

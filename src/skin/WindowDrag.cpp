@@ -9,7 +9,8 @@ const char* const kActiveDrag = "_tembrisk_window_drag";
 }
 
 WindowDrag::WindowDrag(QWidget* window, Qt::Edges edges, QPoint from, bool held)
-    : QObject(window), window_(window), edges_(edges), from_(from), origin_(window->geometry()), held_(held) {}
+    : QObject(window), window_(window), edges_(edges), from_(from), origin_(window->geometry()), held_(held) {
+}
 
 WindowDrag* WindowDrag::Active(const QWidget* window) {
     return window ? qobject_cast<WindowDrag*>(window->property(kActiveDrag).value<QObject*>()) : nullptr;

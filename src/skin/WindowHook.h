@@ -21,7 +21,7 @@
 //   6. return the result.
 // Where the window's own procedure lives is the caller's business (see WindowSubclass).
 class WindowHook final {
-public:
+  public:
     enum Phase { MSG_AFTER = 1, MSG_BEFORE = 2, MSG_BEFORE_AND_AFTER = 3 };
     static constexpr qint32 ALL_MESSAGES = -1;
 
@@ -53,7 +53,7 @@ public:
     // The owner may destroy this hook from inside its callback; the dispatcher then stops.
     WindowMessages::LPARAM Dispatch(WindowMessages::Message message, const Procedure& own);
 
-private:
+  private:
     struct Entry {
         QObject* hWnd = nullptr; // nullptr = free entry
         qint32 afterCount = 0;   // -1 = every message

@@ -7,7 +7,7 @@
 // A window message sent by code (WindowProc::SendMessage). A hook on the window runs it through its
 // dispatcher and marks it delivered; otherwise the default window procedure handles it.
 class WindowMessageEvent final : public QEvent {
-public:
+  public:
     explicit WindowMessageEvent(const WindowMessages::Message& m) : QEvent(Type()), message(m) {}
 
     static QEvent::Type Type() {

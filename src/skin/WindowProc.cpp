@@ -61,13 +61,13 @@ LPARAM MouseMessage(QWidget* hWnd, const Message& m) {
     Qt::MouseButton button = Qt::NoButton;
     Qt::MouseButtons buttons = ButtonsOf(m.wParam);
     if (m.uMsg != WM_MOUSEMOVE) {
-        const int offset = m.uMsg >= WM_MBUTTONDOWN ? m.uMsg - WM_MBUTTONDOWN
+        const int offset = m.uMsg >= WM_MBUTTONDOWN   ? m.uMsg - WM_MBUTTONDOWN
                            : m.uMsg >= WM_RBUTTONDOWN ? m.uMsg - WM_RBUTTONDOWN
                                                       : m.uMsg - WM_LBUTTONDOWN;
         button = m.uMsg >= WM_MBUTTONDOWN   ? Qt::MiddleButton
                  : m.uMsg >= WM_RBUTTONDOWN ? Qt::RightButton
                                             : Qt::LeftButton;
-        type = offset == 0 ? QEvent::MouseButtonPress
+        type = offset == 0   ? QEvent::MouseButtonPress
                : offset == 1 ? QEvent::MouseButtonRelease
                              : QEvent::MouseButtonDblClick;
         if (type == QEvent::MouseButtonRelease) {
@@ -112,8 +112,8 @@ void BeginDrag(QWidget* hWnd, qint32 hit, LPARAM lParam, bool held) {
     default:
         return;
     }
-    const QPoint from = lParam == 0 ? QCursor::pos()
-                                    : QPoint(ModAPI::LowWordSigned(lParam), ModAPI::HighWordSigned(lParam));
+    const QPoint from =
+        lParam == 0 ? QCursor::pos() : QPoint(ModAPI::LowWordSigned(lParam), ModAPI::HighWordSigned(lParam));
     WindowDrag::Begin(hWnd, edges, from, held);
 }
 
@@ -185,8 +185,9 @@ LPARAM DefWindowProc(QWidget* hWnd, Message& m) {
         return Deliver(hWnd, e);
     }
     case WM_SIZE: {
-        QResizeEvent e(QSize(ModAPI::LowWordSigned(m.lParam) & 0xFFFF, ModAPI::HighWordSigned(m.lParam) & 0xFFFF),
-                       hWnd->size());
+        QResizeEvent e(
+            QSize(ModAPI::LowWordSigned(m.lParam) & 0xFFFF, ModAPI::HighWordSigned(m.lParam) & 0xFFFF),
+            hWnd->size());
         return Deliver(hWnd, e);
     }
     case WM_TIMER: {

@@ -52,9 +52,8 @@ bool WindowSubclass::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == WindowMessageEvent::Type()) {
         auto* sent = static_cast<WindowMessageEvent*>(event);
         sent->delivered = true;
-        sent->result = hook_.Dispatch(sent->message, [widget](Message& m) {
-            return WindowProc::DefWindowProc(widget, m);
-        });
+        sent->result = hook_.Dispatch(sent->message,
+                                      [widget](Message& m) { return WindowProc::DefWindowProc(widget, m); });
         return true;
     }
 
@@ -70,8 +69,8 @@ bool WindowSubclass::eventFilter(QObject* watched, QEvent* event) {
     const Message original = *message;
     bool passOn = false; // the widget's own handling is left to Qt's normal delivery
     hook_.Dispatch(original, [&](Message& m) -> LPARAM {
-        const bool changed = m.hWnd != original.hWnd || m.uMsg != original.uMsg || m.wParam != original.wParam ||
-                             m.lParam != original.lParam;
+        const bool changed = m.hWnd != original.hWnd || m.uMsg != original.uMsg ||
+                             m.wParam != original.wParam || m.lParam != original.lParam;
         if (changed) {
             return WindowProc::DefWindowProc(widget, m);
         }
@@ -84,5 +83,5 @@ bool WindowSubclass::eventFilter(QObject* watched, QEvent* event) {
     if (!*alive) {
         return true;
     }
-    return passOn;
+    return !passOn;
 }

@@ -16,7 +16,7 @@
 // before phase handles never reaches the widget. UnSubclass removes the event filter, so the widget
 // behaves as it did before.
 class WindowSubclass final : public QObject {
-public:
+  public:
     explicit WindowSubclass(SubclassCallback& owner, QObject* parent = nullptr);
     ~WindowSubclass() override;
 
@@ -27,10 +27,10 @@ public:
 
     const WindowHook& Table() const { return hook_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     WindowHook hook_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -76,7 +76,8 @@ void BitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx
     StretchBlt(dst, x, y, w, h, src, sx, sy, w, h);
 }
 
-void StretchBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy, int sw, int sh) {
+void StretchBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy, int sw,
+                int sh) {
     ForEachMapped(dst, x, y, w, h, src, sx, sy, sw, sh,
                   [&](int dx, int dy, int px, int py) { Row(dst, dy)[dx] = Row(src, py)[px]; });
 }
@@ -106,7 +107,8 @@ void AlphaBlend(Surface& dst, int x, int y, int w, int h, const Surface& src, in
     });
 }
 
-void DrawSkinFrame(const Surface& skin, int PW, int PH, Surface& dst, int H, int W, const SkinMetrics& metrics) {
+void DrawSkinFrame(const Surface& skin, int PW, int PH, Surface& dst, int H, int W,
+                   const SkinMetrics& metrics) {
     Surface temp = CreateMemSurface(W, H);
     if (temp.isNull()) {
         return;
@@ -149,8 +151,8 @@ int DrawCaptionText(Surface& dc, const QString& text, int left, int top, int rig
     p.setFont(font);
     p.setPen(colour);
     p.setClipRect(QRect(left, top, right - left, bottom - top));
-    p.drawText(QRect(left, top, right - left, bottom - top), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               line);
+    p.drawText(QRect(left, top, right - left, bottom - top),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
     return height;
 }
 

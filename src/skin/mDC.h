@@ -38,7 +38,8 @@ void AlphaBlend(Surface& dst, int x, int y, int w, int h, const Surface& src, in
                 int constantAlpha);
 
 // The nine pieces of the frame picture (PW x PH) stretched onto `dst` at W x H; see SkinLayout.
-void DrawSkinFrame(const Surface& skin, int PW, int PH, Surface& dst, int H, int W, const SkinMetrics& metrics);
+void DrawSkinFrame(const Surface& skin, int PW, int PH, Surface& dst, int H, int W,
+                   const SkinMetrics& metrics);
 
 // Format bits understood by DrawCaptionText.
 constexpr int DT_SINGLELINE = 0x0020;

@@ -1,7 +1,9 @@
 #include "PageHarness.h"
+#include "support/LoopbackServer.h"
 #include "support/NamedCase.h"
 #include "support/TempFolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QUrlQuery>
@@ -75,19 +77,39 @@ TEST_P(SwfGameTest, PlaysInTheHostPageAndAnswersAClick) {
     EXPECT_FALSE(page.Eval(QStringLiteral("!!document.querySelector('ruffle-player').shadowRoot.querySelector('#panic')"))
                      .toBool());
 
-    page.Settle(2500);
-    const QImage before = page.Grab();
+    // Wait for a frame that shows the table and the Chinese title in the top left corner (device
+    // text needs the system's fonts); frames arrive late on a busy machine.
+    const QRect table = StageRect(kPlayArea).adjusted(10, 10, -10, -10);
+    const QRect title(StagePoint(kPlayArea, QPoint(20, 12)), StagePoint(kPlayArea, QPoint(140, 48)));
+    const QRgb titleColour = qRgb(0xff, 0xe2, 0x8a);
+    QImage before;
+    for (int i = 0; i < 80; ++i) {
+        page.Settle(250);
+        before = page.Grab();
+        if (FeltShare(before, table) > 0.3 && InkPixels(before, title, titleColour) > 80) {
+            break;
+        }
+    }
     before.save(ArtifactPath(QStringLiteral("games-%1.png").arg(name)));
-    EXPECT_GT(FeltShare(before, StageRect(kPlayArea).adjusted(10, 10, -10, -10)), 0.3);
+    EXPECT_GT(FeltShare(before, table), 0.3);
+    EXPECT_GT(InkPixels(before, title, titleColour), 80);
     // Letterboxing: the bars beside the stage stay black.
     const QRect stage = StageRect(kPlayArea);
     if (stage.left() > 4) {
         EXPECT_EQ(FeltShare(before, QRect(0, 0, stage.left() - 2, kPlayArea.height())), 0.0);
     }
 
+    page.Settle(500);
     page.ClickAt(StagePoint(kPlayArea, c.click));
-    page.Settle(1200);
-    const QImage after = page.Grab();
+    // Frames arrive late on a busy machine: watch for the change rather than guess a delay.
+    QImage after;
+    for (int i = 0; i < 40; ++i) {
+        page.Settle(250);
+        after = page.Grab();
+        if (ChangedPixels(before, after) > 300) {
+            break;
+        }
+    }
     after.save(ArtifactPath(QStringLiteral("games-%1-after-click.png").arg(name)));
     EXPECT_GT(ChangedPixels(before, after), 300);
 }
@@ -152,7 +174,50 @@ TEST(PlayerPageTest, LoadMovieReplacesThePlayingMovie) {
     ASSERT_TRUE(page.WaitFor(QStringLiteral("playerState().state === 'playing' && playerState().url === '%1'").arg(next),
                              60000));
     EXPECT_EQ(page.Eval(QStringLiteral("document.querySelectorAll('ruffle-player').length")).toInt(), 1);
+
+    // The player's own context menu never opens, as in the player window of old.
+    page.ClickAt(StagePoint(kPlayArea, QPoint(320, 240)), Qt::RightButton);
+    page.Settle(500);
+    EXPECT_TRUE(page.Eval(QStringLiteral("document.querySelector('ruffle-player').shadowRoot"
+                                         ".querySelector('#context-menu-overlay').classList.contains('hidden')"))
+                    .toBool());
 }
+
+struct HttpMovieCase {
+    const char* name;
+    const char* path;
+    const char* state;
+};
+TEMBRISK_NAMED_CASE(HttpMovieCase)
+
+class HttpMovieTest : public ::testing::TestWithParam<HttpMovieCase> {};
+
+// Movies also come straight from the web server; a missing one is reported, not left blank.
+TEST_P(HttpMovieTest, PlaysWhatTheServerHasAndReportsWhatItHasNot) {
+    const HttpMovieCase& c = GetParam();
+    QFile swf(kSite + QStringLiteral("/swf/memory.swf"));
+    ASSERT_TRUE(swf.open(QIODevice::ReadOnly));
+    const std::string bytes = swf.readAll().toStdString();
+    LoopbackServer server;
+    // The host page is a local file, so the web engine lets it read a movie from the web only when
+    // the server allows any origin, as a server handing out public game files does.
+    server.Http().Get("/swf/memory.swf", [&bytes](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Access-Control-Allow-Origin", "*");
+        res.set_content(bytes, "application/x-shockwave-flash");
+    });
+    ASSERT_GT(server.Start(), 0);
+    PageHarness page(kPlayArea);
+    ASSERT_TRUE(page.Load(PlayerUrl(server.Url(QString::fromLatin1(c.path)))));
+    ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
+    EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString().toStdString(), c.state)
+        << page.Eval(QStringLiteral("playerState().error")).toString().toStdString();
+    server.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, HttpMovieTest,
+                         ::testing::Values(HttpMovieCase{"served", "swf/memory.swf", "playing"},
+                                           HttpMovieCase{"not_found", "swf/none.swf", "error"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct HtmlCase {
     const char* name;
@@ -213,5 +278,55 @@ INSTANTIATE_TEST_SUITE_P(
                   ".card[data-pile=\"hand\"][data-index=\"2\"]", "#action"},
                  "game.state().phase === 'play' && game.state().passed && game.state().hand === 13"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Numbered deals are the classic ones, so a player can look a deal up or replay it.
+TEST(FreeCellTest, DealOneIsTheClassicDealOne) {
+    PageHarness page(kPlayArea);
+    QUrl url = QUrl::fromLocalFile(kSite + QStringLiteral("/cards/freecell/game.html"));
+    url.setQuery(QStringLiteral("deal=1"));
+    ASSERT_TRUE(page.Load(url));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
+    EXPECT_EQ(page.Eval(QStringLiteral("game.state().deal")).toInt(), 1);
+    const QString firstRow =
+        page.Eval(QStringLiteral("[0,1,2,3,4,5,6,7].map(c => document.querySelector("
+                                 "'.card[data-pile=\"t' + c + '\"][data-index=\"0\"]').getAttribute('aria-label'))"
+                                 ".join(' ')"))
+            .toString();
+    EXPECT_EQ(firstRow.toStdString(), "方块J 方块2 红心9 梅花J 方块5 红心7 梅花7 红心5");
+}
+
+// A whole hand of Hearts played with the mouse: every trick completes, the computers follow the
+// rules, and the 26 points of the hand are handed out.
+TEST(HeartsTest, AWholeHandPlaysToTheScore) {
+    PageHarness page(kPlayArea);
+    ASSERT_TRUE(page.Load(QUrl::fromLocalFile(kSite + QStringLiteral("/cards/hearts/game.html"))));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
+    for (int i = 0; i < 3; ++i) {
+        page.ClickAt(page.RectOf(QStringLiteral(".card[data-pile=\"hand\"][data-index=\"%1\"]").arg(i)).center());
+    }
+    page.ClickAt(page.RectOf(QStringLiteral("#action")).center());
+    for (int played = 0; played < 13; ++played) {
+        ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().yourTurn"), 20000)) << "trick " << played;
+        // The rightmost card the rules allow (the hand is sorted; dimmed cards are not allowed).
+        const QVariantList r = page.Eval(QStringLiteral(
+                                             "(function(){const l=[...document.querySelectorAll("
+                                             "'.card[data-pile=\"hand\"]:not(.dim)')];const b=l[l.length-1]"
+                                             ".getBoundingClientRect();return [b.left,b.top,b.width,b.height];})()"))
+                                   .toList();
+        ASSERT_EQ(r.size(), 4);
+        const QRect target(qRound(r[0].toDouble()), qRound(r[1].toDouble()), qRound(r[2].toDouble()),
+                           qRound(r[3].toDouble()));
+        // Click the visible strip of the card: only the rightmost card is wholly uncovered.
+        page.ClickAt(QPoint(target.left() + 8, target.center().y()));
+        ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().moves === %1").arg(played + 1), 10000))
+            << "trick " << played;
+    }
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().phase === 'scored' || game.state().phase === 'over'"), 30000));
+    EXPECT_EQ(page.Eval(QStringLiteral("game.state().tricks")).toInt(), 13);
+    EXPECT_EQ(page.Eval(QStringLiteral("game.state().taken.reduce((a, b) => a + b, 0)")).toInt(), 26);
+    EXPECT_TRUE(page.Eval(QStringLiteral("document.getElementById('summary').classList.contains('shown')")).toBool());
+    page.Settle(1500);
+    page.Grab().save(ArtifactPath(QStringLiteral("games-hearts-scored.png")));
+}
 
 }  // namespace

@@ -94,7 +94,7 @@ QRect PageHarness::RectOf(const QString& selector) {
                  qRound(box[3].toDouble()));
 }
 
-void PageHarness::ClickAt(QPoint point) {
+void PageHarness::ClickAt(QPoint point, Qt::MouseButton button) {
     // Chromium takes input through the view's focus proxy, the widget it really renders into.
     QWidget* target = view_.focusProxy() ? view_.focusProxy() : &view_;
     const QPointF local(point);
@@ -102,10 +102,10 @@ void PageHarness::ClickAt(QPoint point) {
     QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &move);
     Settle(30);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
     Settle(30);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &release);
     Settle(30);
 }
@@ -125,6 +125,22 @@ double FeltShare(const QImage& image, const QRect& area) {
         }
     }
     return double(felt) / (double(r.width()) * r.height());
+}
+
+int InkPixels(const QImage& image, const QRect& area, QRgb colour) {
+    const QRect r = area.intersected(image.rect());
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                    std::abs(qBlue(p) - qBlue(colour)) <
+                60) {
+                ++ink;
+            }
+        }
+    }
+    return ink;
 }
 
 int ChangedPixels(const QImage& a, const QImage& b) {

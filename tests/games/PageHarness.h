@@ -26,7 +26,7 @@ public:
     // The bounding box of the first element matching the selector, in view pixels.
     QRect RectOf(const QString& selector);
     // A real mouse click (move, press, release) at a point of the view.
-    void ClickAt(QPoint point);
+    void ClickAt(QPoint point, Qt::MouseButton button = Qt::LeftButton);
 
 private:
     QWebEngineView view_;
@@ -34,5 +34,7 @@ private:
 
 // Fraction of the pixels in the rectangle that look like the green felt of a card table.
 double FeltShare(const QImage& image, const QRect& area);
+// Number of pixels in the rectangle close to the colour (text drawn in that colour leaves them).
+int InkPixels(const QImage& image, const QRect& area, QRgb colour);
 // Number of pixels that differ noticeably between two grabs of the same size.
 int ChangedPixels(const QImage& a, const QImage& b);

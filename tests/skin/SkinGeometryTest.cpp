@@ -91,15 +91,25 @@ TEST_P(ButtonLayoutTest, PlacesVisibleButtonsFromTheRight) {
     EXPECT_EQ(SizeLimits(QRect(0, 0, 1000, 700), 0, box.Width).ptMinTrackSize, QPoint(row.minTrackWidth, 42));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, ButtonLayoutTest,
-    ::testing::Values(
-        ButtonRow{"all_600", 600, {true, true, true, true, true},
-                  {{{555, 599}, {524, 555}, {493, 524}, {462, 493}}}, Edges(462, 2, 598, 27), 192},
-        ButtonRow{"no_max_button", 600, {true, false, true, true, true},
-                  {{{555, 599}, {0, 0}, {524, 555}, {493, 524}}}, Edges(493, 2, 598, 27), 161},
-        ButtonRow{"close_only", 770, {true, false, false, false, true},
-                  {{{725, 769}, {0, 0}, {0, 0}, {0, 0}}}, Edges(725, 2, 768, 27), 99}));
+INSTANTIATE_TEST_SUITE_P(Layouts, ButtonLayoutTest,
+                         ::testing::Values(ButtonRow{"all_600",
+                                                     600,
+                                                     {true, true, true, true, true},
+                                                     {{{555, 599}, {524, 555}, {493, 524}, {462, 493}}},
+                                                     Edges(462, 2, 598, 27),
+                                                     192},
+                                           ButtonRow{"no_max_button",
+                                                     600,
+                                                     {true, false, true, true, true},
+                                                     {{{555, 599}, {0, 0}, {524, 555}, {493, 524}}},
+                                                     Edges(493, 2, 598, 27),
+                                                     161},
+                                           ButtonRow{"close_only",
+                                                     770,
+                                                     {true, false, false, false, true},
+                                                     {{{725, 769}, {0, 0}, {0, 0}, {0, 0}}},
+                                                     Edges(725, 2, 768, 27),
+                                                     99}));
 
 TEST(ButtonLayoutTest, FractionalCloseOffsetRoundsTiesToEven) {
     SkinMetrics m;
@@ -153,18 +163,19 @@ TEST_P(GripTest, FirstGripContainingThePoint) {
     EXPECT_EQ(cursor, row.cursor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grips, GripTest,
-                         ::testing::Values(GripRow{"top_left", 0, 0, HTTOPLEFT, Qt::SizeFDiagCursor},
-                                           GripRow{"top_left_inclusive_edge", 4, 8, HTTOPLEFT, Qt::SizeFDiagCursor},
-                                           GripRow{"top", 150, 4, HTTOP, Qt::SizeVerCursor},
-                                           GripRow{"top_right", 299, 2, HTTOPRIGHT, Qt::SizeBDiagCursor},
-                                           GripRow{"left_two_wide", 2, 100, HTLEFT, Qt::SizeHorCursor},
-                                           GripRow{"left_band_ends", 3, 100, HTNOWHERE, Qt::ArrowCursor},
-                                           GripRow{"right_four_wide", 296, 100, HTRIGHT, Qt::SizeHorCursor},
-                                           GripRow{"bottom_left", 1, 195, HTBOTTOMLEFT, Qt::SizeBDiagCursor},
-                                           GripRow{"bottom", 150, 199, HTBOTTOM, Qt::SizeVerCursor},
-                                           GripRow{"bottom_right", 299, 199, HTBOTTOMRIGHT, Qt::SizeFDiagCursor},
-                                           GripRow{"inside", 150, 100, HTNOWHERE, Qt::ArrowCursor}));
+INSTANTIATE_TEST_SUITE_P(
+    Grips, GripTest,
+    ::testing::Values(GripRow{"top_left", 0, 0, HTTOPLEFT, Qt::SizeFDiagCursor},
+                      GripRow{"top_left_inclusive_edge", 4, 8, HTTOPLEFT, Qt::SizeFDiagCursor},
+                      GripRow{"top", 150, 4, HTTOP, Qt::SizeVerCursor},
+                      GripRow{"top_right", 299, 2, HTTOPRIGHT, Qt::SizeBDiagCursor},
+                      GripRow{"left_two_wide", 2, 100, HTLEFT, Qt::SizeHorCursor},
+                      GripRow{"left_band_ends", 3, 100, HTNOWHERE, Qt::ArrowCursor},
+                      GripRow{"right_four_wide", 296, 100, HTRIGHT, Qt::SizeHorCursor},
+                      GripRow{"bottom_left", 1, 195, HTBOTTOMLEFT, Qt::SizeBDiagCursor},
+                      GripRow{"bottom", 150, 199, HTBOTTOM, Qt::SizeVerCursor},
+                      GripRow{"bottom_right", 299, 199, HTBOTTOMRIGHT, Qt::SizeFDiagCursor},
+                      GripRow{"inside", 150, 100, HTNOWHERE, Qt::ArrowCursor}));
 
 struct EdgeRow {
     const char* name;
@@ -186,16 +197,17 @@ TEST_P(EdgeTest, EdgeActionOfA300x200Window) {
     EXPECT_EQ(a.pointer, row.pointer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, EdgeTest,
-                         ::testing::Values(EdgeRow{"right", 296, 100, true, HTRIGHT, PointerSizeWE},
-                                           EdgeRow{"bottom_right", 299, 199, true, HTBOTTOMRIGHT, PointerSizeNWSE},
-                                           EdgeRow{"top_right", 297, 3, true, HTTOPRIGHT, PointerSizeNESW},
-                                           EdgeRow{"top_not_in_band", 150, 2, false, HTTOP, PointerSizeNS},
-                                           EdgeRow{"bottom", 150, 196, true, HTBOTTOM, PointerSizeNS},
-                                           EdgeRow{"inside", 150, 100, false, HTNOWHERE, PointerDefault},
-                                           EdgeRow{"left", 4, 100, true, HTLEFT, PointerSizeWE},
-                                           EdgeRow{"bottom_left", 0, 196, true, HTBOTTOMLEFT, PointerSizeNESW},
-                                           EdgeRow{"top_left", 2, 4, true, HTTOPLEFT, PointerSizeNWSE}));
+INSTANTIATE_TEST_SUITE_P(
+    Edges, EdgeTest,
+    ::testing::Values(EdgeRow{"right", 296, 100, true, HTRIGHT, PointerSizeWE},
+                      EdgeRow{"bottom_right", 299, 199, true, HTBOTTOMRIGHT, PointerSizeNWSE},
+                      EdgeRow{"top_right", 297, 3, true, HTTOPRIGHT, PointerSizeNESW},
+                      EdgeRow{"top_not_in_band", 150, 2, false, HTTOP, PointerSizeNS},
+                      EdgeRow{"bottom", 150, 196, true, HTBOTTOM, PointerSizeNS},
+                      EdgeRow{"inside", 150, 100, false, HTNOWHERE, PointerDefault},
+                      EdgeRow{"left", 4, 100, true, HTLEFT, PointerSizeWE},
+                      EdgeRow{"bottom_left", 0, 196, true, HTBOTTOMLEFT, PointerSizeNESW},
+                      EdgeRow{"top_left", 2, 4, true, HTTOPLEFT, PointerSizeNWSE}));
 
 TEST(SizeLimitsTest, MaximisedCoversWorkAreaPlusFourPixels) {
     const MINMAXINFO info = SizeLimits(QRect(10, 20, 1280, 990), 0, 136);
@@ -214,7 +226,8 @@ TEST(RegionTest, CornerEllipseCutsOnlyTheCorners) {
     for (QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 79), QPoint(99, 79), QPoint(1, 0)}) {
         EXPECT_FALSE(round.contains(corner)) << corner.x() << "," << corner.y();
     }
-    for (QPoint inside : {QPoint(5, 0), QPoint(0, 5), QPoint(50, 0), QPoint(99, 40), QPoint(3, 3), QPoint(96, 76)}) {
+    for (QPoint inside :
+         {QPoint(5, 0), QPoint(0, 5), QPoint(50, 0), QPoint(99, 40), QPoint(3, 3), QPoint(96, 76)}) {
         EXPECT_TRUE(round.contains(inside)) << inside.x() << "," << inside.y();
     }
     EXPECT_EQ(round.boundingRect(), QRect(0, 0, 100, 80));
@@ -229,15 +242,15 @@ TEST(NinePiecesTest, DestinationsAndSourcesInDrawingOrder) {
         PieceKind kind;
     };
     const Expected expected[9] = {
-        {QRect(8, 133, 7, 2), QRect(593, 133, 7, 267), PieceKind::Stretch},   // middle-right
-        {QRect(7, 133, 1, 2), QRect(7, 133, 586, 240), PieceKind::Stretch},   // middle-centre
-        {QRect(0, 133, 7, 2), QRect(0, 133, 7, 267), PieceKind::Stretch},     // middle-left
-        {QRect(7, 135, 1, 27), QRect(7, 373, 586, 27), PieceKind::Stretch},   // bottom-centre
-        {QRect(8, 135, 7, 27), QRect(593, 373, 7, 27), PieceKind::Copy},      // bottom-right
-        {QRect(0, 135, 7, 27), QRect(0, 373, 7, 27), PieceKind::Copy},        // bottom-left
-        {QRect(7, 0, 1, 133), QRect(7, 0, 586, 133), PieceKind::Stretch},     // top-centre
-        {QRect(8, 0, 7, 133), QRect(593, 0, 7, 133), PieceKind::Copy},        // top-right
-        {QRect(0, 0, 7, 133), QRect(0, 0, 7, 133), PieceKind::Copy},          // top-left
+        {QRect(8, 133, 7, 2), QRect(593, 133, 7, 267), PieceKind::Stretch}, // middle-right
+        {QRect(7, 133, 1, 2), QRect(7, 133, 586, 240), PieceKind::Stretch}, // middle-centre
+        {QRect(0, 133, 7, 2), QRect(0, 133, 7, 267), PieceKind::Stretch},   // middle-left
+        {QRect(7, 135, 1, 27), QRect(7, 373, 586, 27), PieceKind::Stretch}, // bottom-centre
+        {QRect(8, 135, 7, 27), QRect(593, 373, 7, 27), PieceKind::Copy},    // bottom-right
+        {QRect(0, 135, 7, 27), QRect(0, 373, 7, 27), PieceKind::Copy},      // bottom-left
+        {QRect(7, 0, 1, 133), QRect(7, 0, 586, 133), PieceKind::Stretch},   // top-centre
+        {QRect(8, 0, 7, 133), QRect(593, 0, 7, 133), PieceKind::Copy},      // top-right
+        {QRect(0, 0, 7, 133), QRect(0, 0, 7, 133), PieceKind::Copy},        // top-left
     };
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
@@ -281,14 +294,18 @@ INSTANTIATE_TEST_SUITE_P(
         IniRow{"empty_file_keeps_defaults", "", [](SkinMetrics&) {}},
         IniRow{"other_section_ignored", "[Other]\r\nTopHeight=50\r\n", [](SkinMetrics&) {}},
         IniRow{"every_key",
-               "[Main]\r\nBackAlpha=128\r\nTopLeft=5\r\nTopRight=6\r\nTopCeter=2\r\nTopHeight=40\r\nCetLeft=3\r\n"
-               "CetRight=4\r\nCetCeter=5\r\nCetHeight=6\r\nBotLeft=8\r\nBotRight=9\r\nBotCeter=3\r\nBotHeight=20\r\n"
+               "[Main]\r\nBackAlpha=128\r\nTopLeft=5\r\nTopRight=6\r\nTopCeter=2\r\nTopHeight=40\r\nCetLeft="
+               "3\r\n"
+               "CetRight=4\r\nCetCeter=5\r\nCetHeight=6\r\nBotLeft=8\r\nBotRight=9\r\nBotCeter="
+               "3\r\nBotHeight=20\r\n"
                "CaptionColor=16777215\r\nSizeX1=10\r\nSizeY1=12\r\nCmd.Height=22\r\nCmdClose.Width=40\r\n"
                "Cmd.Top=2\r\nCmd.Left=-2.5\r\nCmd.Width=28\r\n",
                [](SkinMetrics& m) {
-                   m = SkinMetrics{128, 5, 6, 2, 40, 3, 4, 5, 6, 8, 9, 3, 20, 0xFFFFFF, 10, 12, 22, 40, 2, -2.5, 28};
+                   m = SkinMetrics{128, 5,  6,        2,  40, 3,  4,  5, 6,    8, 9,
+                                   3,   20, 0xFFFFFF, 10, 12, 22, 40, 2, -2.5, 28};
                }},
-        IniRow{"fractions_round_ties_to_even", "[main]\r\ntopheight = 40.5\r\nBotHeight=21.5\r\nSizeX1=9.6\r\n",
+        IniRow{"fractions_round_ties_to_even",
+               "[main]\r\ntopheight = 40.5\r\nBotHeight=21.5\r\nSizeX1=9.6\r\n",
                [](SkinMetrics& m) {
                    m.TopHeight = 40;
                    m.BotHeight = 22;

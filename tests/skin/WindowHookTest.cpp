@@ -15,9 +15,9 @@ namespace {
 
 // Records every call and does what the row asks in the before phase.
 class Recorder final : public SubclassCallback {
-public:
-    void zSubclass_Proc(bool bBefore, bool& bHandled, LPARAM& lReturn, QObject*& hWnd, qint32& uMsg, WPARAM& wParam,
-                        LPARAM& lParam) override {
+  public:
+    void zSubclass_Proc(bool bBefore, bool& bHandled, LPARAM& lReturn, QObject*& hWnd, qint32& uMsg,
+                        WPARAM& wParam, LPARAM& lParam) override {
         log << QStringLiteral("%1:%2:%3").arg(bBefore ? "before" : "after").arg(uMsg).arg(lReturn);
         Q_UNUSED(hWnd);
         if (bBefore) {
@@ -46,9 +46,9 @@ public:
 
 struct FlowRow {
     const char* name;
-    int phase;            // phase of message 100
-    bool allBefore;       // before list = every message
-    bool handle;          // before phase sets handled
+    int phase;      // phase of message 100
+    bool allBefore; // before list = every message
+    bool handle;    // before phase sets handled
     std::optional<LPARAM> afterResult;
     QStringList expectedLog;
     bool ownRuns;
@@ -92,11 +92,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FlowRow{"not_listed", 0, false, false, {}, {}, true, kOwnResult},
         FlowRow{"before_only", WindowHook::MSG_BEFORE, false, false, {}, {"before:100:0"}, true, kOwnResult},
-        FlowRow{"after_sees_own_result", WindowHook::MSG_AFTER, false, false, {}, {"after:100:42"}, true, kOwnResult},
-        FlowRow{"after_changes_result", WindowHook::MSG_AFTER, false, false, LPARAM(5), {"after:100:42"}, true, 5},
-        FlowRow{"both_phases", WindowHook::MSG_BEFORE_AND_AFTER, false, false, {}, {"before:100:0", "after:100:42"},
-                true, kOwnResult},
-        FlowRow{"handled_stops_everything", WindowHook::MSG_BEFORE_AND_AFTER, false, true, {}, {"before:100:0"}, false,
+        FlowRow{"after_sees_own_result",
+                WindowHook::MSG_AFTER,
+                false,
+                false,
+                {},
+                {"after:100:42"},
+                true,
+                kOwnResult},
+        FlowRow{"after_changes_result",
+                WindowHook::MSG_AFTER,
+                false,
+                false,
+                LPARAM(5),
+                {"after:100:42"},
+                true,
+                5},
+        FlowRow{"both_phases",
+                WindowHook::MSG_BEFORE_AND_AFTER,
+                false,
+                false,
+                {},
+                {"before:100:0", "after:100:42"},
+                true,
+                kOwnResult},
+        FlowRow{"handled_stops_everything",
+                WindowHook::MSG_BEFORE_AND_AFTER,
+                false,
+                true,
+                {},
+                {"before:100:0"},
+                false,
                 7},
         FlowRow{"every_message_before", 0, true, false, {}, {"before:100:0"}, true, kOwnResult}));
 

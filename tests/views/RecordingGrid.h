@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 #include <vector>
 
 // A grid that remembers what the builders asked of it. Adding a tile queues its picture the way the
@@ -39,6 +41,9 @@ class RecordingGrid final : public GridView {
         addedWhileBusy = addedWhileBusy && state_.CatalogBusy && state_.Pictures.Hold && !gridVisible;
         calls.push_back(QStringLiteral("add"));
         ++state_.TileIndex;
+        if (onAdd) {
+            onAdd(); // events the real grid lets run while it places a tile
+        }
     }
     void ParkTiles(int firstSlot) override {
         for (size_t i = size_t(std::max(firstSlot, 0)); i < tiles.size(); ++i) {
@@ -72,6 +77,7 @@ class RecordingGrid final : public GridView {
     }
 
     std::vector<Tile> tiles; // every slot ever loaded
+    std::function<void()> onAdd;
     std::vector<QString> calls;
     std::vector<std::pair<QString, QString>> downloads;
     bool addedWhileBusy = true;

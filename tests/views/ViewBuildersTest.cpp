@@ -304,6 +304,41 @@ TEST(CategoriesView, TilesCarryNameAsLinkAndTheirOwnOrTheFolderPicture) {
     EXPECT_EQ(box.views.Shown()[3].name, QStringLiteral("标签2"));
 }
 
+struct ReleaseCase {
+    const char* name;
+    qint32 categoriesPage; // start of the categories page the tile is on
+    size_t slot;
+    const char* filter;
+    std::vector<qint32> games;
+};
+TEMBRISK_NAMED_CASE(ReleaseCase)
+
+class ReleasedTileTest : public ::testing::TestWithParam<ReleaseCase> {};
+
+// 12 categories and 40 tags over 200 games: category c holds c, c + 12, ...; tag t holds t, t + 40, ...
+TEST_P(ReleasedTileTest, OpensTheEntryTheTileShows) {
+    const ReleaseCase& c = GetParam();
+    Box box(FixtureCatalog::Generated(200, 12, 40));
+    qint32 page = c.categoriesPage;
+    box.views.ShowCategories(page);
+    ASSERT_LT(c.slot, box.views.Shown().size());
+    const ShownEntry entry = box.views.Shown()[c.slot];
+    EXPECT_EQ(entry.FilterText(), QString::fromUtf8(c.filter));
+
+    box.state.NextPageStart = 1;
+    box.state.Breadcrumb = QStringLiteral(">> ") + entry.name;
+    box.views.ShowGames(box.state.NextPageStart, entry.FilterText());
+
+    EXPECT_EQ(box.grid.VisibleIds(), c.games);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReleasedTileTest,
+                         ::testing::Values(ReleaseCase{"first_page_category", 1, 3, "4", Ids(4, 12, 17)},
+                                           ReleaseCase{"first_page_tag", 1, 12, "/3/", Ids(3, 40, 5)},
+                                           ReleaseCase{"second_page_category", 33, 1, "12", Ids(12, 12, 16)},
+                                           ReleaseCase{"second_page_tag", 33, 2, "/23/", Ids(23, 40, 5)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Pages that show nothing new ----------------------------------------------------------------
 
 TEST(GamesView, PageBeyondTheEndLeavesTheGridAsItWas) {
@@ -325,6 +360,27 @@ TEST(GamesView, PageBeyondTheEndLeavesTheGridAsItWas) {
         EXPECT_FALSE(box.grid.nextBatch);
         ExpectFinished(box);
     }
+}
+
+TEST(GamesView, ABuildStartedWhileAnotherRunsIsIgnored) {
+    Box box(FixtureCatalog::Generated(40, 3, 3));
+    int reentered = 0;
+    box.grid.onAdd = [&] {
+        if (reentered++ == 0) {
+            box.views.ShowCategories(box.state.NextPageStart);
+            qint32 home = 1;
+            box.views.ShowFeaturedGames(home);
+            box.views.ShowRandomGames();
+        }
+    };
+
+    box.views.ShowGames(box.state.NextPageStart, QString());
+
+    EXPECT_EQ(box.grid.VisibleIds(), Ids(1, 1, 32));
+    EXPECT_EQ(box.views.Shown().size(), 32u);
+    EXPECT_EQ(box.state.TileIndex, 31);
+    EXPECT_EQ(box.state.NextPageStart, 33);
+    ExpectFinished(box);
 }
 
 // ---- A catalog that could not be opened ----------------------------------------------------------

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QPainter>
+#include <QRectF>
 #include <QString>
 
 // Where the baker writes and what it has written. Every picture is recorded under a contact
@@ -13,6 +16,7 @@ struct Bake final {
     QString artifacts; // pictures for people
     QString work;      // intermediate files of the build
     QString catalog;   // demo catalog source; may not exist
+    QString convert;   // ImageMagick's convert, for the one GIF
 
     struct Entry {
         QString label;
@@ -37,7 +41,6 @@ void BakeContactSheets(const Bake& bake);
 
 // The box's mark: an amber rounded square holding a fanned pair of cards. Shared by the program
 // logo, the skin logos and the pages.
-#include <QPainter>
 void DrawLogoMark(QPainter& p, const QRectF& box);
 
 // A picture of the main window as a player would see it with a named skin, put together from the
@@ -45,3 +48,5 @@ void DrawLogoMark(QPainter& p, const QRectF& box);
 // view 1 a page of all games with the detail panel open. For people only; the program draws the
 // real thing.
 QImage MockMainWindow(const Bake& bake, const QImage& paintedFrame, const QString& skinName, int view);
+// The player window (800 × 600) downloading a game: title, instructions panel and progress bar.
+QImage MockPlayerWindow(const Bake& bake, const QImage& paintedFrame, QColor captionColor);

@@ -105,7 +105,8 @@ QImage CategoryPicture(const Named& category, art::Motif motif, QColor base) {
     {
         QPainter gp(&glyph);
         art::Prepare(gp);
-        art::DrawMotif(gp, motif, box, QColor(0xfd, 0xfe, 0xff), base.darker(115), category.id);
+        // Categories show the plainest variant (a basketball reads as a sport better than a football).
+        art::DrawMotif(gp, motif, box, QColor(0xfd, 0xfe, 0xff), base.darker(115), motif == art::Motif::Ball ? 0 : category.id);
     }
     QImage shadow = glyph;
     {

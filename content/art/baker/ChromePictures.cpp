@@ -5,7 +5,12 @@
 #include "Motifs.h"
 #include "Palette.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QtMath>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace pal = art::palette;
 using art::NewImage;
@@ -304,9 +309,63 @@ QImage OfflinePicture(QColor page) {
     return img;
 }
 
+// Instructions panel of the player window (511 × 342): the game's name at (16, 8), "详情" at
+// (40, 40) and a white text box from (8, 72) to the bottom; the close picture sits at (474, 0).
+QImage PlayerPanel() {
+    QImage img = NewImage(511, 342);
+    QPainter p(&img);
+    art::Prepare(p);
+    const QRectF all(0, 0, 511, 342);
+    p.fillRect(all, art::Vertical(all, pal::kSlate50, pal::kSlate100));
+    const QRectF head(0, 0, 511, 34);
+    p.fillRect(head, art::Vertical(head, QColor(0xfd, 0xf1, 0xda), QColor(0xfa, 0xe6, 0xc0)));
+    p.fillRect(QRectF(0, 34, 511, 1), QColor(0xee, 0xc8, 0x86));
+    p.fillPath(RoundRect(QRectF(7, 9, 4, 16), 2), pal::kAmberDeep);
+    // Marker before "详情".
+    p.fillPath(art::SuitPath(art::Suit::Diamond, QRectF(26, 41, 10, 12)), pal::kAmber);
+    // Frame of the text area.
+    p.setPen(QPen(pal::kSlate200, 1));
+    p.setBrush(QColor(255, 255, 255));
+    p.drawRoundedRect(QRectF(5.5, 68.5, 500, 268), 6, 6);
+    p.setPen(QPen(pal::kSlate300, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(all.adjusted(0.5, 0.5, -0.5, -0.5));
+    return img;
+}
+
+QImage PlayerClose() {
+    QImage img = NewImage(37, 19);
+    QPainter p(&img);
+    art::Prepare(p);
+    QPainterPath tab;
+    tab.moveTo(0, 0);
+    tab.lineTo(37, 0);
+    tab.lineTo(37, 19);
+    tab.lineTo(6, 19);
+    tab.quadTo(0, 19, 0, 13);
+    tab.closeSubpath();
+    p.fillPath(tab, art::Vertical(QRectF(0, 0, 37, 19), pal::kCoral, pal::kCoralDeep));
+    p.setPen(QPen(QColor(255, 255, 255), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(15, 5), QPointF(23, 13));
+    p.drawLine(QPointF(23, 5), QPointF(15, 13));
+    return img;
+}
+
+QImage ProgramIcon() {
+    QImage img = NewImage(128, 128);
+    QPainter p(&img);
+    art::Prepare(p);
+    art::DropShadow(p, RoundRect(QRectF(8, 8, 112, 112), 26), QPointF(0, 3), 4, QColor(0, 0, 0, 90));
+    DrawLogoMark(p, QRectF(8, 8, 112, 112));
+    return img;
+}
+
 } // namespace
 
 void BakeChromePictures(Bake& bake) {
+    bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/tembrisk.png"), ProgramIcon());
+    bake.BoxPng(QStringLiteral("panels"), QStringLiteral("Resources/player/panel.png"), PlayerPanel());
+    bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/player/close.png"), PlayerClose());
     bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/log.png"), ProgramLogo());
     const char* tabs[] = {"home", "Hot", "new", "list"};
     for (int i = 0; i < 4; ++i) {
@@ -321,9 +380,18 @@ void BakeChromePictures(Bake& bake) {
     bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/progress/download_back.png"), BarBack(287, 29));
     bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/progress/download_fore.png"), BarFore(287, 29));
     bake.BoxPng(QStringLiteral("panels"), QStringLiteral("Resources/weberror/metro_bg.png"), MetroStrip());
-    // The GIF is made from this by the build (Qt writes no GIF).
+    // Qt writes no GIF: ImageMagick converts the picture, the page colour becoming transparent.
     const QColor page(0xf4, 0xf7, 0xfb);
-    const QImage offline = OfflinePicture(page);
-    art::SavePng(offline, bake.work + QStringLiteral("/bg.png"));
-    bake.Record(QStringLiteral("panels"), QStringLiteral("Resources/weberror/bg.gif"), offline);
+    const QString png = bake.work + QStringLiteral("/bg.png");
+    const QString gif = bake.box + QStringLiteral("/Resources/weberror/bg.gif");
+    art::SavePng(OfflinePicture(page), png);
+    QProcess convert;
+    convert.start(bake.convert, {png, QStringLiteral("-transparent"), page.name(), QStringLiteral("GIF:") + gif + QStringLiteral(".part")});
+    if (!convert.waitForFinished(60000) || convert.exitCode() != 0 || !QFile::exists(gif + QStringLiteral(".part"))) {
+        std::fprintf(stderr, "tembrisk-art: %s could not make %s\n", qPrintable(bake.convert), qPrintable(gif));
+        std::exit(1);
+    }
+    QFile::remove(gif);
+    QFile::rename(gif + QStringLiteral(".part"), gif);
+    bake.Record(QStringLiteral("panels"), QStringLiteral("Resources/weberror/bg.gif"), QImage(gif));
 }

@@ -21,7 +21,7 @@ void BakeContactSheets(const Bake& bake) {
         const int labelH = 18;
         const int unitW = (twoGrounds ? 2 * cellW + pad : cellW) + 2 * pad;
         const int unitH = cellH + labelH + 2 * pad;
-        const int columns = qMax(1, qMin(static_cast<int>(entries.size()), 1600 / unitW));
+        const int columns = qMax(1, qMin(static_cast<int>(entries.size()), 1700 / unitW));
         const int rows = (static_cast<int>(entries.size()) + columns - 1) / columns;
         const int titleH = 34;
         QImage sheet = art::NewImage(columns * unitW, titleH + rows * unitH, QColor(0x30, 0x33, 0x3a));

@@ -61,6 +61,22 @@ QImage MockMainWindow(const Bake& bake, const QImage& paintedFrame, const QStrin
             p.drawImage(QRectF(t.x() + 13, t.y() + 4, 68, 68), frame);
             Caption(p, t, QString::fromUtf8(names[i]), caption);
         }
+    } else if (view == 2) {
+        // The "hot" view without a server: the offline page over the grid.
+        p.resetTransform();
+        const QRect web(2, 97, 766, 471);
+        p.setClipRect(web);
+        p.fillRect(web, Qt::white);
+        const QImage strip = Load(bake, QStringLiteral("Resources/weberror/metro_bg.png"));
+        for (int x = web.left() + (web.width() / 2) % strip.width() - strip.width(); x < web.right(); x += strip.width())
+            p.drawImage(x, web.top(), strip);
+        const QImage gif = Load(bake, QStringLiteral("Resources/weberror/bg.gif"));
+        const int blockH = 22 + gif.height();
+        const int top = web.top() + (web.height() - blockH) / 2;
+        p.setFont(art::Font(16));
+        p.setPen(QColor(0xff, 0, 0));
+        p.drawText(QRect(web.left(), top, web.width(), 22), Qt::AlignCenter, QStringLiteral("亲，该功能需要联网使用！"));
+        p.drawImage(web.left() + (web.width() - gif.width()) / 2, top + 22, gif);
     } else {
         const QImage over = Load(bake, QStringLiteral("Resources/Item/item_over.png"));
         const QImage down = Load(bake, QStringLiteral("Resources/Item/item_down.png"));
@@ -126,5 +142,35 @@ QImage MockMainWindow(const Bake& bake, const QImage& paintedFrame, const QStrin
         p.setPen(QColor(0xff, 0xff, 0x00));
         p.drawText(QRectF(10, 440, 168, 32), Qt::AlignCenter, QStringLiteral("热门单机小游戏大全"));
     }
+    return img;
+}
+
+QImage MockPlayerWindow(const Bake& bake, const QImage& paintedFrame, QColor captionColor) {
+    QImage img = paintedFrame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    art::Prepare(p);
+    p.drawImage(QRectF(4, 8, 16, 16), Load(bake, QStringLiteral("Resources/tembrisk.png")));
+    p.setFont(art::Font(12));
+    p.setPen(captionColor);
+    p.drawText(QRectF(24, 0, 600, 31), Qt::AlignVCenter, QStringLiteral("经典二十一点"));
+    const QRect play(1, 30, 798, 569);
+    p.fillRect(play, Qt::black);
+    p.translate(play.topLeft());
+    const QPointF panel(800 / 2 - 511 / 2, 600 / 2 - 342 / 2);
+    p.drawImage(panel, Load(bake, QStringLiteral("Resources/player/panel.png")));
+    p.drawImage(panel + QPointF(474, 0), Load(bake, QStringLiteral("Resources/player/close.png")));
+    p.setFont(art::Font(14, QFont::Bold));
+    p.setPen(Qt::black);
+    p.drawText(panel + QPointF(16, 8 + 15), QStringLiteral("经典二十一点"));
+    p.setFont(art::Font(12, QFont::Bold));
+    p.drawText(panel + QPointF(40, 40 + 12), QStringLiteral("详情"));
+    p.setFont(art::Font(12));
+    p.drawText(QRectF(panel + QPointF(14, 78), QSizeF(480, 200)), Qt::TextWordWrap,
+               QStringLiteral("二十一点又叫黑杰克，和庄家比点数的经典扑克游戏，A可以算1点也可以算11点。\n\n"
+                              "操作说明:点击“要牌”再拿一张，点击“停牌”结束本局。"));
+    const QPointF bar(800 / 2 - 287 / 2, panel.y() + 342 + 3);
+    p.drawImage(bar, Load(bake, QStringLiteral("Resources/progress/download_back.png")));
+    const QImage fore = Load(bake, QStringLiteral("Resources/progress/download_fore.png"));
+    p.drawImage(bar, fore, QRectF(0, 0, 144, fore.height()));
     return img;
 }

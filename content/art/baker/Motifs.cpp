@@ -53,22 +53,22 @@ QColor MotifColor(Motif motif) {
     case Motif::Cards: return pal::kFelt;
     case Motif::Chess: return QColor(0x8a, 0x5a, 0x3c);
     case Motif::Puzzle: return pal::kViolet;
-    case Motif::Bolt: return pal::kCoral;
+    case Motif::Bolt: return QColor(0xe2, 0x6c, 0x2c);
     case Motif::Target: return pal::kSkyDeep;
-    case Motif::Ball: return pal::kAmberDeep;
+    case Motif::Ball: return QColor(0xd6, 0x96, 0x1c);
     case Motif::Flag: return pal::kTeal;
-    case Motif::Compass: return QColor(0xb0, 0x7a, 0x2e);
+    case Motif::Compass: return QColor(0x7c, 0x8a, 0x2e);
     case Motif::Castle: return pal::kIndigo;
     case Motif::Balloon: return pal::kBerry;
-    case Motif::Star: return QColor(0x3f, 0x9b, 0xd6);
+    case Motif::Star: return QColor(0x5a, 0xa8, 0x3a);
     case Motif::Globe: return QColor(0x2f, 0x8f, 0x9d);
     case Motif::Gamepad: return pal::kSlate500;
     case Motif::Dice: return QColor(0xa8, 0x4a, 0x6c);
     case Motif::Heart: return pal::kCoralDeep;
     case Motif::Note: return QColor(0x6a, 0x4f, 0xb8);
-    case Motif::Tile: return QColor(0x2e, 0x8a, 0x6e);
-    case Motif::Gem: return QColor(0xd0, 0x4f, 0x8f);
-    case Motif::Crown: return QColor(0x8e, 0x5b, 0xc0);
+    case Motif::Tile: return QColor(0xb5, 0x47, 0x3a);
+    case Motif::Gem: return QColor(0x24, 0x93, 0xb0);
+    case Motif::Crown: return QColor(0x3b, 0x4c, 0x86);
     case Motif::Count: break;
     }
     return pal::kSlate500;
@@ -487,20 +487,21 @@ void DrawMotif(QPainter& p, Motif motif, const QRectF& box, QColor ink, QColor a
         break;
     }
     case Motif::Gem: {
-        // A cut gem: crown facets over a pointed pavilion.
-        const qreal t = b.top() + w * 0.24, m = b.top() + w * 0.42, bot = b.top() + w * 0.86;
-        const qreal l = b.left() + w * 0.12, r = b.right() - w * 0.12;
-        QPolygonF outline{QPointF(l + w * 0.14, t), QPointF(r - w * 0.14, t), QPointF(r, m),
-                          QPointF(b.center().x(), bot), QPointF(l, m)};
-        p.setPen(Qt::NoPen);
+        // A brilliant cut seen from the side: crown over pavilion, facets in the accent colour.
+        const qreal t = b.top() + w * 0.22, m = b.top() + w * 0.42, bot = b.top() + w * 0.88;
+        const qreal l = b.left() + w * 0.1, r = b.right() - w * 0.1, cx = b.center().x();
+        QPolygonF outline{QPointF(l + w * 0.16, t), QPointF(r - w * 0.16, t), QPointF(r, m),
+                          QPointF(cx, bot), QPointF(l, m)};
+        p.setPen(QPen(ink, w * 0.03, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(ink);
         p.drawPolygon(outline);
-        p.setBrush(accent);
-        QPolygonF table{QPointF(l + w * 0.26, t), QPointF(r - w * 0.26, t), QPointF(b.center().x(), m)};
-        p.drawPolygon(table);
-        p.setPen(QPen(accent, w * 0.025));
-        p.drawLine(QPointF(l, m), QPointF(r, m));
-        p.drawLine(QPointF(b.center().x(), m), QPointF(b.center().x(), bot));
+        p.setPen(QPen(accent, w * 0.028, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        const QPointF gl(l, m), gr(r, m), k1(l + w * 0.27, m), k2(r - w * 0.27, m), tip(cx, bot);
+        p.drawLine(gl, gr);
+        p.drawPolyline(QPolygonF{QPointF(l + w * 0.16, t), k1, QPointF(cx, t), k2, QPointF(r - w * 0.16, t)});
+        p.drawLine(k1, tip);
+        p.drawLine(k2, tip);
         break;
     }
     case Motif::Crown: {

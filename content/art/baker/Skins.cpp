@@ -294,18 +294,14 @@ struct ButtonBoxes {
     QRect close, max, min, help;
 };
 
+// Caption buttons laid out from the right like the frame does. A hidden maximise button still
+// gets its box: the strip is matted against the frame where the button would sit.
 ButtonBoxes LayButtons(const Metrics& m, int W, bool maxVisible) {
     ButtonBoxes b;
     const int left = qRound(W + m.cmdLeft - m.cmdCloseWidth);
     b.close = QRect(left, m.cmdTop, m.cmdCloseWidth, m.cmdHeight);
-    int prev = left;
-    if (maxVisible) {
-        b.max = QRect(prev - m.cmdWidth, m.cmdTop, m.cmdWidth, m.cmdHeight);
-        prev -= m.cmdWidth;
-    } else {
-        // Where it would sit: used to choose the backdrop the strip is matted against.
-        b.max = QRect(prev - m.cmdWidth, m.cmdTop, m.cmdWidth, m.cmdHeight);
-    }
+    b.max = QRect(left - m.cmdWidth, m.cmdTop, m.cmdWidth, m.cmdHeight);
+    const int prev = maxVisible ? left - m.cmdWidth : left;
     b.min = QRect(prev - m.cmdWidth, m.cmdTop, m.cmdWidth, m.cmdHeight);
     b.help = QRect(prev - 2 * m.cmdWidth, m.cmdTop, m.cmdWidth, m.cmdHeight);
     return b;
@@ -399,14 +395,14 @@ QImage ButtonCell(const SkinDesign& d, Glyph g, int state, const QImage& backdro
     QImage out(at.width(), at.height(), QImage::Format_RGB32);
     for (int y = 0; y < at.height(); ++y) {
         for (int x = 0; x < at.width(); ++x) {
-            const QRgb src = layer.pixel(x, y);
+            const QRgb src = reinterpret_cast<const QRgb*>(layer.constScanLine(y))[x];
             const QRgb under = backdrop.pixel(at.x() + x, at.y() + y);
             QRgb result;
             if (!close && qAlpha(src) == 0) {
                 result = qRgb(255, 255, 255);
             } else {
                 // Premultiplied source over the opaque backdrop.
-                const QRgb pm = layer.constScanLine(y) ? reinterpret_cast<const QRgb*>(layer.constScanLine(y))[x] : 0;
+                const QRgb pm = reinterpret_cast<const QRgb*>(layer.constScanLine(y))[x];
                 const int a = qAlpha(pm);
                 result = qRgb(qRed(pm) + qRed(under) * (255 - a) / 255,
                               qGreen(pm) + qGreen(under) * (255 - a) / 255,
@@ -549,8 +545,12 @@ void BakeSkin(Bake& bake, const SkinDesign& d) {
     bake.Record(QStringLiteral("windows"), d.name + QStringLiteral(" 770×570"), painted);
     bake.Record(QStringLiteral("screens"), d.name + QStringLiteral(" 首页"), MockMainWindow(bake, painted, d.name, 0));
     bake.Record(QStringLiteral("screens"), d.name + QStringLiteral(" 全部游戏"), MockMainWindow(bake, painted, d.name, 1));
-    bake.Record(QStringLiteral("windows"), d.name + QStringLiteral(" 800×600 player"),
-                PaintedWindow(d, frameAsSaved, bkg, strip24, 800, 600, true));
+    const QImage player = PaintedWindow(d, frameAsSaved, bkg, strip24, 800, 600, true);
+    bake.Record(QStringLiteral("windows"), d.name + QStringLiteral(" 800×600 player"), player);
+    bake.Record(QStringLiteral("screens"), d.name + QStringLiteral(" 离线页"), MockMainWindow(bake, painted, d.name, 2));
+    const quint32 ref = d.m.captionColor;
+    bake.Record(QStringLiteral("screens"), d.name + QStringLiteral(" 游戏窗口"),
+                MockPlayerWindow(bake, player, QColor(ref & 0xff, (ref >> 8) & 0xff, (ref >> 16) & 0xff)));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // tembrisk-art: draws every picture and skin the box ships, at build time.
-//   tembrisk-art --box DIR --site DIR --artifacts DIR --work DIR [--catalog FILE]
+//   tembrisk-art --box DIR --site DIR --artifacts DIR --work DIR [--catalog FILE] [--convert PROGRAM]
 #include "Bake.h"
 #include "Canvas.h"
 
@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption artifacts(QStringLiteral("artifacts"), QStringLiteral("contact sheets"), QStringLiteral("dir"));
     const QCommandLineOption work(QStringLiteral("work"), QStringLiteral("intermediate files"), QStringLiteral("dir"));
     const QCommandLineOption catalog(QStringLiteral("catalog"), QStringLiteral("demo catalog source"), QStringLiteral("file"));
-    parser.addOptions({box, site, artifacts, work, catalog});
+    const QCommandLineOption convert(QStringLiteral("convert"), QStringLiteral("ImageMagick convert"), QStringLiteral("program"),
+                                     QStringLiteral("convert"));
+    parser.addOptions({box, site, artifacts, work, catalog, convert});
     parser.process(app);
     for (const auto& required : {box, site, artifacts, work}) {
         if (parser.value(required).isEmpty()) {
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
     bake.artifacts = parser.value(artifacts);
     bake.work = parser.value(work);
     bake.catalog = parser.value(catalog);
+    bake.convert = parser.value(convert);
     BakeItemPictures(bake);
     BakeChromePictures(bake);
     BakeCatalogPictures(bake);

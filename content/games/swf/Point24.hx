@@ -49,6 +49,9 @@ class Point24 extends Sprite {
 		message = CardKit.centredLabel("", 17, 640, 0xffe28a);
 		message.y = 92;
 		addChild(message);
+		var values = CardKit.centredLabel("A 算 1，J、Q、K 分别算 11、12、13", 13, 640, 0xd8f0dc, false);
+		values.y = 380;
+		addChild(values);
 		cardLayer = new Sprite();
 		addChild(cardLayer);
 		for (i in 0...4) {

@@ -1,0 +1,216 @@
+// How long the view builders take to build one page from a large catalog, next to the bare SQL the
+// page runs (count query, page query, reading the page's rows). The grid does nothing, so the
+// difference is the builders' own work.
+#include "app/AppState.h"
+#include "catalog/CatalogSchema.h"
+#include "catalog/CatalogWriter.h"
+#include "catalog/GridView.h"
+#include "catalog/ViewBuilders.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kGames = 100000;
+constexpr int kCategories = 50; // 2,000 games each
+constexpr int kTags = 200;      // 500 games each
+const QByteArray kPassword = QByteArrayLiteral("bench-password");
+
+class NullGrid final : public GridView {
+  public:
+    explicit NullGrid(AppState& state) : state_(state) {}
+    void AddGameTile(const QString&, const QString&, const QString&, qint32) override { ++state_.TileIndex; }
+    void ParkTiles(int) override {}
+    void SetGridVisible(bool) override {}
+    void SetLoadingVisible(bool) override {}
+    void SetLoadingMax(int) override {}
+    void SetLoadingValue(int) override {}
+    int LoadingValue() const override { return 0; }
+    void SetListCaption(const QString&) override {}
+    void SetNextBatchVisible(bool) override {}
+    void SetPickForMeVisible(bool) override {}
+    void CancelPictureDownload() override {}
+    void StartPictureDownload(const QString&, const QString&) override {}
+
+  private:
+    AppState& state_;
+};
+
+struct Catalog {
+    QTemporaryDir dir;
+    AppState state;
+    NullGrid grid{state};
+    ViewBuilders views{state, grid};
+
+    Catalog() {
+        CatalogContents c;
+        for (int i = 1; i <= kCategories; ++i) {
+            c.categories.push_back({i, QStringLiteral("分类%1").arg(i), QString()});
+        }
+        for (int i = 1; i <= kTags; ++i) {
+            c.tags.push_back({i, QStringLiteral("标签%1").arg(i), QString()});
+        }
+        c.games.reserve(kGames);
+        for (int i = 1; i <= kGames; ++i) {
+            CatalogGame g;
+            g.id = i;
+            g.name = QStringLiteral("游戏%1").arg(i);
+            g.category = QString::number((i - 1) % kCategories + 1);
+            g.tags = QStringLiteral("/%1/%2/").arg((i - 1) % kTags + 1).arg((i * 7) % kTags + 1);
+            g.sizeText = QStringLiteral("%1 KB").arg(100 + i % 900);
+            g.description = QStringLiteral("第%1个游戏的简介，一段不太短的文字，像真的目录那样。").arg(i);
+            g.introduction = QStringLiteral("介绍%1").arg(i);
+            g.instructions = QStringLiteral("操作说明:鼠标点击");
+            g.gameAddress = QStringLiteral("/game%1.swf").arg(i);
+            g.pictureAddress = QStringLiteral("http://127.0.0.1:1/pictures/g%1.jpg").arg(i);
+            c.games.push_back(std::move(g));
+        }
+        const QString file = dir.filePath(QStringLiteral("Vellorin.ocx"));
+        QString error;
+        if (!CatalogWriter::Write(file, kPassword, c, &error) ||
+            !state.CatalogConnection.Open(file, kPassword)) {
+            std::fprintf(stderr, "cannot make the catalog: %s\n", qPrintable(error));
+            std::abort();
+        }
+        state.AppPath = dir.path() + QLatin1Char('/');
+    }
+};
+
+Catalog& Shared() {
+    static Catalog catalog;
+    return catalog;
+}
+
+struct PageCase {
+    const char* name;
+    const char* filter;
+    qint32 start;
+};
+
+constexpr PageCase kPages[] = {
+    {"all_games/first_page", "", 1},   {"all_games/late_page", "", 99841}, {"category/first_page", "7", 1},
+    {"category/late_page", "7", 1921}, {"tag/first_page", "/17/", 1},      {"tag/late_page", "/17/", 449},
+};
+
+void SetCachePages(Catalog& c, int pages) {
+    sqlite3_exec(c.state.CatalogConnection.Handle(),
+                 QStringLiteral("PRAGMA cache_size=%1").arg(pages).toUtf8().constData(), nullptr, nullptr,
+                 nullptr);
+}
+
+constexpr int kDefaultCache = -2000;     // SQLite's default: about 2 MB
+constexpr int kWholeFileCache = -131072; // 128 MB, more than the catalog
+
+void BuildPage(benchmark::State& run, PageCase page, int cachePages) {
+    Catalog& c = Shared();
+    SetCachePages(c, cachePages);
+    const QString filter = QString::fromUtf8(page.filter);
+    for (auto _ : run) {
+        qint32 start = page.start;
+        c.views.ShowGames(start, filter);
+        benchmark::DoNotOptimize(c.state.TileIndex);
+    }
+    run.counters["tiles"] = double(c.state.TileIndex + 1);
+    SetCachePages(c, kDefaultCache);
+}
+
+// The queries of the same page with nothing around them.
+void BareQuery(benchmark::State& run, PageCase page) {
+    using namespace CatalogSchema;
+    Catalog& c = Shared();
+    const QString text = QString::fromUtf8(page.filter);
+    const bool filtered = !text.isEmpty();
+    QString where;
+    if (!filtered) {
+        where = IdRangeFilter(page.start, page.start + 31);
+    } else if (text.startsWith(QLatin1Char('/'))) {
+        where = TagFilter(text.mid(1, text.size() - 2).toLongLong());
+    } else {
+        where = CategoryFilter(text.toLongLong());
+    }
+    RecordSet rows;
+    int read = 0;
+    for (auto _ : run) {
+        rows.Open(filtered ? CountGamesWhere(where) : CountGames(), c.state.CatalogConnection);
+        benchmark::DoNotOptimize(rows.Field(0));
+        rows.Open(SelectGamesWhere(where), c.state.CatalogConnection);
+        for (int skip = filtered ? page.start - 1 : 0; skip > 0 && !rows.Eof(); --skip) {
+            rows.MoveNext();
+        }
+        read = 0;
+        for (; read < 32 && !rows.Eof(); ++read, rows.MoveNext()) {
+            benchmark::DoNotOptimize(rows.Field(kGameName));
+            benchmark::DoNotOptimize(rows.Field(kGamePicture));
+        }
+        rows.Close();
+    }
+    run.counters["tiles"] = read;
+}
+
+// The count query alone, with SQLite's default page cache and with one that holds the whole file:
+// every page of the catalog is decrypted again whenever it leaves the cache.
+void CountOnly(benchmark::State& run, int cachePages) {
+    Catalog& c = Shared();
+    SetCachePages(c, cachePages);
+    RecordSet rows;
+    for (auto _ : run) {
+        rows.Open(CatalogSchema::CountGames(), c.state.CatalogConnection);
+        benchmark::DoNotOptimize(rows.Field(0));
+        rows.Close();
+    }
+    SetCachePages(c, kDefaultCache);
+}
+
+void BuildCategories(benchmark::State& run, qint32 startId) {
+    Catalog& c = Shared();
+    for (auto _ : run) {
+        qint32 start = startId;
+        c.views.ShowCategories(start);
+        benchmark::DoNotOptimize(c.state.TileIndex);
+    }
+    run.counters["tiles"] = double(c.state.TileIndex + 1);
+}
+
+const bool kRegistered = [] {
+    for (const PageCase& p : kPages) {
+        benchmark::RegisterBenchmark((std::string("ShowGames/") + p.name).c_str(), BuildPage, p,
+                                     kDefaultCache)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BareQuery/") + p.name).c_str(), BareQuery, p)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const PageCase& p : kPages) {
+        benchmark::RegisterBenchmark((std::string("ShowGames_WholeFileCached/") + p.name).c_str(), BuildPage,
+                                     p, kWholeFileCache)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("CountQuery/default_cache", CountOnly, kDefaultCache)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CountQuery/whole_file_cached", CountOnly, kWholeFileCache)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ShowCategories/first_page", BuildCategories, 1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ShowCategories/second_page", BuildCategories, 33)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // Make the catalog before anything is timed.
+    std::fprintf(stderr, "catalog: %d games, %lld bytes\n", kGames,
+                 qlonglong(QFileInfo(Shared().dir.filePath(QStringLiteral("Vellorin.ocx"))).size()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,173 @@
+#include "CompanionServer.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace {
+
+const char* const kHtml = "text/html; charset=utf-8";
+
+const char* const kStatisticsPage =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>ok</title></head><body></body></html>\n";
+
+void NoStore(httplib::Response& res) {
+    res.set_header("Cache-Control", "no-store");
+}
+
+// Bytes from the network go into the log with control characters written as %XX, so a request
+// cannot forge or break log lines.
+std::string Printable(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (const unsigned char c : s) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+bool Inside(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+} // namespace
+
+CompanionServer::CompanionServer(ServerOptions options, LogSink log)
+    : options_(std::move(options)), log_(std::move(log)) {}
+
+CompanionServer::~CompanionServer() {
+    Stop();
+}
+
+QString CompanionServer::WebBase() const {
+    return options_.webBase.isEmpty() ? QStringLiteral("http://127.0.0.1:%1/web/").arg(port_)
+                                      : options_.webBase;
+}
+
+std::string CompanionServer::DiscoveryReply() const {
+    return ("#sever=#" + WebBase() + QStringLiteral("#")).toStdString();
+}
+
+std::string CompanionServer::VersionReply() const {
+    return QStringLiteral("Revision=%1#UpdateSteup=%2#")
+        .arg(options_.revision, options_.installer)
+        .toStdString();
+}
+
+bool CompanionServer::Bind(QString* error) {
+    const QFileInfo content(options_.contentDir);
+    if (!content.isDir()) {
+        *error = QStringLiteral("the content folder %1 does not exist").arg(options_.contentDir);
+        return false;
+    }
+    if (!QDir().mkpath(options_.dataDir)) {
+        *error = QStringLiteral("cannot create the data folder %1").arg(options_.dataDir);
+        return false;
+    }
+    const QString contentReal = content.canonicalFilePath();
+    const QString dataReal = QFileInfo(options_.dataDir).canonicalFilePath();
+    if (Inside(dataReal, contentReal)) {
+        *error =
+            QStringLiteral("the data folder %1 lies inside the content folder %2; the statistics would be "
+                           "served to everyone")
+                .arg(dataReal, contentReal);
+        return false;
+    }
+    QString storeError;
+    if (!statistics_.Open(StatisticsStore::FileIn(dataReal), false, &storeError)) {
+        *error = QStringLiteral("cannot open the statistics in %1: %2").arg(dataReal, storeError);
+        return false;
+    }
+    files_ = std::make_unique<SiteFiles>(contentReal);
+    Route();
+    if (options_.port == 0) {
+        port_ = http_.bind_to_any_port("127.0.0.1");
+    } else if (http_.bind_to_port("127.0.0.1", options_.port)) {
+        port_ = options_.port;
+    }
+    if (port_ <= 0) {
+        *error = QStringLiteral("cannot listen on 127.0.0.1:%1: the port is in use or not allowed")
+                     .arg(options_.port);
+        port_ = 0;
+        return false;
+    }
+    return true;
+}
+
+void CompanionServer::Run() {
+    http_.listen_after_bind();
+}
+
+void CompanionServer::Stop() {
+    http_.stop();
+}
+
+void CompanionServer::Route() {
+    http_.set_logger([this](const httplib::Request& req, const httplib::Response& res) { Log(req, res); });
+    http_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        const std::string text = std::to_string(res.status) + (res.status == 404 ? " Not Found" : " Error");
+        res.set_content("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + text +
+                            "</title></head><body><h1>" + text + "</h1></body></html>\n",
+                        kHtml);
+    });
+    http_.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+    // Idle keep-alive connections hold up a stop for this long.
+    http_.set_keep_alive_timeout(2);
+
+    http_.Get("/",
+              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/web/webgame.html"); });
+    http_.Get("/Sever.html", [this](const httplib::Request&, httplib::Response& res) {
+        NoStore(res);
+        res.set_content(DiscoveryReply(), kHtml);
+    });
+    http_.Get("/web/update.xml", [this](const httplib::Request&, httplib::Response& res) {
+        NoStore(res);
+        res.set_content(VersionReply(), "text/plain; charset=utf-8");
+    });
+    http_.Get("/web/xyxtj.html", [this](const httplib::Request& req, httplib::Response& res) {
+        const size_t mark = req.target.find('?');
+        if (mark != std::string::npos && mark + 1 < req.target.size()) {
+            const QByteArray raw = QByteArray::fromStdString(req.target.substr(mark + 1));
+            const QString query = QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
+            QString error;
+            if (!statistics_.Count(query, &error) && log_) {
+                log_("statistics: cannot count " + Printable(query.toStdString()) + ": " +
+                     error.toStdString());
+            }
+        }
+        NoStore(res);
+        res.set_content(kStatisticsPage, kHtml);
+    });
+    http_.Get(R"(/(swf|cards|pictures|web)/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::optional<QString> file = files_->Resolve(req.target);
+        QFile f(file.value_or(QString()));
+        if (!file || !f.open(QIODevice::ReadOnly)) {
+            res.status = 404;
+            return;
+        }
+        const QByteArray bytes = f.readAll();
+        // The player page in the box loads SWF files across origins; everything here is public.
+        res.set_header("Access-Control-Allow-Origin", "*");
+        res.set_content(bytes.constData(), size_t(bytes.size()), SiteFiles::MimeType(*file).c_str());
+    });
+}
+
+void CompanionServer::Log(const httplib::Request& req, const httplib::Response& res) {
+    if (!log_) {
+        return;
+    }
+    const std::string time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    log_(time + " " + req.remote_addr + " " + Printable(req.method) + " " + Printable(req.target) + " " +
+         std::to_string(res.status) + " " + std::to_string(res.body.size()));
+}

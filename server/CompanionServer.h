@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ServerOptions.h"
+#include "SiteFiles.h"
+#include "StatisticsStore.h"
+
+#include <QString>
+
+#include <httplib.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// The box's web server on 127.0.0.1: the discovery page, the version reply, the statistics pages
+// and the static files of the content folder. Bind() then Run() on one thread; Stop() from any
+// other thread (a signal watcher, a test) makes Run() return.
+class CompanionServer final {
+  public:
+    using LogSink = std::function<void(const std::string& line)>;
+
+    CompanionServer(ServerOptions options, LogSink log);
+    ~CompanionServer();
+    CompanionServer(const CompanionServer&) = delete;
+    CompanionServer& operator=(const CompanionServer&) = delete;
+
+    // Checks the folders, opens the statistics and binds the port. False with `error` in words an
+    // operator understands; nothing is left listening then.
+    bool Bind(QString* error);
+    int Port() const { return port_; }
+    QString WebBase() const;
+    void Run();
+    void Stop();
+    bool IsRunning() const { return http_.is_running(); }
+
+    // The reply bodies, also used by the tests.
+    std::string DiscoveryReply() const;
+    std::string VersionReply() const;
+
+  private:
+    void Route();
+    void Log(const httplib::Request& req, const httplib::Response& res);
+
+    ServerOptions options_;
+    LogSink log_;
+    httplib::Server http_;
+    std::unique_ptr<SiteFiles> files_;
+    StatisticsStore statistics_;
+    int port_ = 0;
+};

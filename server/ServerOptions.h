@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the companion server is told on its command line. Folders default to the build layout beside
+// the executable (bin/../site and bin/../server-data), so it runs from any working directory.
+struct ServerOptions {
+    enum class Command { Serve, Stats };
+
+    Command command = Command::Serve;
+    int port = 18090; // 0 picks a free port
+    QString contentDir;
+    QString dataDir;
+    QString webBase;   // empty: http://127.0.0.1:<port>/web/
+    QString revision;  // empty: the program's own version, so the demo box never updates itself
+    QString installer; // relative to the web base, or an absolute address
+
+    // `arguments` without the program name; `exeDir` is the executable's folder.
+    static std::optional<ServerOptions> Parse(const QStringList& arguments, const QString& exeDir,
+                                              QString* error);
+    static QString Usage();
+};

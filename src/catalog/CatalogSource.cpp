@@ -1,0 +1,403 @@
+#include "catalog/CatalogSource.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace CatalogSource {
+namespace {
+
+QString GameWhere(int index, qint32 id) {
+    return QStringLiteral("games[%1] (id %2)").arg(index).arg(id);
+}
+
+QString EntryWhere(const QString& table, int index) {
+    return QStringLiteral("%1[%2]").arg(table).arg(index);
+}
+
+bool IsWholeNumber(const QJsonValue& v) {
+    if (!v.isDouble()) {
+        return false;
+    }
+    const double d = v.toDouble();
+    return d == double(qint64(d)) && d >= -2147483648.0 && d <= 2147483647.0;
+}
+
+// Reads one source object field by field, noting each field that has the wrong shape.
+class Reader {
+  public:
+    Reader(const QJsonObject& object, QString where, std::vector<Problem>& problems)
+        : object_(object), where_(std::move(where)), problems_(problems) {}
+
+    void SetWhere(const QString& where) { where_ = where; }
+
+    qint32 Int(const QString& key) {
+        const QJsonValue v = object_.value(key);
+        if (!IsWholeNumber(v)) {
+            Report(key,
+                   v.isUndefined() ? QStringLiteral("is missing") : QStringLiteral("must be a whole number"));
+            return 0;
+        }
+        return qint32(v.toDouble());
+    }
+
+    QString Text(const QString& key) {
+        const QJsonValue v = object_.value(key);
+        if (!v.isString()) {
+            Report(key, v.isUndefined() ? QStringLiteral("is missing") : QStringLiteral("must be a text"));
+            return {};
+        }
+        return v.toString();
+    }
+
+    std::optional<QString> OptionalText(const QString& key) {
+        const QJsonValue v = object_.value(key);
+        if (v.isNull()) {
+            return std::nullopt;
+        }
+        if (!v.isString()) {
+            Report(key, v.isUndefined() ? QStringLiteral("is missing (write null for none)")
+                                        : QStringLiteral("must be a text or null"));
+            return std::nullopt;
+        }
+        return v.toString();
+    }
+
+    std::vector<qint32> IntList(const QString& key) {
+        const QJsonValue v = object_.value(key);
+        std::vector<qint32> out;
+        if (!v.isArray()) {
+            Report(key, v.isUndefined() ? QStringLiteral("is missing")
+                                        : QStringLiteral("must be a list of numbers"));
+            return out;
+        }
+        for (const QJsonValue& item : v.toArray()) {
+            if (!IsWholeNumber(item)) {
+                Report(key, QStringLiteral("must be a list of whole numbers"));
+                return {};
+            }
+            out.push_back(qint32(item.toDouble()));
+        }
+        return out;
+    }
+
+    void CheckKeys(const QStringList& known) {
+        for (const QString& key : object_.keys()) {
+            if (!known.contains(key)) {
+                Report(key, QStringLiteral("is not a known field"));
+            }
+        }
+    }
+
+  private:
+    void Report(const QString& key, const QString& what) {
+        problems_.push_back({where_, QStringLiteral("\"%1\" %2").arg(key, what)});
+    }
+
+    QJsonObject object_;
+    QString where_;
+    std::vector<Problem>& problems_;
+};
+
+const QStringList kEntryKeys = {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("picture")};
+const QStringList kGameKeys = {QStringLiteral("id"),           QStringLiteral("name"),
+                               QStringLiteral("category"),     QStringLiteral("tags"),
+                               QStringLiteral("size"),         QStringLiteral("description"),
+                               QStringLiteral("introduction"), QStringLiteral("instructions"),
+                               QStringLiteral("address"),      QStringLiteral("picture")};
+
+QString TagText(const std::vector<qint32>& tags) {
+    if (tags.empty()) {
+        return {};
+    }
+    QString text = QStringLiteral("/");
+    for (qint32 t : tags) {
+        text += QString::number(t) + QLatin1Char('/');
+    }
+    return text;
+}
+
+std::vector<CatalogEntry> ReadEntries(const QJsonObject& root, const QString& table,
+                                      std::vector<Problem>& problems) {
+    std::vector<CatalogEntry> entries;
+    const QJsonValue v = root.value(table);
+    if (!v.isArray()) {
+        problems.push_back({QString(), QStringLiteral("\"%1\" must be a list").arg(table)});
+        return entries;
+    }
+    const QJsonArray array = v.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        if (!array.at(i).isObject()) {
+            problems.push_back({EntryWhere(table, i), QStringLiteral("must be an object")});
+            continue;
+        }
+        Reader r(array.at(i).toObject(), EntryWhere(table, i), problems);
+        CatalogEntry e;
+        e.id = r.Int(QStringLiteral("id"));
+        e.name = r.Text(QStringLiteral("name"));
+        e.picture = r.Text(QStringLiteral("picture"));
+        r.CheckKeys(kEntryKeys);
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+std::vector<CatalogGame> ReadGames(const QJsonObject& root, std::vector<Problem>& problems) {
+    std::vector<CatalogGame> games;
+    const QJsonValue v = root.value(QStringLiteral("games"));
+    if (!v.isArray()) {
+        problems.push_back({QString(), QStringLiteral("\"games\" must be a list")});
+        return games;
+    }
+    const QJsonArray array = v.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        if (!array.at(i).isObject()) {
+            problems.push_back({EntryWhere(QStringLiteral("games"), i), QStringLiteral("must be an object")});
+            continue;
+        }
+        const QJsonObject object = array.at(i).toObject();
+        Reader r(object, EntryWhere(QStringLiteral("games"), i), problems);
+        CatalogGame g;
+        g.id = r.Int(QStringLiteral("id"));
+        r.SetWhere(GameWhere(i, g.id));
+        g.name = r.Text(QStringLiteral("name"));
+        g.category = QString::number(r.Int(QStringLiteral("category")));
+        g.tags = TagText(r.IntList(QStringLiteral("tags")));
+        g.sizeText = r.OptionalText(QStringLiteral("size"));
+        g.description = r.OptionalText(QStringLiteral("description"));
+        g.introduction = r.OptionalText(QStringLiteral("introduction"));
+        g.instructions = r.OptionalText(QStringLiteral("instructions"));
+        g.gameAddress = r.OptionalText(QStringLiteral("address"));
+        g.pictureAddress = r.Text(QStringLiteral("picture"));
+        r.CheckKeys(kGameKeys);
+        games.push_back(g);
+    }
+    return games;
+}
+
+void CheckEntries(const std::vector<CatalogEntry>& entries, const QString& table, std::vector<Problem>& out) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const CatalogEntry& e = entries[i];
+        const QString where = EntryWhere(table, int(i));
+        if (e.id != qint32(i + 1)) {
+            out.push_back(
+                {where, QStringLiteral("\"id\" is %1 but must be %2: IDs run 1, 2, 3 … in order without gaps")
+                            .arg(e.id)
+                            .arg(i + 1)});
+        }
+        if (e.name.trimmed().isEmpty()) {
+            out.push_back({where, QStringLiteral("\"name\" is empty")});
+        }
+        if (e.picture.contains(QLatin1Char(':'))) {
+            out.push_back(
+                {where, QStringLiteral("\"picture\" must be a path relative to Resources/ or empty")});
+        }
+    }
+}
+
+bool IsAbsoluteAddress(const QString& address) {
+    return address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://"));
+}
+
+} // namespace
+
+std::vector<Problem> Check(const CatalogContents& c) {
+    std::vector<Problem> out;
+    CheckEntries(c.categories, QStringLiteral("categories"), out);
+    CheckEntries(c.tags, QStringLiteral("tags"), out);
+    static const QRegularExpression tagPattern(QStringLiteral("^/([0-9]+/)+$"));
+    for (size_t i = 0; i < c.games.size(); ++i) {
+        const CatalogGame& g = c.games[i];
+        const QString where = GameWhere(int(i), g.id);
+        if (g.id != qint32(i + 1)) {
+            out.push_back(
+                {where, QStringLiteral("\"id\" is %1 but must be %2: IDs run 1, 2, 3 … in order without gaps")
+                            .arg(g.id)
+                            .arg(i + 1)});
+        }
+        if (g.name.trimmed().isEmpty()) {
+            out.push_back({where, QStringLiteral("\"name\" is empty")});
+        }
+        bool numeric = false;
+        const qint64 category = g.category.toLongLong(&numeric);
+        if (!numeric || category < 1 || category > qint64(c.categories.size())) {
+            out.push_back({where, QStringLiteral("\"category\" %1 is not a category number (1 to %2)")
+                                      .arg(g.category)
+                                      .arg(c.categories.size())});
+        }
+        const QString tags = g.tags.value_or(QString());
+        if (!tags.isEmpty()) {
+            if (!tagPattern.match(tags).hasMatch()) {
+                out.push_back(
+                    {where,
+                     QStringLiteral("\"tags\" %1 must be tag numbers each enclosed in \"/\"").arg(tags)});
+            } else {
+                QSet<qint64> seen;
+                for (const QString& part : tags.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+                    const qint64 tag = part.toLongLong();
+                    if (tag < 1 || tag > qint64(c.tags.size())) {
+                        out.push_back(
+                            {where, QStringLiteral("\"tags\" names tag %1, which does not exist (1 to %2)")
+                                        .arg(part)
+                                        .arg(c.tags.size())});
+                    } else if (seen.contains(tag)) {
+                        out.push_back({where, QStringLiteral("\"tags\" names tag %1 twice").arg(part)});
+                    }
+                    seen.insert(tag);
+                }
+            }
+        }
+        if (g.gameAddress && !g.gameAddress->isEmpty() && !IsAbsoluteAddress(*g.gameAddress) &&
+            !g.gameAddress->startsWith(QLatin1Char('/'))) {
+            out.push_back({where, QStringLiteral("\"address\" must begin with \"/\" (under the SWF host) or "
+                                                 "\"http://\"")});
+        }
+        if (g.pictureAddress.trimmed().isEmpty()) {
+            out.push_back({where, QStringLiteral("\"picture\" is empty")});
+        } else if (!IsAbsoluteAddress(g.pictureAddress) && g.pictureAddress.contains(QLatin1Char(':'))) {
+            out.push_back(
+                {where, QStringLiteral("\"picture\" must be an http:// address or a path relative to "
+                                       "Resources/")});
+        }
+    }
+    return out;
+}
+
+Parsed Parse(const QByteArray& json) {
+    Parsed parsed;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        const int line = int(json.left(error.offset).count('\n')) + 1;
+        parsed.problems.push_back(
+            {QString(), QStringLiteral("line %1: %2").arg(line).arg(error.errorString())});
+        return parsed;
+    }
+    if (!doc.isObject()) {
+        parsed.problems.push_back({QString(), QStringLiteral("the document must be an object")});
+        return parsed;
+    }
+    const QJsonObject root = doc.object();
+    parsed.contents.categories = ReadEntries(root, QStringLiteral("categories"), parsed.problems);
+    parsed.contents.tags = ReadEntries(root, QStringLiteral("tags"), parsed.problems);
+    parsed.contents.games = ReadGames(root, parsed.problems);
+    for (const QString& key : root.keys()) {
+        if (key != QLatin1String("categories") && key != QLatin1String("tags") &&
+            key != QLatin1String("games")) {
+            parsed.problems.push_back({QString(), QStringLiteral("\"%1\" is not a known field").arg(key)});
+        }
+    }
+    if (parsed.problems.empty()) {
+        parsed.problems = Check(parsed.contents);
+    }
+    return parsed;
+}
+
+namespace {
+
+// JSON text of a string as the source is written: UTF-8 as is, only quotes, backslashes and control
+// characters escaped.
+QByteArray Quote(const QString& s) {
+    QByteArray out = "\"";
+    for (const QChar ch : s) {
+        switch (ch.unicode()) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        default:
+            if (ch.unicode() < 0x20) {
+                out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toLatin1();
+            } else {
+                out += QString(ch).toUtf8();
+            }
+        }
+    }
+    return out + "\"";
+}
+
+QByteArray Optional(const std::optional<QString>& s) {
+    return s ? Quote(*s) : QByteArrayLiteral("null");
+}
+
+// A number stays a number when it reads as one; anything else is kept as text so nothing is lost.
+QByteArray NumberOrText(const QString& s) {
+    bool ok = false;
+    const qint64 n = s.toLongLong(&ok);
+    return ok && QString::number(n) == s ? QByteArray::number(n) : Quote(s);
+}
+
+QByteArray TagsJson(const std::optional<QString>& tags) {
+    const QString text = tags.value_or(QString());
+    static const QRegularExpression tagPattern(QStringLiteral("^/([0-9]+/)+$"));
+    if (text.isEmpty()) {
+        return "[]";
+    }
+    if (!tagPattern.match(text).hasMatch()) {
+        return Quote(text);
+    }
+    QByteArrayList parts;
+    for (const QString& part : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        parts << part.toLatin1();
+    }
+    return "[" + parts.join(", ") + "]";
+}
+
+QByteArray EntriesJson(const std::vector<CatalogEntry>& entries) {
+    QByteArrayList rows;
+    for (const CatalogEntry& e : entries) {
+        rows << "    {\"id\": " + QByteArray::number(e.id) + ", \"name\": " + Quote(e.name) +
+                    ", \"picture\": " + Quote(e.picture) + "}";
+    }
+    return rows.join(",\n");
+}
+
+} // namespace
+
+QByteArray ToJson(const CatalogContents& c) {
+    QByteArray out = "{\n  \"categories\": [\n";
+    out += EntriesJson(c.categories);
+    out += "\n  ],\n  \"tags\": [\n";
+    out += EntriesJson(c.tags);
+    out += "\n  ],\n  \"games\": [\n";
+    QByteArrayList rows;
+    for (const CatalogGame& g : c.games) {
+        QByteArrayList fields;
+        fields << "      \"id\": " + QByteArray::number(g.id);
+        fields << "      \"name\": " + Quote(g.name);
+        fields << "      \"category\": " + NumberOrText(g.category);
+        fields << "      \"tags\": " + TagsJson(g.tags);
+        fields << "      \"size\": " + Optional(g.sizeText);
+        fields << "      \"description\": " + Optional(g.description);
+        fields << "      \"introduction\": " + Optional(g.introduction);
+        fields << "      \"instructions\": " + Optional(g.instructions);
+        fields << "      \"address\": " + Optional(g.gameAddress);
+        fields << "      \"picture\": " + Quote(g.pictureAddress);
+        rows << "    {\n" + fields.join(",\n") + "\n    }";
+    }
+    out += rows.join(",\n");
+    out += "\n  ]\n}\n";
+    return out;
+}
+
+} // namespace CatalogSource

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "catalog/CatalogWriter.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// The editable source of a catalog: a UTF-8 JSON document
+//   {"categories": [{"id", "name", "picture"}], "tags": [{"id", "name", "picture"}],
+//    "games": [{"id", "name", "category", "tags": [n, ...], "size", "description", "introduction",
+//               "instructions", "address", "picture"}]}
+// where the five optional game texts may be null. Parse() turns it into CatalogContents and checks
+// every invariant the views rely on; ToJson() writes contents back in one canonical layout, so a
+// source kept in that layout survives build and dump byte for byte.
+namespace CatalogSource {
+
+struct Problem {
+    QString where; // "games[12] (id 12)", "categories[3]", or "" for the document
+    QString what;  // names the field and what is wrong with it
+    QString Text() const { return where.isEmpty() ? what : where + QStringLiteral(": ") + what; }
+};
+
+struct Parsed {
+    CatalogContents contents;
+    std::vector<Problem> problems; // empty when the source is a valid catalog
+    bool Ok() const { return problems.empty(); }
+};
+
+Parsed Parse(const QByteArray& json);
+
+// Invariants on contents however they were made: IDs 1..n in table order, names and pictures present,
+// every game's category and tags existing, tags written "/n/…/", relative addresses beginning "/".
+std::vector<Problem> Check(const CatalogContents& contents);
+
+QByteArray ToJson(const CatalogContents& contents);
+
+} // namespace CatalogSource

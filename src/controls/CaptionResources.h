@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRgb>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The caption font, alignment and colour that all tiles share. The first tile to ask creates them
+// and the last tile to let go releases them; tiles asking for another family or colour get their own.
+class CaptionResources final {
+  public:
+    // Font size in points at 72 dpi; the pixel size follows the picture resolution.
+    static constexpr double kPointSize = 9.0;
+
+    static std::shared_ptr<const CaptionResources> Shared(const QString& family, QRgb color);
+
+    CaptionResources(const QString& family, QRgb color);
+
+    // Empty when no caption font was chosen: captions then stay transparent.
+    std::optional<QFont> CaptionFont;
+    Qt::Alignment CaptionFormat = Qt::AlignCenter;
+    QColor CaptionBrush;
+    // Vertical resolution of a new ARGB picture divided by 72 (96 / 72 on a standard display).
+    double CaptionDpiScale = 96.0 / 72.0;
+
+  private:
+    QString family_;
+    QRgb color_ = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Where the downloader saves a file: the last part of the address (after the last "/" or "\", the
+// query included, nothing decoded) inside the save folder. A name that could not be a plain file in
+// that folder — empty, "." or "..", longer than a file name may be (255 bytes), or holding a control
+// character — is refused, so the saved file can never land outside the folder.
+struct DownloadFileName final {
+    static constexpr int kMaxNameBytes = 255;
+
+    QString name;    // taken from the address; may be a refused one
+    QString path;    // folder + "/" + name, or "" when either input is empty or the name is refused
+    QString refusal; // why the name was refused; "" when it was not
+
+    bool Refused() const { return !refusal.isEmpty(); }
+    // The path the file would have had, for messages about a refused name.
+    QString Shown() const;
+
+    // `folder` may use "\" or "/" and any letter case of folders that exist; a relative folder is taken
+    // from the current directory.
+    static DownloadFileName From(const QString& folder, const QString& address);
+    static QString NameFromAddress(const QString& address);
+    static QString ResolveFolder(const QString& folder);
+
+  private:
+    QString folder_;
+};

@@ -1,0 +1,60 @@
+#include "controls/TileLayout.h"
+
+#include <cmath>
+
+namespace TileLayout {
+namespace {
+
+// Positions computed in fractions round to the nearest pixel, ties to even.
+int Round(double value) {
+    return int(std::nearbyint(value));
+}
+
+} // namespace
+
+std::vector<Draw> Layers(const Input& in) {
+    std::vector<Draw> draws;
+    const QRect whole(0, 0, in.tile.width(), in.tile.height());
+    const int w = in.tile.width();
+    const int h = in.tile.height();
+
+    if (in.pressed) {
+        draws.push_back(in.itemBK ? Draw{Layer::DownPicture, QRect(QPoint(0, 0), in.down)}
+                                  : Draw{Layer::Slot0, whole});
+    } else if (in.hovered) {
+        draws.push_back(in.itemBK ? Draw{Layer::OverPicture, QRect(QPoint(0, 0), in.over)}
+                                  : Draw{Layer::Slot1, whole});
+    } else if (in.focused) {
+        draws.push_back(in.itemBK ? Draw{Layer::FocusPicture, QRect(QPoint(0, 0), in.focus)}
+                                  : Draw{Layer::Slot0, whole});
+    } else if (!in.itemBK) {
+        draws.push_back({Layer::Slot0, whole});
+    }
+
+    if (!in.itemBG) {
+        draws.push_back(
+            {Layer::Caption, QRect(QPoint(Round(w / 2.0 - 45 + 4), Round(h / 2.0 - 10 - 2)), in.caption)});
+        return draws;
+    }
+    const QRect caption(QPoint(Round(w / 2.0 - 45 - 2.4), 68), in.caption);
+    if (!in.slot0HasPicture) {
+        draws.push_back({Layer::PlaceholderPicture, QRect(QPoint(22, 10), in.placeholder)});
+    } else if (in.iconState) {
+        const int wd = in.down.width();
+        const int hd = in.down.height();
+        draws.push_back({Layer::Slot0, QRect(17, 7, wd - 32, hd - 30)});
+        draws.push_back({Layer::FramePicture, QRect(13, 4, wd - 24, hd - 24)});
+    } else {
+        draws.push_back({Layer::Slot0, QRect(25, 12, 43, 44)});
+        draws.push_back({Layer::FramePicture, QRect(QPoint(22, 10), in.placeholder)});
+    }
+    draws.push_back({Layer::Caption, caption});
+    return draws;
+}
+
+bool HoverContains(QPoint topLeft, QSize inner, QPoint cursor) {
+    return topLeft.x() <= cursor.x() && cursor.x() <= topLeft.x() + inner.width() &&
+           topLeft.y() <= cursor.y() && cursor.y() <= topLeft.y() + inner.height();
+}
+
+} // namespace TileLayout

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QtEndian>
+
+#include <optional>
+
+// Little-endian reads from untrusted bytes. Every read states its offset and length and gets
+// nothing back when they leave the data, so readers of file formats never index past the end.
+class ByteView final {
+  public:
+    explicit ByteView(QByteArrayView data) : data_(data) {}
+
+    quint64 Size() const { return quint64(data_.size()); }
+    bool Has(quint64 offset, quint64 length) const { return offset <= Size() && length <= Size() - offset; }
+    std::optional<quint16> U16(quint64 offset) const {
+        if (!Has(offset, 2)) {
+            return std::nullopt;
+        }
+        return qFromLittleEndian<quint16>(data_.data() + offset);
+    }
+    std::optional<quint32> U32(quint64 offset) const {
+        if (!Has(offset, 4)) {
+            return std::nullopt;
+        }
+        return qFromLittleEndian<quint32>(data_.data() + offset);
+    }
+    // One byte; the caller has checked the range with Has().
+    quint8 At(quint64 offset) const { return quint8(data_[qsizetype(offset)]); }
+    // [offset, offset + length), or nothing when that leaves the data.
+    std::optional<QByteArrayView> Slice(quint64 offset, quint64 length) const {
+        if (!Has(offset, length)) {
+            return std::nullopt;
+        }
+        return data_.sliced(qsizetype(offset), qsizetype(length));
+    }
+
+  private:
+    QByteArrayView data_;
+};

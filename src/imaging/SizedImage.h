@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+
+// A picture and the size it is drawn at. Width and Height are a declared size that may differ from
+// the picture's own; they outlive the picture (disposing it keeps them). A null Image means "no
+// picture", and drawing it does nothing.
+struct SizedImage {
+    QImage Image;
+    qint32 Width = 0;
+    qint32 Height = 0;
+
+    bool HasPicture() const { return !Image.isNull(); }
+};

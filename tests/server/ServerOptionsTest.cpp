@@ -1,0 +1,63 @@
+#include "ServerOptions.h"
+#include "support/NamedCase.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct OptionsCase {
+    const char* name;
+    QStringList arguments;
+    bool ok;
+    const char* error; // part of the error text when !ok
+};
+TEMBRISK_NAMED_CASE(OptionsCase)
+
+} // namespace
+
+class ServerOptionsParse : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(ServerOptionsParse, AcceptsOnlyWhatItCanServe) {
+    QString error;
+    const auto options = ServerOptions::Parse(GetParam().arguments, QStringLiteral("/opt/box/bin"), &error);
+    EXPECT_EQ(options.has_value(), GetParam().ok) << error.toStdString();
+    if (!GetParam().ok) {
+        EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().error))) << error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ServerOptionsParse,
+    ::testing::Values(
+        OptionsCase{"no_arguments", {}, true, ""},
+        OptionsCase{"all_options",
+                    {"--port", "0", "--content", "s", "--data", "d", "--web-base", "http://h/web/",
+                     "--revision", "2.0.0", "--installer", "setup.bin"},
+                    true,
+                    ""},
+        OptionsCase{"stats_with_data", {"stats", "--data", "d"}, true, ""},
+        OptionsCase{"unknown_option", {"--bogus", "1"}, false, "unknown option --bogus"},
+        OptionsCase{"missing_value", {"--port"}, false, "--port needs a value"},
+        OptionsCase{"port_not_a_number", {"--port", "http"}, false, "not a port number"},
+        OptionsCase{"port_too_large", {"--port", "70000"}, false, "not a port number"},
+        OptionsCase{"hash_in_revision", {"--revision", "1.0#UpdateSteup=evil.exe"}, false, "may not contain"},
+        OptionsCase{"hash_in_web_base", {"--web-base", "http://h/#x"}, false, "may not contain"},
+        OptionsCase{"stats_with_port", {"stats", "--port", "1"}, false, "stats takes only --data"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServerOptions, DefaultsLieBesideTheExecutableAndAnnounceTheOwnVersion) {
+    QString error;
+    const auto o = ServerOptions::Parse({}, QStringLiteral("/opt/box/bin"), &error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->port, 18090);
+    EXPECT_EQ(o->contentDir, QStringLiteral("/opt/box/site"));
+    EXPECT_EQ(o->dataDir, QStringLiteral("/opt/box/server-data"));
+    EXPECT_EQ(o->revision, QStringLiteral("1.0.0"));
+    EXPECT_TRUE(o->webBase.isEmpty());
+    const auto relative =
+        ServerOptions::Parse({QStringLiteral("--content"), QStringLiteral("s")}, QString(), &error);
+    ASSERT_TRUE(relative);
+    EXPECT_EQ(relative->contentDir, QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("s"))));
+}

@@ -1,0 +1,86 @@
+#include "support/TempFolder.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kServer = QStringLiteral(TEMBRISK_BIN_DIR "/tembrisk-server");
+
+// Starts the real executable on a free port and returns the port it reports.
+int StartOnFreePort(QProcess& p, const QStringList& args) {
+    p.start(kServer, QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args);
+    const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)/"));
+    QByteArray out;
+    while (p.waitForReadyRead(10000)) {
+        out += p.readAllStandardOutput();
+        const auto m = listening.match(QString::fromUtf8(out));
+        if (m.hasMatch()) {
+            return m.captured(1).toInt();
+        }
+    }
+    ADD_FAILURE() << "no listening line: " << out.toStdString() << p.readAllStandardError().toStdString();
+    return 0;
+}
+
+} // namespace
+
+TEST(ServerProcess, ServesLogsStopsOnSigtermAndReportsCounts) {
+    TempFolder dir;
+    dir.Write(QStringLiteral("site/web/webgame.html"), "<html></html>");
+    const QString data = dir.File(QStringLiteral("data"));
+    QProcess server;
+    const int port = StartOnFreePort(server, {QStringLiteral("--content"), dir.File(QStringLiteral("site")),
+                                              QStringLiteral("--data"), data});
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    EXPECT_EQ(client.Get("/Sever.html?cs=5.25")->body,
+              "#sever=#http://127.0.0.1:" + std::to_string(port) + "/web/#");
+    client.Get("/web/xyxtj.html?new");
+    client.Get("/web/xyxtj.html?new");
+    client.Get("/web/xyxtj.html?pool");
+
+    server.terminate(); // SIGTERM
+    ASSERT_TRUE(server.waitForFinished(10000));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+    const QString log = QString::fromUtf8(server.readAllStandardOutput());
+    EXPECT_TRUE(log.contains(QLatin1String("GET /Sever.html?cs=5.25 200"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("tembrisk-server: stopped"))) << log.toStdString();
+
+    QProcess stats;
+    stats.start(kServer, {QStringLiteral("stats"), QStringLiteral("--data"), data});
+    ASSERT_TRUE(stats.waitForFinished(10000));
+    EXPECT_EQ(stats.exitCode(), 0);
+    EXPECT_EQ(stats.readAllStandardOutput(), QByteArray("new 2\npool 1\n"));
+}
+
+TEST(ServerProcess, PortInUseIsAClearError) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
+    TempFolder dir;
+    dir.Write(QStringLiteral("site/web/webgame.html"), "x");
+    QProcess server;
+    server.start(kServer, {QStringLiteral("--port"), QString::number(holder.serverPort()),
+                           QStringLiteral("--content"), dir.File(QStringLiteral("site")),
+                           QStringLiteral("--data"), dir.File(QStringLiteral("data"))});
+    ASSERT_TRUE(server.waitForFinished(10000));
+    EXPECT_EQ(server.exitCode(), 1);
+    EXPECT_TRUE(server.readAllStandardError().contains("port is in use"));
+}
+
+TEST(ServerProcess, MissingContentFolderIsAClearError) {
+    TempFolder dir;
+    QProcess server;
+    server.start(kServer, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--content"),
+                           dir.File(QStringLiteral("absent")), QStringLiteral("--data"),
+                           dir.File(QStringLiteral("data"))});
+    ASSERT_TRUE(server.waitForFinished(10000));
+    EXPECT_EQ(server.exitCode(), 1);
+    const QByteArray err = server.readAllStandardError();
+    EXPECT_TRUE(err.contains("content folder") && err.contains("does not exist")) << err.toStdString();
+}

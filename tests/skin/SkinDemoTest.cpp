@@ -1,0 +1,123 @@
+#include "skin/VBDirectUI.h"
+
+#include "SkinTestFolder.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+// Runs xdotool with `args` while the event loop keeps turning.
+bool XDoTool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForStarted(5000)) {
+        return false;
+    }
+    while (p.state() != QProcess::NotRunning) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        p.waitForFinished(10);
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QIcon DemoIcon() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0xE0, 0x8A, 0x2E));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(1, 3, 14, 10), 4, 4);
+    p.setBrush(QColor(0x1F, 0x30, 0x4A));
+    p.drawEllipse(QPointF(5, 8), 1.6, 1.6);
+    p.drawEllipse(QPointF(11, 8), 1.6, 1.6);
+    return QIcon(pm);
+}
+
+std::unique_ptr<QWidget> DemoWindow(const QString& title, QRect geometry) {
+    auto w = std::make_unique<QWidget>();
+    w->setWindowFlag(Qt::FramelessWindowHint);
+    w->setWindowTitle(title);
+    w->setWindowIcon(DemoIcon());
+    w->setGeometry(geometry);
+    auto* label = new QLabel(QStringLiteral("双击标题栏最大化 · 拖动标题栏移动"), w.get());
+    label->setStyleSheet(QStringLiteral("color: #555; background: transparent;"));
+    label->move(24, geometry.height() - 60);
+    return w;
+}
+
+} // namespace
+
+TEST(SkinDemoTest, TwoSkinnedWindowsOnARealDisplayAndACaptionDrag) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        GTEST_SKIP() << "needs an X display";
+    }
+    SkinTestFolder folder;
+    folder.MakeSlateSkin(QStringLiteral("Slate"));
+
+    auto builtin = DemoWindow(QStringLiteral("Tembrisk 游戏盒 — 内置皮肤"), QRect(40, 60, 640, 420));
+    VBDirectUI builtinSkin(folder.AppPath());
+    builtinSkin.FrmCaption(true);
+    builtinSkin.FrmIcon(true);
+    builtinSkin.MaxState(true);
+    builtinSkin.SetBackState(folder.AppPath() + QStringLiteral("Skin//bkg.jpg"));
+    builtin->show();
+    builtinSkin.Skin(QString(), builtin.get());
+
+    auto slate =
+        DemoWindow(QStringLiteral("Slate 皮肤 — 圆角、背景图与自己的按钮"), QRect(700, 120, 540, 380));
+    VBDirectUI slateSkin(folder.AppPath());
+    slateSkin.FrmCaption(true);
+    slateSkin.FrmIcon(true);
+    slateSkin.MaxState(true);
+    slateSkin.SetBackState(folder.AppPath() + QStringLiteral("Skin/Slate/bkg.jpg"));
+    slate->show();
+    slateSkin.Skin(QStringLiteral("Slate"), slate.get());
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(builtin.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(slate.get()));
+    Pump(300);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->grabWindow(0).save(ArtifactPath(QStringLiteral("skin-demo.png"))));
+
+    // Hover the slate window's close button so its hover image shows.
+    const QPoint closeAt = slate->mapToGlobal(QPoint(slate->width() - 20, 12));
+    ASSERT_TRUE(
+        XDoTool({QStringLiteral("mousemove"), QString::number(closeAt.x()), QString::number(closeAt.y())}));
+    Pump(200);
+    EXPECT_EQ(slateSkin.ButtonState(0), 1);
+    EXPECT_TRUE(screen->grabWindow(0).save(ArtifactPath(QStringLiteral("skin-demo-hover.png"))));
+
+    // Drag the built-in window by its caption.
+    const QPoint before = builtin->pos();
+    const QPoint grab = builtin->mapToGlobal(QPoint(200, 15));
+    ASSERT_TRUE(XDoTool({QStringLiteral("mousemove"), QString::number(grab.x()), QString::number(grab.y()),
+                         QStringLiteral("mousedown"), QStringLiteral("1")}));
+    Pump(50);
+    for (int step = 1; step <= 6; ++step) {
+        ASSERT_TRUE(XDoTool({QStringLiteral("mousemove"), QString::number(grab.x() + step * 10),
+                             QString::number(grab.y() + step * 8)}));
+        Pump(30);
+    }
+    ASSERT_TRUE(XDoTool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    Pump(300);
+    EXPECT_EQ(builtin->pos(), before + QPoint(60, 48));
+    EXPECT_TRUE(screen->grabWindow(0).save(ArtifactPath(QStringLiteral("skin-demo-dragged.png"))));
+}

@@ -1,0 +1,104 @@
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun Tool(const char* tool, const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(TEMBRISK_BIN_DIR "/") + QString::fromLatin1(tool), args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << tool;
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+const QString kDemoSource = QStringLiteral(TEMBRISK_SOURCE_DIR "/content/catalog/catalog.json");
+
+} // namespace
+
+TEST(CatalogTool, BuildThenDumpGivesTheSourceBack) {
+    TempFolder dir;
+    const QString out = dir.File(QStringLiteral("Vellorin.ocx"));
+    const ToolRun build = Tool("tembrisk-catalog", {QStringLiteral("build"), kDemoSource, out});
+    ASSERT_EQ(build.exitCode, 0) << build.err.toStdString();
+    EXPECT_TRUE(build.out.contains("80 games, 12 categories, 40 tags")) << build.out.toStdString();
+    const ToolRun dump = Tool("tembrisk-catalog", {QStringLiteral("dump"), out});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+    QFile source(kDemoSource);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dump.out, source.readAll());
+}
+
+TEST(CatalogTool, InvalidSourceIsReportedPerEntryAndWritesNothing) {
+    TempFolder dir;
+    QFile source(kDemoSource);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray json = source.readAll();
+    json.replace("\"id\": 5,\n", "\"id\": 50,\n");
+    json.replace("\"category\": 3,", "\"category\": 33,");
+    const QString src = dir.Write(QStringLiteral("bad.json"), json);
+    const QString out = dir.File(QStringLiteral("out.ocx"));
+    const ToolRun build = Tool("tembrisk-catalog", {QStringLiteral("build"), src, out});
+    EXPECT_EQ(build.exitCode, 1);
+    EXPECT_TRUE(build.err.contains("games[4] (id 50): \"id\" is 50 but must be 5"))
+        << build.err.toStdString();
+    EXPECT_TRUE(build.err.contains("\"category\" 33 is not a category number")) << build.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST(CatalogTool, WrongPasswordIsAClearError) {
+    TempFolder dir;
+    const QString out = dir.File(QStringLiteral("c.ocx"));
+    ASSERT_EQ(Tool("tembrisk-catalog", {QStringLiteral("build"), kDemoSource, out}).exitCode, 0);
+    const ToolRun dump = Tool("tembrisk-catalog", {QStringLiteral("dump"), out, QStringLiteral("--password"),
+                                                   QStringLiteral("Nope-123")});
+    EXPECT_EQ(dump.exitCode, 1);
+    EXPECT_TRUE(dump.out.isEmpty());
+    EXPECT_TRUE(dump.err.contains("wrong password")) << dump.err.toStdString();
+    EXPECT_FALSE(dump.err.contains("Nope-123"));
+}
+
+TEST(SignTool, KeygenSignVerifyAndATamperedFile) {
+    TempFolder dir;
+    const QString pub = dir.File(QStringLiteral("k.pub"));
+    const QString key = dir.File(QStringLiteral("k.key"));
+    ASSERT_EQ(Tool("tembrisk-sign", {QStringLiteral("keygen"), pub, key}).exitCode, 0);
+    EXPECT_EQ(QFile(key).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_NE(Tool("tembrisk-sign", {QStringLiteral("keygen"), pub, key}).exitCode, 0) << "overwrote a key";
+
+    const QString file = dir.Write(QStringLiteral("setup.bin"), QByteArray(5000, 'z'));
+    const ToolRun sign = Tool("tembrisk-sign", {QStringLiteral("sign"), file, key});
+    ASSERT_EQ(sign.exitCode, 0) << sign.err.toStdString();
+    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".sig")));
+    EXPECT_FALSE(sign.out.contains(dir.Read(QStringLiteral("k.key")).trimmed()));
+    EXPECT_EQ(Tool("tembrisk-sign", {QStringLiteral("verify"), file, pub}).exitCode, 0);
+    // Not signed by the built-in demo key.
+    EXPECT_EQ(Tool("tembrisk-sign", {QStringLiteral("verify"), file}).exitCode, 1);
+
+    dir.Write(QStringLiteral("setup.bin"), QByteArray(4999, 'z') + 'y');
+    const ToolRun tampered = Tool("tembrisk-sign", {QStringLiteral("verify"), file, pub});
+    EXPECT_EQ(tampered.exitCode, 1);
+    EXPECT_TRUE(tampered.err.contains("BAD")) << tampered.err.toStdString();
+
+    QFile::remove(file + QStringLiteral(".sig"));
+    EXPECT_EQ(Tool("tembrisk-sign", {QStringLiteral("verify"), file, pub}).exitCode, 1);
+}
+
+TEST(SignTool, DemoKeySignsWhatTheBoxAcceptsByDefault) {
+    TempFolder dir;
+    const QString file = dir.Write(QStringLiteral("tembrisk-setup.bin"), "demo installer");
+    ASSERT_EQ(Tool("tembrisk-sign", {QStringLiteral("sign"), file,
+                                     QStringLiteral(TEMBRISK_SOURCE_DIR "/content/keys/demo-update.key")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(Tool("tembrisk-sign", {QStringLiteral("verify"), file}).exitCode, 0);
+}

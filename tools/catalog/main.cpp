@@ -1,0 +1,118 @@
+// tembrisk-catalog: builds the keyed catalog file from its JSON source and prints a catalog back in
+// the same JSON layout, so that build followed by dump reproduces a canonical source exactly.
+#include "app/AppSettings.h"
+#include "catalog/CatalogReader.h"
+#include "catalog/CatalogSource.h"
+#include "catalog/CatalogWriter.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void Say(FILE* to, const QString& text) {
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), to);
+}
+
+int Fail(const QString& text) {
+    Say(stderr, QStringLiteral("tembrisk-catalog: ") + text);
+    return 1;
+}
+
+int Usage() {
+    Say(stderr, QStringLiteral(
+                    "usage: tembrisk-catalog build SOURCE.json OUT.ocx [--password P]\n"
+                    "       tembrisk-catalog dump CATALOG.ocx [--password P]\n"
+                    "The password defaults to $TEMBRISK_CATALOG_PASSWORD, else to the box's own default."));
+    return 2;
+}
+
+struct Arguments {
+    QStringList positional;
+    QByteArray password;
+    bool ok = true;
+};
+
+Arguments ParseArguments(int argc, char** argv) {
+    Arguments a;
+    if (const char* env = std::getenv("TEMBRISK_CATALOG_PASSWORD"); env && *env) {
+        a.password = env;
+    } else {
+        a.password = AppSettings{}.CatalogPassword.toUtf8();
+    }
+    for (int i = 2; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--password")) {
+            if (i + 1 >= argc) {
+                a.ok = false;
+                return a;
+            }
+            a.password = QByteArray(argv[++i]);
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            a.ok = false;
+        } else {
+            a.positional << arg;
+        }
+    }
+    return a;
+}
+
+int Build(const QString& source, const QString& out, const QByteArray& password) {
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
+    }
+    const CatalogSource::Parsed parsed = CatalogSource::Parse(file.readAll());
+    if (!parsed.Ok()) {
+        for (const CatalogSource::Problem& p : parsed.problems) {
+            Say(stderr, source + QStringLiteral(": ") + p.Text());
+        }
+        return Fail(
+            QStringLiteral("%1 problem(s) in %2; nothing written").arg(parsed.problems.size()).arg(source));
+    }
+    QString error;
+    if (!CatalogWriter::Write(out, password, parsed.contents, &error)) {
+        return Fail(QStringLiteral("cannot write %1: %2").arg(out, error));
+    }
+    Say(stdout, QStringLiteral("wrote %1: %2 games, %3 categories, %4 tags")
+                    .arg(out)
+                    .arg(parsed.contents.games.size())
+                    .arg(parsed.contents.categories.size())
+                    .arg(parsed.contents.tags.size()));
+    return 0;
+}
+
+int Dump(const QString& catalog, const QByteArray& password) {
+    QString error;
+    const auto contents = CatalogReader::Read(catalog, password, &error);
+    if (!contents) {
+        return Fail(QStringLiteral("cannot open %1: %2").arg(catalog, error));
+    }
+    const QByteArray json = CatalogSource::ToJson(*contents);
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return Usage();
+    }
+    const QString command = QString::fromLocal8Bit(argv[1]);
+    const Arguments args = ParseArguments(argc, argv);
+    if (!args.ok) {
+        return Usage();
+    }
+    if (command == QLatin1String("build") && args.positional.size() == 2) {
+        return Build(args.positional[0], args.positional[1], args.password);
+    }
+    if (command == QLatin1String("dump") && args.positional.size() == 1) {
+        return Dump(args.positional[0], args.password);
+    }
+    return Usage();
+}
