@@ -96,3 +96,7 @@ void QtWebBrowser::SetGeometry(int left, int top, int width, int height) {
         view_->setGeometry(left, top, width, height);
     }
 }
+
+QWebEngineView* QtWebBrowser::View() const {
+    return view_;
+}

@@ -24,7 +24,7 @@ class QtWebBrowser final : public WebBrowser {
     void SetVisible(bool visible) override;
     void SetGeometry(int left, int top, int width, int height) override;
 
-    QWebEngineView* View() const { return view_; }
+    QWebEngineView* View() const;
 
     // A file path or an address as the program writes it, as a URL the engine understands.
     static QUrl AddressToUrl(const QString& address);
