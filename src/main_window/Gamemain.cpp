@@ -35,6 +35,8 @@
 #include <QRandomGenerator>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTileSize = GridGeometry::kTileSize;
@@ -157,6 +159,12 @@ QString Gamemain::Resource(const QString& relative) const {
     return AppFolder::Resolve(state_.AppPath, relative);
 }
 
+// A shipped picture of the window, or a drawn one of the same role when it is missing.
+QImage Gamemain::PictureOr(const QString& relative, const QImage& drawn) const {
+    QImage shipped(Resource(relative));
+    return shipped.isNull() ? drawn : shipped;
+}
+
 cItem* Gamemain::NewTile(QWidget* parent, QSize size) {
     auto* tile = new cItem(state_, parent, size);
     tile->resize(size);
@@ -192,20 +200,22 @@ void Gamemain::CreateControls() {
     BackImg_ = new PictureBox(this);
     BackImg_->setGeometry(QRect(QPoint(1, 96), MainLayout::kFormSize - QSize(2, 105)));
 
-    GameBack_ = new QWidget(this);
+    GameBack_ = new QLabel(this);
     GameBack_->setAutoFillBackground(true);
+    static_cast<QLabel*>(GameBack_.data())
+        ->setPixmap(QPixmap::fromImage(QImage(Resource(QStringLiteral("Resources/webback.png")))));
     GameBack_->hide();
 
     TSPic_ = new QLabel(this);
-    const QImage bubble = BubblePicture();
+    const QImage bubble = PictureOr(QStringLiteral("Resources/bubble.png"), BubblePicture());
     TSPic_->setPixmap(QPixmap::fromImage(bubble));
     TSPic_->resize(bubble.size());
     TSPic_->setAttribute(Qt::WA_TranslucentBackground);
     TSPic_->setAttribute(Qt::WA_TransparentForMouseEvents);
     TSPic_->hide();
     TS_ = TransparentLabel(TSPic_, kHintDefault);
-    TS_->setGeometry(12, 7, bubble.width() - 24, bubble.height() - 7);
-    TS_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    TS_->setGeometry(8, 0, bubble.width() - 16, bubble.height());
+    TS_->setAlignment(Qt::AlignCenter);
     SetTextColor(TS_, QColor(255, 255, 0));
 
     auto* first = NewTile(BackImg_, QSize(kTileSize, kTileSize));
@@ -239,6 +249,9 @@ void Gamemain::CreateControls() {
     SetTextColor(LBBQ1_, Qt::black);
     SetTextColor(LB_, OleColor::ToQColor(0x80000010u));
     SetTextColor(LBInfo_, OleColor::ToQColor(0x808080));
+    for (QLabel* l : {LbList1_.data(), LBList_.data(), LBSize1_.data(), LBSize_.data(), LBBQ_.data()}) {
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
     LBInfo_->setWordWrap(true);
     LBInfo_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LBBQ1_->setWordWrap(true);
@@ -264,7 +277,7 @@ void Gamemain::CreateControls() {
     connect(NewItem_.data(), &cItem::Click, this, [this] { NewItem_Click(); });
 
     UpdatePic_ = new QLabel(BackImg_);
-    const QImage bar = UpdateBarPicture();
+    const QImage bar = PictureOr(QStringLiteral("Resources/updatebar.png"), UpdateBarPicture());
     UpdatePic_->setPixmap(QPixmap::fromImage(bar));
     UpdatePic_->resize(bar.size());
     UpdatePic_->hide();
@@ -273,8 +286,10 @@ void Gamemain::CreateControls() {
     SetTextColor(UpdateLable_, QColor(255, 0, 0));
 
     LodingPB_ = new ucProgressBar(this);
-    LodingPB_->SetBarPictureBack(LoadingBarPicture(false));
-    LodingPB_->SetBarPictureFore(LoadingBarPicture(true));
+    LodingPB_->SetBarPictureBack(
+        PictureOr(QStringLiteral("Resources/progress/loading_back.png"), LoadingBarPicture(false)));
+    LodingPB_->SetBarPictureFore(
+        PictureOr(QStringLiteral("Resources/progress/loading_fore.png"), LoadingBarPicture(true)));
     LodingPB_->hide();
 
     DLFile_ = new bkDLControl(this);
@@ -772,6 +787,13 @@ void Gamemain::ShowGameDetails(int Index) {
     sizes.tags = QSize(150, LBBQ1_->heightForWidth(150) > 0 ? std::min(LBBQ1_->heightForWidth(150), 36)
                                                             : sizeOf(LBBQ1_).height());
     sizes.separator = sizeOf(LB_);
+    // Labels of one row share a height, so Chinese and Latin texts sit on one line.
+    const int rowHeight = std::max(
+        {sizes.listTitle.height(), sizes.list.height(), sizes.sizeTitle.height(), sizes.size.height()});
+    for (QSize* row : {&sizes.listTitle, &sizes.list, &sizes.sizeTitle, &sizes.size}) {
+        row->setHeight(rowHeight);
+    }
+    sizes.tagsTitle.setHeight(std::max(sizes.tagsTitle.height(), rowHeight));
     sizes.info = QSize(200, 96);
     const DetailPanelPlacement::LabelRects rects =
         DetailPanelPlacement::PlaceLabels(at, sizes, panelSize.width());

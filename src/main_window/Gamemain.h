@@ -145,6 +145,7 @@ class Gamemain final : public QWidget, public GridView, private NavigationHost, 
     cItem* NewTile(QWidget* parent, QSize size);
     void WireTile(cItem* tile, int n);
     QString Resource(const QString& relative) const;
+    QImage PictureOr(const QString& relative, const QImage& drawn) const;
     QString CaptionForTile(const QString& name) const;
     void CreateWebView();
     void FirstPaintSeen();

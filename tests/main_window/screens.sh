@@ -25,7 +25,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# The demo catalog names its pictures on the default port: take it when it is free, so the
+# pictures arrive; any free port otherwise.
+PORT=$(python3 -c '
+import socket
+s = socket.socket()
+try:
+    s.bind(("127.0.0.1", 18090))
+except OSError:
+    s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
 BASE="http://127.0.0.1:$PORT"
 
 # A private copy of the program folder whose settings point at this server.
