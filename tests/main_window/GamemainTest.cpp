@@ -258,6 +258,23 @@ TEST(GamemainTest, DetailPanelShowsTheGameAndLongCaptionsEndInAnEllipsis) {
     EXPECT_EQ(box.state.Breadcrumb, QString());
 }
 
+// The old tile reports the pointer gone after the next tile started its delay: the delay stands.
+TEST(GamemainTest, ALateExitOfThePreviousTileKeepsTheNewDelay) {
+    Box box;
+    box.Load();
+    box.Press(2);
+    box.window->cItem_MouseMove(2);
+    box.window->cItem_MouseMove(3);
+    box.window->cItem_MouseOut(2);
+    for (int i = 0; i < 6; ++i) {
+        box.window->Timer3_Timer();
+    }
+    EXPECT_TRUE(box.window->DetailPanelVisible());
+    EXPECT_EQ(box.window->DetailTexts().value(0), QStringLiteral("游戏4"));
+    box.window->cItem_MouseOut(3);
+    EXPECT_FALSE(box.window->DetailPanelVisible());
+}
+
 TEST(GamemainTest, NoPanelOutsideGameLists) {
     Box box;
     box.Load();
