@@ -54,6 +54,9 @@ bool CatalogDatabase::Open(const QString& file, const QByteArray& password) {
         sqlite3_close_v2(db);
         return false;
     }
+    // The catalog is read-only and every page leaving the cache is decrypted again: let large
+    // catalogs stay cached (up to 32 MiB; small ones never grow that far).
+    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     db_ = db;
     return true;
 }

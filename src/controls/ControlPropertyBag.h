@@ -12,7 +12,7 @@
 // value), so a control read back from the store gets the default again. WrittenKeys() keeps the order
 // of every write, repeats included, which is the order a control promises to save in.
 class ControlPropertyBag final {
-  public:
+public:
     QVariant ReadProperty(const QString& key, const QVariant& fallback = QVariant()) const;
     void WriteProperty(const QString& key, const QVariant& value, const QVariant& defaultValue = QVariant());
 
@@ -24,7 +24,7 @@ class ControlPropertyBag final {
     // value is an empty picture, text or invalid variant.
     static bool IsDefault(const QVariant& value, const QVariant& defaultValue);
 
-  private:
+private:
     int Find(const QString& key) const;
 
     std::vector<std::pair<QString, QVariant>> entries_;

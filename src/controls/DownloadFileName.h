@@ -23,6 +23,6 @@ struct DownloadFileName final {
     static QString NameFromAddress(const QString& address);
     static QString ResolveFolder(const QString& folder);
 
-  private:
+private:
     QString folder_;
 };

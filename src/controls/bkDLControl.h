@@ -35,10 +35,11 @@ class QTemporaryFile;
 //
 // Errors: 1 the transfer could not start (also shown in a message box), 2 redirected while
 // FailOnRedirect, 3 zero bytes, 4 the file could not be saved (or its name is refused), 99 the
-// transfer failed (refused, HTTP error status, cut short, or no data for StallLimit()).
+// transfer failed (refused, HTTP error status, cut short, no data for StallLimit(), more than 50
+// redirects, or a redirect to anything but http/https).
 class bkDLControl final : public QObject {
     Q_OBJECT
-  public:
+public:
     static constexpr std::chrono::milliseconds kDefaultStallLimit{30000};
     static constexpr quint32 kDefaultBackColor = 0x8000000Fu; // button face
     static constexpr quint32 kDefaultForeColor = 0x80000012u; // button text
@@ -94,8 +95,9 @@ class bkDLControl final : public QObject {
     float Fraction() const { return fraction_; }
 
     // Starts a download. False when one is running or FileURL or SaveFilePath is empty (nothing else
-    // happens), or when the transfer cannot start (error 1). With Wait the UI keeps turning until the
-    // download ends and the result is whether the file was saved.
+    // happens), or when the transfer cannot start (error 1). A refused file name starts no transfer and
+    // ends with error 4 from the event loop, like every other ending. With Wait the UI keeps turning
+    // until the download ends and the result is whether the file was saved.
     bool BeginDownload(bool Wait = false);
     void CancelDownload();
     void Refresh() { emit RepaintRequested(); }
@@ -110,7 +112,7 @@ class bkDLControl final : public QObject {
     // nothing is drawn.
     QRect ProgressRect(const QSize& size) const;
 
-  signals:
+signals:
     void Click();
     void DblClick();
     void MouseDown(qint16 button, qint16 shift, float x, float y);
@@ -131,7 +133,7 @@ class bkDLControl final : public QObject {
     void RepaintRequested();
     void PropertyChanged(const QString& name);
 
-  private:
+private:
     QNetworkAccessManager* Manager();
     void Recompute();
     void ResetDownloadState();

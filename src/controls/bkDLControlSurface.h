@@ -10,17 +10,17 @@ class bkDLControl;
 // DblClick and Mouse events. A downloader works the same without any surface.
 class bkDLControlSurface final : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit bkDLControlSurface(bkDLControl* control, QWidget* parent = nullptr);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-  private:
+private:
     void Sync();
 
     QPointer<bkDLControl> control_;

@@ -69,7 +69,6 @@ bool IsPlainExtension(const QString& ext) {
 cItem::cItem(AppState& state, QWidget* parent, QSize startSize) : QWidget(parent), state_(state) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     resize(startSize);
     tmrMouse_.setInterval(kHoverPollMs);
     connect(&tmrMouse_, &QTimer::timeout, this, &cItem::tmrMouse_Timer);

@@ -18,7 +18,7 @@ class ControlPropertyBag;
 // order Change, ArrivedLast, ArrivedFirst, and only when the value differs from the last one reported.
 class ucProgressBar final : public QWidget {
     Q_OBJECT
-  public:
+public:
     static constexpr int kInvalidPropertyValue = 380;
     static constexpr quint32 kDefaultFontColor = 0x80000012u; // button text
 
@@ -61,13 +61,13 @@ class ucProgressBar final : public QWidget {
     void ReadProperties(const ControlPropertyBag& bag);
     void WriteProperties(ControlPropertyBag& bag) const;
 
-  signals:
+signals:
     void Click();
     void ArrivedFirst();
     void ArrivedLast();
     void Change();
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -75,7 +75,7 @@ class ucProgressBar final : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-  private:
+private:
     struct Press {
         qint16 button = 0;
         qint16 shift = 0;

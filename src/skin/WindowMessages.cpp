@@ -81,7 +81,7 @@ std::optional<Message> FromEvent(QObject* hWnd, const QEvent& event) {
     case QEvent::Paint:
         m.uMsg = WM_PAINT;
         return m;
-    case QEvent::Show:
+    case QEvent::ShowToParent: // not Show: the host's own showEvent must still run
         m.uMsg = WM_NCPAINT;
         return m;
     case QEvent::WindowActivate:

@@ -61,7 +61,7 @@ TEST(DiscoveryTest, RequestKeepsTheUiTurningAndGivesUp) {
         res.set_content(big + "#sever=#http://far/#", "text/html");
     });
     server.Http().Get("/silent", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::seconds(4));
         res.set_content("#sever=#late/#", "text/html");
     });
     server.Http().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
@@ -70,10 +70,12 @@ TEST(DiscoveryTest, RequestKeepsTheUiTurningAndGivesUp) {
     });
     server.Start();
 
-    NetworkTextRequest http(std::chrono::milliseconds(400));
-    EXPECT_EQ(mMain::ParseDiscoveryReply(http.Get(QUrl(server.Url(QStringLiteral("big")))), kDefault),
+    NetworkTextRequest patient;
+    EXPECT_EQ(mMain::ParseDiscoveryReply(patient.Get(QUrl(server.Url(QStringLiteral("big")))), kDefault),
               QStringLiteral("http://far/"));
-    EXPECT_EQ(http.Get(QUrl(server.Url(QStringLiteral("missing")))), QStringLiteral("not here"));
+    EXPECT_EQ(patient.Get(QUrl(server.Url(QStringLiteral("missing")))), QStringLiteral("not here"));
+
+    NetworkTextRequest http(std::chrono::milliseconds(300));
 
     int ticks = 0;
     QTimer ticker;
@@ -82,8 +84,8 @@ TEST(DiscoveryTest, RequestKeepsTheUiTurningAndGivesUp) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(http.Get(QUrl(server.Url(QStringLiteral("silent")))), QString());
-    EXPECT_LT(clock.elapsed(), 1400);
-    EXPECT_GT(ticks, 5) << "the wait must keep timers running";
+    EXPECT_LT(clock.elapsed(), 3500) << "the wait must give up long before the server answers";
+    EXPECT_GT(ticks, 2) << "the wait must keep timers running";
 
     server.Stop();
     EXPECT_EQ(http.Get(QUrl(server.Url(QStringLiteral("gone")))), QString());

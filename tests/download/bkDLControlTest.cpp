@@ -22,7 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStall = 500ms;
+// Long enough that a busy machine never looks like a stall, short enough for the stall row.
+constexpr auto kStall = 1500ms;
 
 // Every event of a downloader as one line; Connected lines are left out (they depend on connection
 // reuse) and repeats of the same line are folded, so a row lists what a caller must see.
@@ -73,7 +74,7 @@ std::map<QString, QByteArray> Listing(const TempFolder& dir) {
 }
 
 class Servers {
-  public:
+public:
     Servers() {
         auto& h = http.Http();
         h.Get("/a.png",
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"MIME image/png", "FileSize 5", "Begin", "Progress", "Complete 5"}, {{"a.png", "12345"}}, ""},
         TransferCase{"stall",                                     "{raw}stall/a.png",   true,  true,  "", kOld,
                      {"MIME image/png", "FileSize 100", "Begin", "Progress", "Error 99", "Complete 0"}, kOldOnly,
-                     "No data received for 0.5 seconds"},
+                     "No data received for 1.5 seconds"},
         TransferCase{"connection_refused",                        "{closed}a.png",      true,  true,  "", kOld,
                      kFailed99, kOldOnly, "Connection refused"},
         TransferCase{"garbage_status_line",                       "{raw}garbage/a.png", true,  true,  "", kOld,

@@ -286,6 +286,9 @@ TEST(ucProgressBarTest, DrawsTheForePictureUpToTheValue) {
     const QImage back = b.bar.BarPictureBack();
     EXPECT_EQ(shown.pixel(143, 14), fore.pixel(143, 14)) << "143.5 rounds to 144 pixels";
     EXPECT_EQ(shown.pixel(144, 14), back.pixel(144, 14));
+    const QImage painted = b.bar.grab().toImage();
+    EXPECT_EQ(painted.pixelColor(143, 14), fore.pixelColor(143, 14)) << "the widget paints what it drew";
+    EXPECT_EQ(painted.pixelColor(144, 14), back.pixelColor(144, 14));
     b.bar.SetOrientation(1);
     b.bar.Refresh();
     EXPECT_EQ(b.bar.Rendered().pixel(10, 15), fore.pixel(10, 15)) << "vertical fills from the bottom";

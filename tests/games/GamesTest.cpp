@@ -43,7 +43,8 @@ QRect StageRect(QSize view) {
 
 QPoint StagePoint(QSize view, QPoint stage) {
     const QRect r = StageRect(view);
-    return QPoint(r.left() + qRound(stage.x() * r.width() / 640.0), r.top() + qRound(stage.y() * r.height() / 480.0));
+    return QPoint(r.left() + qRound(stage.x() * r.width() / 640.0),
+                  r.top() + qRound(stage.y() * r.height() / 480.0));
 }
 
 const char* const kSettled = "playerState().state === 'playing' || playerState().state === 'error'";
@@ -62,8 +63,8 @@ TEST_P(SwfGameTest, PlaysInTheHostPageAndAnswersAClick) {
     const SwfCase& c = GetParam();
     const QString name = QString::fromLatin1(c.name);
     for (const char* folder : {"cards", "swf"}) {
-        EXPECT_TRUE(QFileInfo::exists(kSite + QLatin1Char('/') + QLatin1String(folder) + QLatin1Char('/') + name +
-                                      QStringLiteral(".swf")))
+        EXPECT_TRUE(QFileInfo::exists(kSite + QLatin1Char('/') + QLatin1String(folder) + QLatin1Char('/') +
+                                      name + QStringLiteral(".swf")))
             << folder;
     }
     PageHarness page(kPlayArea);
@@ -73,9 +74,12 @@ TEST_P(SwfGameTest, PlaysInTheHostPageAndAnswersAClick) {
     EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString(), QStringLiteral("playing"))
         << page.Eval(QStringLiteral("playerState().error")).toString().toStdString();
     EXPECT_EQ(page.Eval(QStringLiteral("playerState().url")).toString(), movie);
-    EXPECT_TRUE(page.Eval(QStringLiteral("document.querySelectorAll('ruffle-player').length === 1")).toBool());
-    EXPECT_FALSE(page.Eval(QStringLiteral("!!document.querySelector('ruffle-player').shadowRoot.querySelector('#panic')"))
-                     .toBool());
+    EXPECT_TRUE(
+        page.Eval(QStringLiteral("document.querySelectorAll('ruffle-player').length === 1")).toBool());
+    EXPECT_FALSE(
+        page.Eval(QStringLiteral(
+                      "!!document.querySelector('ruffle-player').shadowRoot.querySelector('#panic')"))
+            .toBool());
 
     // Wait for a frame that shows the table and the Chinese title in the top left corner (device
     // text needs the system's fonts); frames arrive late on a busy machine.
@@ -114,12 +118,13 @@ TEST_P(SwfGameTest, PlaysInTheHostPageAndAnswersAClick) {
     EXPECT_GT(ChangedPixels(before, after), 300);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, SwfGameTest,
-                         ::testing::Values(SwfCase{"blackjack", QPoint(174, 443)},  // 要牌
-                                           SwfCase{"point24", QPoint(136, 220)},    // first card
-                                           SwfCase{"memory", QPoint(130, 114)},     // top-left card
-                                           SwfCase{"hilo", QPoint(385, 417)}),      // 大
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Games, SwfGameTest,
+    ::testing::Values(SwfCase{"blackjack", QPoint(546, 443)}, // 重新开始 (要牌 is off after a natural)
+                      SwfCase{"point24", QPoint(136, 220)},   // first card
+                      SwfCase{"memory", QPoint(130, 114)},    // top-left card
+                      SwfCase{"hilo", QPoint(385, 417)}),     // 大
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PlayerErrorCase {
     const char* name;
@@ -139,13 +144,16 @@ TEST_P(PlayerErrorTest, ShowsWhyTheMovieCannotLoad) {
     ASSERT_TRUE(page.Load(PlayerUrl(c.movie(temp))));
     ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
     EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString(), QStringLiteral("error"));
-    EXPECT_TRUE(page.Eval(QStringLiteral("document.getElementById('message').classList.contains('shown')")).toBool());
-    const QString shown = page.Eval(QStringLiteral("document.getElementById('message').innerText")).toString();
+    EXPECT_TRUE(
+        page.Eval(QStringLiteral("document.getElementById('message').classList.contains('shown')")).toBool());
+    const QString shown =
+        page.Eval(QStringLiteral("document.getElementById('message').innerText")).toString();
     EXPECT_TRUE(shown.contains(QStringLiteral("游戏无法加载"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
     EXPECT_EQ(page.Eval(QStringLiteral("document.querySelectorAll('ruffle-player').length")).toInt(), 0);
     page.Settle(1500);
-    page.Grab().save(ArtifactPath(QStringLiteral("games-player-error-%1.png").arg(QString::fromLatin1(c.name))));
+    page.Grab().save(
+        ArtifactPath(QStringLiteral("games-player-error-%1.png").arg(QString::fromLatin1(c.name))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                             return FileUrl(t.Write(QStringLiteral("notes.swf"), "<html>not a movie</html>"));
                         },
                         "不是 Flash 游戏"},
-        PlayerErrorCase{"script_address", [](const TempFolder&) { return QStringLiteral("javascript:alert(1)"); },
+        PlayerErrorCase{"script_address",
+                        [](const TempFolder&) { return QStringLiteral("javascript:alert(1)"); },
                         "游戏地址无效"},
         PlayerErrorCase{"empty_address", [](const TempFolder&) { return QString(); }, "游戏地址无效"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -171,16 +180,37 @@ TEST(PlayerPageTest, LoadMovieReplacesThePlayingMovie) {
     ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
     const QString next = FileUrl(kSite + QStringLiteral("/swf/hilo.swf"));
     EXPECT_TRUE(page.Eval(QStringLiteral("loadMovie('%1')").arg(next)).toBool());
-    ASSERT_TRUE(page.WaitFor(QStringLiteral("playerState().state === 'playing' && playerState().url === '%1'").arg(next),
-                             60000));
+    ASSERT_TRUE(page.WaitFor(
+        QStringLiteral("playerState().state === 'playing' && playerState().url === '%1'").arg(next), 60000));
     EXPECT_EQ(page.Eval(QStringLiteral("document.querySelectorAll('ruffle-player').length")).toInt(), 1);
 
-    // The player's own context menu never opens, as in the player window of old.
+    // Neither the browser's menu nor the player's own opens on a right click.
+    EXPECT_FALSE(
+        page.Eval(QStringLiteral("document.querySelector('ruffle-player').dispatchEvent("
+                                 "new MouseEvent('contextmenu', {bubbles: true, cancelable: true}))"))
+            .toBool());
     page.ClickAt(StagePoint(kPlayArea, QPoint(320, 240)), Qt::RightButton);
     page.Settle(500);
-    EXPECT_TRUE(page.Eval(QStringLiteral("document.querySelector('ruffle-player').shadowRoot"
-                                         ".querySelector('#context-menu-overlay').classList.contains('hidden')"))
-                    .toBool());
+    EXPECT_TRUE(
+        page.Eval(QStringLiteral("document.querySelector('ruffle-player').shadowRoot"
+                                 ".querySelector('#context-menu-overlay').classList.contains('hidden')"))
+            .toBool());
+}
+
+// Downloaded games are stored under their Chinese names; the host may hand over a plain path.
+TEST(PlayerPageTest, PlaysAPlainPathWithAChineseName) {
+    TempFolder temp;
+    QFile swf(kSite + QStringLiteral("/cards/hilo.swf"));
+    ASSERT_TRUE(swf.open(QIODevice::ReadOnly));
+    const QString path = temp.Write(QStringLiteral("game/12/猜大小 新版#1.swf"), swf.readAll());
+    PageHarness page(kPlayArea);
+    ASSERT_TRUE(page.Load(QUrl::fromLocalFile(kPlayerPage)));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("typeof loadMovie === 'function'"), 20000));
+    EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString(), QStringLiteral("idle"));
+    EXPECT_TRUE(page.Eval(QStringLiteral("loadMovie(%1)").arg(QStringLiteral("'%1'").arg(path))).toBool());
+    ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
+    EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString(), QStringLiteral("playing"))
+        << page.Eval(QStringLiteral("playerState().error")).toString().toStdString();
 }
 
 struct HttpMovieCase {
@@ -236,7 +266,8 @@ TEST_P(HtmlGameTest, DealsAndAnswersTheMouse) {
     const HtmlCase& c = GetParam();
     const QString name = QString::fromLatin1(c.name);
     PageHarness page(kPlayArea);
-    ASSERT_TRUE(page.Load(QUrl::fromLocalFile(kSite + QStringLiteral("/cards/") + name + QStringLiteral("/game.html"))));
+    ASSERT_TRUE(page.Load(
+        QUrl::fromLocalFile(kSite + QStringLiteral("/cards/") + name + QStringLiteral("/game.html"))));
     ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
     EXPECT_EQ(page.Eval(QStringLiteral("document.title")).toString(), QString::fromUtf8(c.title));
     // Self-contained: nothing but the page itself and inline data was fetched.
@@ -249,6 +280,22 @@ TEST_P(HtmlGameTest, DealsAndAnswersTheMouse) {
     const QImage dealt = page.Grab();
     dealt.save(ArtifactPath(QStringLiteral("games-%1.png").arg(name)));
     EXPECT_GT(FeltShare(dealt, QRect(QPoint(0, 0), kPlayArea)), 0.3);
+
+    EXPECT_FALSE(
+        page.Eval(QStringLiteral("document.getElementById('board').dispatchEvent("
+                                 "new MouseEvent('contextmenu', {bubbles: true, cancelable: true}))"))
+            .toBool());
+    // The rules are one click away and out of the way again with another.
+    page.ClickAt(page.RectOf(QStringLiteral("#rulesButton")).center());
+    EXPECT_TRUE(
+        page.WaitFor(QStringLiteral("document.getElementById('rules').classList.contains('shown') && "
+                                    "document.querySelector('#rules p').textContent.startsWith('目标')"),
+                     3000));
+    page.Settle(1500);
+    page.Grab().save(ArtifactPath(QStringLiteral("games-%1-rules.png").arg(name)));
+    page.ClickAt(page.RectOf(QStringLiteral("#rules button")).center());
+    EXPECT_TRUE(
+        page.WaitFor(QStringLiteral("!document.getElementById('rules').classList.contains('shown')"), 3000));
 
     for (const char* selector : c.clicks) {
         const QRect box = page.RectOf(QString::fromUtf8(selector));
@@ -266,15 +313,19 @@ TEST_P(HtmlGameTest, DealsAndAnswersTheMouse) {
 INSTANTIATE_TEST_SUITE_P(
     Games, HtmlGameTest,
     ::testing::Values(
-        HtmlCase{"klondike", "接龙", {".card[data-pile=\"stock\"][data-top]"}, "game.state().moves === 1 && game.state().waste === 1"},
-        HtmlCase{"freecell",
-                 "空当接龙",
-                 {".card[data-top][data-pile=\"t0\"]"},
-                 "game.state().moves === 1"},
-        HtmlCase{"spider", "蜘蛛纸牌", {".card[data-pile=\"stock\"][data-top]"}, "game.state().moves === 1 && game.state().stock === 40"},
+        HtmlCase{"klondike",
+                 "接龙",
+                 {".card[data-pile=\"stock\"][data-top]"},
+                 "game.state().moves === 1 && game.state().waste === 1"},
+        HtmlCase{"freecell", "空当接龙", {".card[data-top][data-pile=\"t0\"]"}, "game.state().moves === 1"},
+        HtmlCase{"spider",
+                 "蜘蛛纸牌",
+                 {".card[data-pile=\"stock\"][data-top]"},
+                 "game.state().moves === 1 && game.state().stock === 40"},
         HtmlCase{"hearts",
                  "红心大战",
-                 {".card[data-pile=\"hand\"][data-index=\"0\"]", ".card[data-pile=\"hand\"][data-index=\"1\"]",
+                 {".card[data-pile=\"hand\"][data-index=\"0\"]",
+                  ".card[data-pile=\"hand\"][data-index=\"1\"]",
                   ".card[data-pile=\"hand\"][data-index=\"2\"]", "#action"},
                  "game.state().phase === 'play' && game.state().passed && game.state().hand === 13"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -288,11 +339,62 @@ TEST(FreeCellTest, DealOneIsTheClassicDealOne) {
     ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
     EXPECT_EQ(page.Eval(QStringLiteral("game.state().deal")).toInt(), 1);
     const QString firstRow =
-        page.Eval(QStringLiteral("[0,1,2,3,4,5,6,7].map(c => document.querySelector("
-                                 "'.card[data-pile=\"t' + c + '\"][data-index=\"0\"]').getAttribute('aria-label'))"
-                                 ".join(' ')"))
+        page.Eval(QStringLiteral(
+                      "[0,1,2,3,4,5,6,7].map(c => document.querySelector("
+                      "'.card[data-pile=\"t' + c + '\"][data-index=\"0\"]').getAttribute('aria-label'))"
+                      ".join(' ')"))
             .toString();
     EXPECT_EQ(firstRow.toStdString(), "方块J 方块2 红心9 梅花J 方块5 红心7 梅花7 红心5");
+}
+
+// Dragging works as well as clicking: a card dropped on a free cell stays there, one dropped
+// where it may not go returns to its column.
+TEST(FreeCellTest, DraggedCardsLandOrReturn) {
+    PageHarness page(kPlayArea);
+    QUrl url = QUrl::fromLocalFile(kSite + QStringLiteral("/cards/freecell/game.html"));
+    url.setQuery(QStringLiteral("deal=1"));
+    ASSERT_TRUE(page.Load(url));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
+    page.Settle(500);
+    const QString top = QStringLiteral(".card[data-pile=\"t%1\"][data-top]");
+    // Onto a foundation: only an ace may start one, and deal 1 has none on top of column 2.
+    const QRect before = page.RectOf(top.arg(2));
+    page.Drag(before.center(), QPoint(kPlayArea.width() - 40, 60));
+    page.Settle(500);
+    EXPECT_EQ(page.Eval(QStringLiteral("game.state().moves")).toInt(), 0);
+    EXPECT_EQ(page.RectOf(top.arg(2)).topLeft(), before.topLeft());
+    // Onto the first free cell, in the top left corner.
+    page.Drag(page.RectOf(top.arg(0)).center(), QPoint(50, 100));
+    EXPECT_TRUE(page.WaitFor(QStringLiteral("game.state().moves === 1 && game.state().cells === 1"), 5000));
+    EXPECT_TRUE(page.Eval(QStringLiteral("!!document.querySelector('.card[data-pile=\"c0\"]')")).toBool());
+}
+
+// A new game while a trick waits to be taken starts clean: no timer of the old hand acts on the
+// new one.
+TEST(HeartsTest, NewGameInTheMiddleOfATrickStartsClean) {
+    PageHarness page(kPlayArea);
+    ASSERT_TRUE(page.Load(QUrl::fromLocalFile(kSite + QStringLiteral("/cards/hearts/game.html"))));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
+    page.Eval(QStringLiteral(
+        "window.pageErrors = []; window.addEventListener('error', e => pageErrors.push(e.message));"));
+    for (int i = 0; i < 3; ++i) {
+        page.ClickAt(
+            page.RectOf(QStringLiteral(".card[data-pile=\"hand\"][data-index=\"%1\"]").arg(i)).center());
+    }
+    page.ClickAt(page.RectOf(QStringLiteral("#action")).center());
+    // Play one card, then start over while the full trick waits to be taken.
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().yourTurn"), 20000));
+    page.ClickAt(page.RectOf(QStringLiteral(".card[data-pile=\"hand\"]:not(.dim)")).topLeft() +
+                 QPoint(8, 30));
+    ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().onTable === 4"), 20000));
+    page.ClickAt(page.RectOf(QStringLiteral("#new")).center());
+    page.Settle(3000);
+    EXPECT_EQ(page.Eval(QStringLiteral(
+                            "JSON.stringify([game.state().phase, game.state().hand, game.state().onTable, "
+                            "game.state().tricks, game.state().round, pageErrors])"))
+                  .toString()
+                  .toStdString(),
+              R"(["pass",13,0,0,1,[]])");
 }
 
 // A whole hand of Hearts played with the mouse: every trick completes, the computers follow the
@@ -302,17 +404,18 @@ TEST(HeartsTest, AWholeHandPlaysToTheScore) {
     ASSERT_TRUE(page.Load(QUrl::fromLocalFile(kSite + QStringLiteral("/cards/hearts/game.html"))));
     ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
     for (int i = 0; i < 3; ++i) {
-        page.ClickAt(page.RectOf(QStringLiteral(".card[data-pile=\"hand\"][data-index=\"%1\"]").arg(i)).center());
+        page.ClickAt(
+            page.RectOf(QStringLiteral(".card[data-pile=\"hand\"][data-index=\"%1\"]").arg(i)).center());
     }
     page.ClickAt(page.RectOf(QStringLiteral("#action")).center());
     for (int played = 0; played < 13; ++played) {
         ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().yourTurn"), 20000)) << "trick " << played;
         // The rightmost card the rules allow (the hand is sorted; dimmed cards are not allowed).
-        const QVariantList r = page.Eval(QStringLiteral(
-                                             "(function(){const l=[...document.querySelectorAll("
-                                             "'.card[data-pile=\"hand\"]:not(.dim)')];const b=l[l.length-1]"
-                                             ".getBoundingClientRect();return [b.left,b.top,b.width,b.height];})()"))
-                                   .toList();
+        const QVariantList r =
+            page.Eval(QStringLiteral("(function(){const l=[...document.querySelectorAll("
+                                     "'.card[data-pile=\"hand\"]:not(.dim)')];const b=l[l.length-1]"
+                                     ".getBoundingClientRect();return [b.left,b.top,b.width,b.height];})()"))
+                .toList();
         ASSERT_EQ(r.size(), 4);
         const QRect target(qRound(r[0].toDouble()), qRound(r[1].toDouble()), qRound(r[2].toDouble()),
                            qRound(r[3].toDouble()));
@@ -321,12 +424,14 @@ TEST(HeartsTest, AWholeHandPlaysToTheScore) {
         ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().moves === %1").arg(played + 1), 10000))
             << "trick " << played;
     }
-    ASSERT_TRUE(page.WaitFor(QStringLiteral("game.state().phase === 'scored' || game.state().phase === 'over'"), 30000));
+    ASSERT_TRUE(page.WaitFor(
+        QStringLiteral("game.state().phase === 'scored' || game.state().phase === 'over'"), 30000));
     EXPECT_EQ(page.Eval(QStringLiteral("game.state().tricks")).toInt(), 13);
     EXPECT_EQ(page.Eval(QStringLiteral("game.state().taken.reduce((a, b) => a + b, 0)")).toInt(), 26);
-    EXPECT_TRUE(page.Eval(QStringLiteral("document.getElementById('summary').classList.contains('shown')")).toBool());
+    EXPECT_TRUE(
+        page.Eval(QStringLiteral("document.getElementById('summary').classList.contains('shown')")).toBool());
     page.Settle(1500);
     page.Grab().save(ArtifactPath(QStringLiteral("games-hearts-scored.png")));
 }
 
-}  // namespace
+} // namespace

@@ -61,7 +61,8 @@ QVariant PageHarness::Eval(const QString& script, int timeoutMs) {
 bool PageHarness::WaitFor(const QString& condition, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
-    const QString probe = QStringLiteral("(function(){try{return !!(%1);}catch(e){return false;}})()").arg(condition);
+    const QString probe =
+        QStringLiteral("(function(){try{return !!(%1);}catch(e){return false;}})()").arg(condition);
     while (clock.elapsed() < timeoutMs) {
         if (Eval(probe, 5000).toBool()) {
             return true;
@@ -82,10 +83,10 @@ QImage PageHarness::Grab() {
 }
 
 QRect PageHarness::RectOf(const QString& selector) {
-    const QString script = QStringLiteral(
-        "(function(){const e=document.querySelector(%1);if(!e)return null;"
-        "const r=e.getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
-                               .arg(QStringLiteral("'%1'").arg(selector));
+    const QString script =
+        QStringLiteral("(function(){const e=document.querySelector(%1);if(!e)return null;"
+                       "const r=e.getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
+            .arg(QStringLiteral("'%1'").arg(selector));
     const QVariantList box = Eval(script).toList();
     if (box.size() != 4) {
         return {};
@@ -107,6 +108,25 @@ void PageHarness::ClickAt(QPoint point, Qt::MouseButton button) {
     Settle(30);
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &release);
+    Settle(30);
+}
+
+void PageHarness::Drag(QPoint from, QPoint to) {
+    QWidget* target = view_.focusProxy() ? view_.focusProxy() : &view_;
+    auto send = [target](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), QPointF(target->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+    };
+    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    Settle(30);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Settle(30);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
+        Settle(20);
+    }
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     Settle(30);
 }
 
@@ -152,7 +172,9 @@ int ChangedPixels(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60) {
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                    std::abs(qBlue(p) - qBlue(q)) >
+                60) {
                 ++changed;
             }
         }

@@ -11,7 +11,7 @@
 // A web view set up like the player window's (local pages may read file and web addresses),
 // shown on the test platform, with blocking helpers that keep the event loop turning.
 class PageHarness final {
-public:
+  public:
     explicit PageHarness(QSize size);
 
     // Loads the page; false when it did not finish loading or finished with an error.
@@ -27,8 +27,10 @@ public:
     QRect RectOf(const QString& selector);
     // A real mouse click (move, press, release) at a point of the view.
     void ClickAt(QPoint point, Qt::MouseButton button = Qt::LeftButton);
+    // A real drag with the left button, in small steps as a hand would move.
+    void Drag(QPoint from, QPoint to);
 
-private:
+  private:
     QWebEngineView view_;
 };
 

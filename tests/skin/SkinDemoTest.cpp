@@ -120,4 +120,28 @@ TEST(SkinDemoTest, TwoSkinnedWindowsOnARealDisplayAndACaptionDrag) {
     Pump(300);
     EXPECT_EQ(builtin->pos(), before + QPoint(60, 48));
     EXPECT_TRUE(screen->grabWindow(0).save(ArtifactPath(QStringLiteral("skin-demo-dragged.png"))));
+
+    // Double-click its caption: it covers the work area (plus four pixels), then comes back.
+    const QRect normal = builtin->geometry();
+    const QPoint caption = builtin->mapToGlobal(QPoint(300, 15));
+    ASSERT_TRUE(
+        XDoTool({QStringLiteral("mousemove"), QString::number(caption.x()), QString::number(caption.y()),
+                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+    Pump(300);
+    const QRect work = screen->availableGeometry();
+    EXPECT_EQ(builtin->geometry(), QRect(work.topLeft(), QSize(work.width() + 4, work.height())));
+    // Hover its close button for the hover look.
+    const QPoint close = builtin->mapToGlobal(QPoint(builtin->width() - 30, 12));
+    ASSERT_TRUE(
+        XDoTool({QStringLiteral("mousemove"), QString::number(close.x()), QString::number(close.y())}));
+    Pump(200);
+    EXPECT_TRUE(screen->grabWindow(0).save(ArtifactPath(QStringLiteral("skin-demo-maximised.png"))));
+    const QPoint zoomedCaption = builtin->mapToGlobal(QPoint(300, 15));
+    ASSERT_TRUE(
+        XDoTool({QStringLiteral("mousemove"), QString::number(zoomedCaption.x()),
+                 QString::number(zoomedCaption.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                 QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+    Pump(300);
+    EXPECT_EQ(builtin->geometry(), normal);
 }

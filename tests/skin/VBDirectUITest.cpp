@@ -28,8 +28,12 @@ class HostWindow final : public QWidget {
     int keys = 0;
     int presses = 0;
     int timerEvents = 0;
+    int shows = 0;
+    int resizes = 0;
 
   protected:
+    void showEvent(QShowEvent*) override { ++shows; }
+    void resizeEvent(QResizeEvent*) override { ++resizes; }
     void keyPressEvent(QKeyEvent*) override { ++keys; }
     void mousePressEvent(QMouseEvent*) override { ++presses; }
     bool event(QEvent* e) override {
@@ -198,6 +202,18 @@ TEST_F(SkinFixture, KeysAreSwallowedUntilTheHookIsGone) {
     EXPECT_EQ(window->presses, 1);
 }
 
+TEST_F(SkinFixture, HostShowAndResizeHandlersStillRun) {
+    Wear();
+    window->shows = 0;
+    window->resizes = 0;
+    window->hide();
+    window->show();
+    window->resize(640, 420);
+    EXPECT_EQ(window->shows, 1);
+    EXPECT_EQ(window->resizes, 1);
+    EXPECT_EQ(ui->ComposedImage().size(), QSize(640, 420)); // and the frame followed the new size
+}
+
 TEST_F(SkinFixture, RepaintTimerStopsAfterTheLastChange) {
     Wear();
     Send(WM_MOUSEMOVE, 570, 10); // hover close
@@ -259,8 +275,8 @@ TEST_F(SkinFixture, LeftPressOnTheCaptionIconOpensTheSystemMenu) {
 static void Drag(QWidget* window, QPoint from, QPoint to) {
     auto mouse = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
         const QPointF local = window->mapFromGlobal(QPointF(global));
-        QMouseEvent e(type, local, local, QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      buttons, Qt::NoModifier);
+        QMouseEvent e(type, local, local, QPointF(global),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(window, &e);
     };
     mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "support/NamedCase.h"
+
 #include <QByteArray>
-#include <QString>
 
 #include <ostream>
 
-// GoogleTest prints Qt strings as text instead of their UTF-16 units (QStringList follows).
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
+// GoogleTest prints byte arrays as text instead of one character at a time (Qt strings: NamedCase.h).
 inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
     *os << '"' << bytes.toStdString() << '"';
 }

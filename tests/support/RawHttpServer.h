@@ -15,7 +15,7 @@
 // Content-Length, pause in the middle, or stop sending and hold the connection open. Runs on its own
 // threads; Stop() (or the destructor) closes every connection.
 class RawHttpServer final {
-  public:
+public:
     struct Reply {
         std::string first;                  // written at once
         std::chrono::milliseconds pause{0}; // then a pause
@@ -42,7 +42,7 @@ class RawHttpServer final {
     // A port on 127.0.0.1 where nothing listens.
     static int ClosedPort();
 
-  private:
+private:
     void AcceptLoop();
     void Serve(int fd);
 

@@ -141,6 +141,7 @@ class Blackjack extends Sprite {
 		if (isNatural(player) || isNatural(dealer)) {
 			settle();
 		} else {
+			message.text = "要牌还是停牌？";
 			refresh();
 		}
 	}
@@ -149,6 +150,7 @@ class Blackjack extends Sprite {
 		if (!inHand)
 			return;
 		player.push(draw());
+		message.text = "";
 		var v = handValue(player);
 		if (v > 21) {
 			settle();

@@ -156,6 +156,9 @@ const Cards = (() => {
     board.addEventListener("pointercancel", (e) => finish(e, true));
   }
 
+  // A right click on the table is part of the game, never the browser's menu.
+  document.addEventListener("contextmenu", (e) => e.preventDefault());
+
   // A short message at the bottom of the table.
   function toast(text) {
     let el = document.querySelector(".toast");
@@ -170,11 +173,30 @@ const Cards = (() => {
     toast.timer = setTimeout(() => el.classList.remove("shown"), 1800);
   }
 
+  // A "规则" button in the top bar that opens a panel with the rules of the page's game.
+  function rules(text) {
+    const panel = document.createElement("div");
+    panel.className = "overlay";
+    panel.id = "rules";
+    panel.innerHTML = '<div class="panel rules"><h2>游戏规则</h2><p></p><button class="btn">知道了</button></div>';
+    panel.querySelector("p").textContent = text;
+    panel.querySelector("button").onclick = () => panel.classList.remove("shown");
+    panel.addEventListener("click", (e) => { if (e.target === panel) panel.classList.remove("shown"); });
+    document.body.appendChild(panel);
+    const button = document.createElement("button");
+    button.className = "btn";
+    button.id = "rulesButton";
+    button.textContent = "规则";
+    button.onclick = () => panel.classList.add("shown");
+    const bar = document.querySelector(".topbar");
+    bar.insertBefore(button, bar.querySelector(".spacer").nextSibling);
+  }
+
   function formatTime(seconds) {
     const m = Math.floor(seconds / 60);
     const s = seconds % 60;
     return m + ":" + (s < 10 ? "0" : "") + s;
   }
 
-  return { RANKS, SUIT_NAMES, SUIT_SVG, isRed, random, shuffle, makeDeck, element, place, setCardSize, pointer, toast, formatTime };
+  return { RANKS, SUIT_NAMES, SUIT_SVG, isRed, random, shuffle, makeDeck, element, place, setCardSize, pointer, toast, rules, formatTime };
 })();
