@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -182,6 +183,10 @@ void Gamemain::WireTile(cItem* tile, int n) {
 }
 
 void Gamemain::CreateControls() {
+    const QImage icon(Resource(QStringLiteral("Resources/tembrisk.png")));
+    if (!icon.isNull()) {
+        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    }
     LogPic_ = new PictureBox(this);
     LogPic_->hide();
     for (int i = 0; i < 4; ++i) {
