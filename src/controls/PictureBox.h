@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// A picture box that redraws from memory: a background picture (kept when the box is cleared) under
+// a drawing surface of the box's size. Mouse events are passed on in the box's pixels; leaving the
+// box is passed on as a move to (-1, -1), so a handler always sees the move that leaves it.
+class PictureBox final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    // The surface the owner draws on; call update() after drawing.
+    QImage& Surface();
+    void Clear();
+    void SetBackgroundPicture(const QImage& picture);
+    const QImage& BackgroundPicture() const { return background_; }
+
+  signals:
+    void MouseDown(Qt::MouseButtons buttons, int x, int y);
+    void MouseMove(Qt::MouseButtons buttons, int x, int y);
+    void MouseUp(Qt::MouseButton button, int x, int y);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    void FitSurface();
+
+    QImage background_;
+    QImage surface_;
+};

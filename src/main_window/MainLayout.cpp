@@ -1,0 +1,37 @@
+#include "main_window/MainLayout.h"
+
+namespace MainLayout {
+
+QRect GameBack(QSize form) {
+    return {2, 97, form.width() - 4, form.height() - 99};
+}
+
+QRect GameWeb(QSize gameBack) {
+    return {-3, -3, gameBack.width() + 6, gameBack.height() + 6};
+}
+
+QRect NavButton(QSize form, int index) {
+    const int centre = form.width() / 2;
+    const int left = centre - 320 / 2 + 30 + index * (kNavButton.width() + 30);
+    return {QPoint(left, 10), kNavButton};
+}
+
+ResizeLayout Resize(QSize form, int loadingBarWidth) {
+    ResizeLayout r;
+    r.backImg = QRect(1, 96, form.width() - 2, form.height() - 105);
+    // The form's size in twips used as a pixel position: far outside any screen.
+    r.statistics = QPoint(form.width() * kTwipsPerPixel + 100, form.height() * kTwipsPerPixel + 100);
+    r.nextBatch = QRect(r.backImg.width() - 100, 5, 85, 40);
+    r.pickForMe = QRect(r.backImg.width() - 200, 5, 85, 40);
+    r.loadingBar = QPoint(form.width() / 2 - loadingBarWidth / 2, form.height() / 2);
+    r.categories = QRect(10, 5, 85, 40);
+    r.listName = QPoint(100, 15);
+    r.detailPanel = QRect(QPoint(0, 0), kDetailPanel);
+    return r;
+}
+
+QPoint UpdateBar(QSize backImg) {
+    return {10, backImg.height() - 18};
+}
+
+} // namespace MainLayout

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+// Where the main window's fixed controls go, in pixels of the window's client area (the content
+// area's own controls in pixels of the content area). Pure arithmetic of the window size, so the
+// layout can be checked without a window.
+namespace MainLayout {
+
+// The window keeps this size for its whole life.
+inline constexpr QSize kFormSize{770, 570};
+// Form_Load's conversion from the form's twips to pixels.
+inline constexpr int kTwipsPerPixel = 15;
+
+inline constexpr QRect kLogo{10, 10, 200, 80};
+inline constexpr QPoint kFirstTile{10, 50};
+inline constexpr QPoint kHintBubble{10, 440};
+inline constexpr QSize kNavButton{80, 80};
+inline constexpr QSize kDetailPanel{310, 220};
+
+// The web view's container, below the navigation bar.
+QRect GameBack(QSize form);
+// The web view inside GameBack: three pixels larger on every side so its own edge never shows.
+QRect GameWeb(QSize gameBack);
+// Navigation button `index` (0..3), centred as a group on the window.
+QRect NavButton(QSize form, int index);
+
+struct ResizeLayout {
+    QRect backImg;     // content area
+    QPoint statistics; // the hidden statistics browser, always outside the window
+    QRect nextBatch;   // "换一批", in the content area
+    QRect pickForMe;   // "帮我选"
+    QPoint loadingBar; // top-left of the loading bar
+    QRect categories;  // "分类："
+    QPoint listName;   // breadcrumb label
+    QRect detailPanel; // the panel's background tile before it is placed
+};
+// `loadingBarWidth` is the progress bar's own width, which the layout centres.
+ResizeLayout Resize(QSize form, int loadingBarWidth);
+
+// The update notice bar sits just above the content area's bottom edge.
+QPoint UpdateBar(QSize backImg);
+
+} // namespace MainLayout

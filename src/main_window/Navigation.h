@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+struct AppState;
+class NavigationHost;
+
+// The handlers of the navigation bar, the "分类：" toggle, the "换一批" button and the category and
+// tag tiles: they set the view flags and the paging state, report the view to the server and have
+// the matching view built.
+class Navigation final {
+  public:
+    static inline const QString kAllCategories = QStringLiteral(">> 全部分类");
+    static inline const QString kAllGames = QStringLiteral(">> 全部游戏");
+    static inline const QString kCrumbPrefix = QStringLiteral(">> ");
+
+    // Per navigation button: picture file under Resources/tab/, hint text, statistics page.
+    static const QStringList kPictures;
+    static const QStringList kHints;
+    static const QStringList kStatisticsPages;
+
+    Navigation(AppState& state, NavigationHost& host);
+
+    // A release on navigation button `index` (0..3); `y` and `buttonHeight` in pixels of the button.
+    // A release below the button does not count. True when the release was taken.
+    bool CMD_MouseUp(int index, int y, int buttonHeight);
+    void ListItem_MouseUp();
+    // A release on grid tile `tile`: in the category view it opens the games of the category or tag.
+    void cItem_MouseUp(int tile);
+    void NewItem_Click();
+
+  private:
+    AppState& state_;
+    NavigationHost& host_;
+};

@@ -1,0 +1,45 @@
+#include "main_window/OfflinePage.h"
+
+#include "platform/AnsiCodePage.h"
+#include "platform/AppFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+// The page is compiled into a static library: make sure its resource is linked and registered.
+static void InitResources() {
+    Q_INIT_RESOURCE(main_window);
+}
+
+namespace OfflinePage {
+
+QString Text() {
+    InitResources();
+    QFile resource(QStringLiteral(":/main_window/string101.html"));
+    if (!resource.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QString text = QString::fromUtf8(resource.readAll());
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+QString Write(const QString& appPath) {
+    const QString folder = AppFolder::Resolve(appPath, QStringLiteral("Resources/weberror"));
+    const QString path = AppFolder::Resolve(appPath, QStringLiteral("Resources/weberror/error.html"));
+    if (!QDir().mkpath(folder)) {
+        return {};
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write(AnsiCodePage::FromUnicode(Text() + QStringLiteral("\r\n")));
+    return file.commit() ? path : QString();
+}
+
+} // namespace OfflinePage

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+struct AppState;
+class PictureChainHost;
+
+// Fetches the current view's missing tile pictures one at a time, in queue order, and shows each on
+// its tile before the next starts. The queue (AppState::Pictures) is filled by the tiles while a view
+// is built; the view builders start entry 0. This class handles what follows: a finished download
+// arms the step timer, a tick shows the picture and starts the next entry, an empty answer fetches
+// the entry before it again so the chain returns to the failed one.
+//
+// An entry answered empty is retried at most kMaxEmptyRetries times; after that the chain ends like
+// after any other error, and the tiles left keep their placeholder.
+class PictureChain final {
+  public:
+    static constexpr int kMaxEmptyRetries = 3;
+    static inline const QString kZeroBytes = QStringLiteral("Zero bytes retrieved");
+
+    PictureChain(AppState& state, PictureChainHost& host);
+
+    // The cache folder, under the program folder.
+    QString CacheFolder() const;
+
+    // A view is about to be built: the running download is dropped and a pending step does nothing,
+    // so the new view's chain starts cleanly from its own entry 0.
+    void ViewBuildStarting();
+    // The builders started entry 0 of a new chain.
+    void ChainStarted();
+
+    // Down's events and Timer2's tick. `savedFile` is the downloader's SaveFileName.
+    void Down_DLComplete(qint32 bytes, const QString& savedFile);
+    void Down_DLError(qint32 number, const QString& description);
+    void Timer2_Timer();
+
+  private:
+    void StartEntry(int pos);
+
+    AppState& state_;
+    PictureChainHost& host_;
+    QHash<int, int> emptyRetries_;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// What the picture chain drives on the main window: the picture downloader Down, the 100 ms step
+// timer Timer2 and the tiles waiting for their pictures.
+class PictureChainHost {
+  public:
+    virtual ~PictureChainHost() = default;
+    // Down: fetch `url` into `folder`; false when the downloader refused (busy, empty address).
+    virtual bool BeginDownload(const QString& url, const QString& folder) = 0;
+    virtual void CancelDownload() = 0;
+    virtual void SetStepTimerEnabled(bool enabled) = 0;
+    // The picture at `url` is now in the cache: tile `tile` loads it and the window repaints.
+    virtual void ShowTilePicture(int tile, const QString& url) = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/WebBrowser.h"
+
+#include <QPointer>
+
+class QWebEngineView;
+class QWidget;
+
+// WebBrowser on a QWebEngineView created as a child of `parent` (which owns it). The page asks the
+// host through BeforeNavigate2 before every navigation, shows no context menu and, while silent,
+// keeps script messages out of the log.
+class QtWebBrowser final : public WebBrowser {
+  public:
+    explicit QtWebBrowser(QWidget* parent);
+    ~QtWebBrowser() override;
+    QtWebBrowser(const QtWebBrowser&) = delete;
+    QtWebBrowser& operator=(const QtWebBrowser&) = delete;
+
+    void Navigate(const QString& address) override;
+    void Refresh() override;
+    void SetSilent(bool silent) override;
+    bool Silent() const override { return silent_; }
+    void SetVisible(bool visible) override;
+    void SetGeometry(int left, int top, int width, int height) override;
+
+    QWebEngineView* View() const;
+
+    // A file path or an address as the program writes it, as a URL the engine understands.
+    static QUrl AddressToUrl(const QString& address);
+
+  private:
+    QPointer<QWebEngineView> view_;
+    bool silent_ = false;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The embedded web browser control: navigate, reload, and the events the host answers. Every
+// navigation of the page or of a frame inside it, programmatic ones included, first raises
+// BeforeNavigate2; setting `cancel` keeps the browser where it is.
+class WebBrowser {
+  public:
+    virtual ~WebBrowser() = default;
+
+    virtual void Navigate(const QString& address) = 0;
+    virtual void Refresh() = 0;
+    // Script errors raise no dialogs while set.
+    virtual void SetSilent(bool silent) = 0;
+    virtual bool Silent() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetGeometry(int left, int top, int width, int height) = 0;
+
+    std::function<void(const QString& address, bool& cancel)> BeforeNavigate2;
+    std::function<void()> DownloadComplete;
+};

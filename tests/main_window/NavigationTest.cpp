@@ -1,0 +1,256 @@
+#include "main_window/Navigation.h"
+
+#include "app/AppState.h"
+#include "main_window/NavigationHost.h"
+
+#include "support/NamedCase.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Control = NavigationHost::Control;
+using Kind = NavigationHost::TileEntry::Kind;
+
+// Records what the handlers ask for, in order; builders record their start and filter.
+class RecordingHost final : public NavigationHost {
+  public:
+    explicit RecordingHost(AppState& state) : state_(state) {}
+
+    void ShowFeaturedGames() override { calls << QStringLiteral("featured"); }
+    void ShowGames(qint32& startId, const QString& filterText) override {
+        calls << QStringLiteral("games %1 '%2' crumb='%3'").arg(startId).arg(filterText, state_.Breadcrumb);
+    }
+    void ShowCategories(qint32& startId) override { calls << QStringLiteral("categories %1").arg(startId); }
+    void RequestStatistics(const QString& page) override { calls << QStringLiteral("stat ") + page; }
+    void RefreshWeb() override { calls << QStringLiteral("refresh"); }
+    void SetVisible(Control c, bool v) override { visible[c] = v; }
+    bool IsVisible(Control c) const override { return visible.value(c, false); }
+    std::optional<TileEntry> EntryOfTile(int tile) const override {
+        if (tile < 0 || tile >= entries.size()) {
+            return std::nullopt;
+        }
+        return entries[tile];
+    }
+
+    QStringList calls;
+    QMap<Control, bool> visible;
+    QList<TileEntry> entries;
+
+  private:
+    AppState& state_;
+};
+
+struct Flags {
+    bool home, allGames, category;
+    bool operator==(const Flags&) const = default;
+};
+
+struct NavCase {
+    const char* name;
+    std::function<void(AppState&, RecordingHost&)> setup;
+    std::function<void(Navigation&)> act;
+    QStringList calls;
+    Flags flags;
+    QString breadcrumb;
+    QMap<Control, bool> visibleAfter; // only the controls listed are checked
+};
+TEMBRISK_NAMED_CASE(NavCase)
+
+void CategoriesPage(AppState& s, RecordingHost& h) {
+    s.CategoryView = true;
+    s.Breadcrumb = Navigation::kAllCategories;
+    h.visible[Control::NewGame] = false;
+    for (int i = 0; i < 10; ++i) {
+        h.entries.append({Kind::Category, i + 1, QStringLiteral("类%1").arg(i + 1)});
+    }
+    for (int i = 0; i < 22; ++i) {
+        h.entries.append({Kind::Tag, i + 1, QStringLiteral("标签%1").arg(i + 1)});
+    }
+}
+
+void Nothing(AppState&, RecordingHost&) {}
+
+class NavigationTable : public ::testing::TestWithParam<NavCase> {};
+
+TEST_P(NavigationTable, SetsFlagsAndBuildsTheView) {
+    AppState state;
+    state.NextPageStart = 65;
+    RecordingHost host(state);
+    GetParam().setup(state, host);
+    Navigation nav(state, host);
+    GetParam().act(nav);
+    EXPECT_EQ(host.calls, GetParam().calls);
+    EXPECT_EQ((Flags{state.HomeView, state.AllGamesView, state.CategoryView}), GetParam().flags);
+    EXPECT_EQ(state.Breadcrumb, GetParam().breadcrumb);
+    for (auto it = GetParam().visibleAfter.begin(); it != GetParam().visibleAfter.end(); ++it) {
+        EXPECT_EQ(host.IsVisible(it.key()), it.value()) << int(it.key());
+    }
+}
+
+const QString kCats = Navigation::kAllCategories;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavigationTable,
+    ::testing::Values(
+        NavCase{"home_button",
+                Nothing,
+                [](Navigation& n) { n.CMD_MouseUp(0, 40, 80); },
+                {"stat xyxtj.html?home", "featured"},
+                {true, false, false},
+                QString(),
+                {{Control::ListItem, false},
+                 {Control::NewGame, false},
+                 {Control::NewItem, false},
+                 {Control::GameBack, false},
+                 {Control::ListName, false}}},
+        NavCase{"hot_button_shows_the_web_view_over_the_grid",
+                Nothing,
+                [](Navigation& n) { n.CMD_MouseUp(1, 40, 80); },
+                {"refresh", "stat xyxtj.html?hot"},
+                {false, false, false},
+                QString(),
+                {{Control::GameBack, true}, {Control::NewGame, false}, {Control::NewItem, false}}},
+        NavCase{"all_games_button",
+                Nothing,
+                [](Navigation& n) { n.CMD_MouseUp(2, 80, 80); },
+                {"stat xyxtj.html?new", "games 1 '' crumb=''"},
+                {false, true, false},
+                QString(),
+                {{Control::ListItem, false}, {Control::ListName, false}, {Control::GameBack, false}}},
+        NavCase{"categories_button",
+                Nothing,
+                [](Navigation& n) { n.CMD_MouseUp(3, -20, 80); },
+                {"stat xyxtj.html?pool", "categories 1"},
+                {false, false, true},
+                kCats,
+                {{Control::ListItem, true}, {Control::ListName, true}}},
+        NavCase{"release_below_the_button_is_ignored",
+                Nothing,
+                [](Navigation& n) { n.CMD_MouseUp(2, 81, 80); },
+                {},
+                {false, false, false},
+                QString(),
+                {}},
+        NavCase{"navigation_while_building_is_ignored",
+                [](AppState& s, RecordingHost&) { s.CatalogBusy = true; },
+                [](Navigation& n) {
+                    n.CMD_MouseUp(3, 10, 80);
+                    n.ListItem_MouseUp();
+                    n.NewItem_Click();
+                    n.cItem_MouseUp(0);
+                },
+                {},
+                {false, false, false},
+                QString(),
+                {}},
+        NavCase{"categories_toggle_goes_to_all_games",
+                CategoriesPage,
+                [](Navigation& n) { n.ListItem_MouseUp(); },
+                {"games 1 '' crumb='>> 全部游戏'"},
+                {false, false, false},
+                Navigation::kAllGames,
+                {{Control::NewGame, true}}},
+        NavCase{"toggle_from_a_game_list_goes_to_categories",
+                [](AppState& s, RecordingHost& h) {
+                    s.Breadcrumb = QStringLiteral(">> 棋牌");
+                    h.visible[Control::NewGame] = true;
+                },
+                [](Navigation& n) { n.ListItem_MouseUp(); },
+                {"categories 1"},
+                {false, false, true},
+                kCats,
+                {{Control::NewGame, false}}},
+        NavCase{"category_tile_opens_its_games",
+                CategoriesPage,
+                [](Navigation& n) { n.cItem_MouseUp(3); },
+                {"games 1 '4' crumb='>> 类4'"},
+                {false, false, false},
+                QStringLiteral(">> 类4"),
+                {{Control::NewGame, true}}},
+        NavCase{"tag_tile_opens_its_games",
+                CategoriesPage,
+                [](Navigation& n) { n.cItem_MouseUp(12); },
+                {"games 1 '/3/' crumb='>> 标签3'"},
+                {false, false, false},
+                QStringLiteral(">> 标签3"),
+                {}},
+        NavCase{"tag_tile_of_a_later_page_opens_the_tag_it_shows",
+                [](AppState& s, RecordingHost& h) {
+                    s.CategoryView = true;
+                    s.Breadcrumb = Navigation::kAllCategories;
+                    h.entries = {{Kind::Tag, 33, QStringLiteral("益智")},
+                                 {Kind::Tag, 34, QStringLiteral("射击")}};
+                },
+                [](Navigation& n) { n.cItem_MouseUp(1); },
+                {"games 1 '/34/' crumb='>> 射击'"},
+                {false, false, false},
+                QStringLiteral(">> 射击"),
+                {}},
+        NavCase{"game_tiles_do_not_navigate",
+                [](AppState& s, RecordingHost& h) {
+                    s.AllGamesView = true;
+                    h.visible[Control::NewGame] = true;
+                    h.entries = {{Kind::Game, 1, QStringLiteral("a")}};
+                },
+                [](Navigation& n) { n.cItem_MouseUp(0); },
+                {},
+                {false, true, false},
+                QString(),
+                {}},
+        NavCase{"home_tiles_do_not_navigate",
+                [](AppState& s, RecordingHost& h) {
+                    s.HomeView = true;
+                    h.entries = {{Kind::Featured, -1, QStringLiteral("a")}};
+                },
+                [](Navigation& n) {
+                    n.cItem_MouseUp(0);
+                    n.NewItem_Click();
+                },
+                {},
+                {true, false, false},
+                QString(),
+                {}},
+        NavCase{"next_batch_of_a_game_list_keeps_its_filter",
+                [](AppState& s, RecordingHost&) {
+                    s.GameFilterText = QStringLiteral("/7/");
+                    s.Breadcrumb = QStringLiteral(">> 益智");
+                },
+                [](Navigation& n) { n.NewItem_Click(); },
+                {"games 65 '/7/' crumb='>> 益智'"},
+                {false, false, false},
+                QStringLiteral(">> 益智"),
+                {}},
+        NavCase{"next_batch_of_the_categories",
+                CategoriesPage,
+                [](Navigation& n) { n.NewItem_Click(); },
+                {"categories 65"},
+                {false, false, true},
+                kCats,
+                {}},
+        NavCase{"second_press_of_categories_rebuilds_from_page_one",
+                CategoriesPage,
+                [](Navigation& n) { n.CMD_MouseUp(3, 10, 80); },
+                {"stat xyxtj.html?pool", "categories 1"},
+                {false, false, true},
+                kCats,
+                {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NavigationTest, EveryViewChangeStartsPagingAtOne) {
+    AppState state;
+    RecordingHost host(state);
+    Navigation nav(state, host);
+    for (int button = 0; button < 4; ++button) {
+        state.NextPageStart = 97;
+        ASSERT_TRUE(nav.CMD_MouseUp(button, 0, 80));
+        EXPECT_EQ(state.NextPageStart, 1) << button;
+    }
+}
+
+} // namespace
