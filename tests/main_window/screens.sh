@@ -54,13 +54,12 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
-if [[ -z ${DISPLAY:-} ]]; then
-  DISPLAY_NUM=${TEMBRISK_XVFB_DISPLAY:-:98}
-  Xvfb "$DISPLAY_NUM" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  export DISPLAY=$DISPLAY_NUM
-  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+# A display of our own, so windows of other tests running at the same time never cover the box.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do [[ -s $WORK/display ]] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$WORK/display")"
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$WORK/box/tembrisk" >"$WORK/box.log" 2>&1 &
 pids+=($!)
