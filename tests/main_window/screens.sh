@@ -74,6 +74,14 @@ if [[ -z $WID ]]; then
   cat "$WORK/box.log" >&2
   exit 1
 fi
+# The window is centred once it has loaded its first view: wait until its place stops changing.
+last=""
+for _ in $(seq 1 100); do
+  now=$(xdotool getwindowgeometry --shell "$WID" 2>/dev/null | tr '\n' ' ')
+  [[ -n $now && $now == "$last" && $now != *"X=0 Y=0"* ]] && break
+  last=$now
+  sleep 0.3
+done
 sleep 3
 
 shot() {
