@@ -104,7 +104,7 @@ xdotool mousemove --window "$WID" 700 540
 sleep 1
 shot screen-home
 click 515 50 # all games
-sleep 3
+sleep 8 # the missing pictures arrive one by one
 shot screen-all-games
 rest "$(tile_x 10)" "$(tile_y 10)"
 sleep 2
