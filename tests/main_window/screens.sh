@@ -54,12 +54,16 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
-# A display of our own, so windows of other tests running at the same time never cover the box.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do [[ -s $WORK/display ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$WORK/display")"
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# The test runs alone (RUN_SERIAL), so the display the test command provides is ours; without one,
+# start a virtual display on the first free number.
+if [[ -z ${DISPLAY:-} ]]; then
+  n=90
+  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  export DISPLAY=":$n"
+fi
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$WORK/box/tembrisk" >"$WORK/box.log" 2>&1 &
 pids+=($!)
