@@ -5,9 +5,9 @@
 // stretches gracefully at other sizes (the player window is 800 × 600 and may be maximised).
 #include "Bake.h"
 #include "Canvas.h"
-#include "Gbk.h"
 #include "Motifs.h"
 #include "Palette.h"
+#include "platform/AnsiCodePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -470,9 +470,15 @@ void WriteIni(const SkinDesign& d, const QString& path) {
     key("Cmd.Left", QString::number(m.cmdLeft));
     num("Cmd.Width", m.cmdWidth);
     out.flush();
+    // A skin description must read back exactly as written: refuse text GBK cannot hold.
+    const QByteArray gbk = AnsiCodePage::FromUnicode(text);
+    if (AnsiCodePage::ToUnicode(gbk) != text) {
+        std::fprintf(stderr, "tembrisk-art: text not representable in GBK: %s\n", qPrintable(text));
+        std::exit(1);
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(ToGbk(text)) < 0) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(gbk) < 0) {
         std::fprintf(stderr, "tembrisk-art: cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
