@@ -69,7 +69,7 @@ for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 pids+=($!)
 WID=""
 for _ in $(seq 1 150); do
-  WID=$(xdotool search --name '^Tembrisk$' 2>/dev/null | head -1 || true)
+  WID=$(xdotool search --onlyvisible --name '^Tembrisk$' 2>/dev/null | head -1 || true)
   [[ -n $WID ]] && break
   sleep 0.1
 done
