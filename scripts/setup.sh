@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-webengine-dev libqt6svg6 qt6-image-formats-plugins
   libsqlcipher-dev sqlcipher libsodium-dev liblnk-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
