@@ -1,7 +1,7 @@
 // How fast the downloader saves a large body and how much memory it needs meanwhile: the body streams
 // into a part file, so the peak resident size must not grow with the body (run with --v=0 and compare
 // peak_rss_MiB between the 64 MiB and the 1 GiB case).
-#include "controls/bkDLControl.h"
+#include "controls/Downloader.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -84,11 +84,11 @@ void Download(benchmark::State& state) {
     static StreamingServer server;
     const qint64 bytes = state.range(0) << 20;
     QTemporaryDir dir;
-    bkDLControl control;
-    control.SetSaveFilePath(dir.path());
-    control.SetFileURL(server.Url(bytes));
+    Downloader control;
+    control.setSaveFilePath(dir.path());
+    control.setFileURL(server.Url(bytes));
     for (auto _ : state) {
-        if (!control.BeginDownload(true) || QFileInfo(control.SaveFileName()).size() != bytes) {
+        if (!control.beginDownload(true) || QFileInfo(control.saveFileName()).size() != bytes) {
             state.SkipWithError("the download did not save the whole body");
             break;
         }

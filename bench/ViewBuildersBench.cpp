@@ -27,18 +27,18 @@ const QByteArray kPassword = QByteArrayLiteral("bench-password");
 class NullGrid final : public GridView {
   public:
     explicit NullGrid(AppState& state) : state_(state) {}
-    void AddGameTile(const QString&, const QString&, const QString&, qint32) override { ++state_.TileIndex; }
-    void ParkTiles(int) override {}
-    void SetGridVisible(bool) override {}
-    void SetLoadingVisible(bool) override {}
-    void SetLoadingMax(int) override {}
-    void SetLoadingValue(int) override {}
-    int LoadingValue() const override { return 0; }
-    void SetListCaption(const QString&) override {}
-    void SetNextBatchVisible(bool) override {}
-    void SetPickForMeVisible(bool) override {}
-    void CancelPictureDownload() override {}
-    void StartPictureDownload(const QString&, const QString&) override {}
+    void addGameTile(const QString&, const QString&, const QString&, qint32) override { ++state_.tileIndex; }
+    void parkTiles(int) override {}
+    void setGridVisible(bool) override {}
+    void setLoadingVisible(bool) override {}
+    void setLoadingMax(int) override {}
+    void setLoadingValue(int) override {}
+    int loadingValue() const override { return 0; }
+    void setListCaption(const QString&) override {}
+    void setNextBatchVisible(bool) override {}
+    void setPickForMeVisible(bool) override {}
+    void cancelPictureDownload() override {}
+    void startPictureDownload(const QString&, const QString&) override {}
 
   private:
     AppState& state_;
@@ -75,16 +75,16 @@ struct Catalog {
         }
         const QString file = dir.filePath(QStringLiteral("Vellorin.ocx"));
         QString error;
-        if (!CatalogWriter::Write(file, kPassword, c, &error) ||
-            !state.CatalogConnection.Open(file, kPassword)) {
+        if (!CatalogWriter::write(file, kPassword, c, &error) ||
+            !state.catalogConnection.open(file, kPassword)) {
             std::fprintf(stderr, "cannot make the catalog: %s\n", qPrintable(error));
             std::abort();
         }
-        state.AppPath = dir.path() + QLatin1Char('/');
+        state.appPath = dir.path() + QLatin1Char('/');
     }
 };
 
-Catalog& Shared() {
+Catalog& shared() {
     static Catalog catalog;
     return catalog;
 }
@@ -101,7 +101,7 @@ constexpr PageCase kPages[] = {
 };
 
 void SetCachePages(Catalog& c, int pages) {
-    sqlite3_exec(c.state.CatalogConnection.Handle(),
+    sqlite3_exec(c.state.catalogConnection.handle(),
                  QStringLiteral("PRAGMA cache_size=%1").arg(pages).toUtf8().constData(), nullptr, nullptr,
                  nullptr);
 }
@@ -110,45 +110,45 @@ constexpr int kDefaultCache = -2000;     // SQLite's default: about 2 MB
 constexpr int kWholeFileCache = -131072; // 128 MB, more than the catalog
 
 void BuildPage(benchmark::State& run, PageCase page, int cachePages) {
-    Catalog& c = Shared();
+    Catalog& c = shared();
     SetCachePages(c, cachePages);
     const QString filter = QString::fromUtf8(page.filter);
     for (auto _ : run) {
         qint32 start = page.start;
-        c.views.ShowGames(start, filter);
-        benchmark::DoNotOptimize(c.state.TileIndex);
+        c.views.showGames(start, filter);
+        benchmark::DoNotOptimize(c.state.tileIndex);
     }
-    run.counters["tiles"] = double(c.state.TileIndex + 1);
+    run.counters["tiles"] = double(c.state.tileIndex + 1);
     SetCachePages(c, kDefaultCache);
 }
 
 // The queries of the same page with nothing around them.
 void BareQuery(benchmark::State& run, PageCase page) {
     using namespace CatalogSchema;
-    Catalog& c = Shared();
+    Catalog& c = shared();
     const QString text = QString::fromUtf8(page.filter);
     const bool filtered = !text.isEmpty();
     QString where;
     if (!filtered) {
-        where = IdRangeFilter(page.start, page.start + 31);
+        where = idRangeFilter(page.start, page.start + 31);
     } else if (text.startsWith(QLatin1Char('/'))) {
-        where = TagFilter(text.mid(1, text.size() - 2).toLongLong());
+        where = tagFilter(text.mid(1, text.size() - 2).toLongLong());
     } else {
-        where = CategoryFilter(text.toLongLong());
+        where = categoryFilter(text.toLongLong());
     }
     RecordSet rows;
     int read = 0;
     for (auto _ : run) {
-        rows.Open(filtered ? CountGamesWhere(where) : CountGames(), c.state.CatalogConnection);
-        benchmark::DoNotOptimize(rows.Field(0));
-        rows.Open(SelectGamesWhere(where), c.state.CatalogConnection);
-        for (int skip = filtered ? page.start - 1 : 0; skip > 0 && !rows.Eof(); --skip) {
-            rows.MoveNext();
+        rows.open(filtered ? countGamesWhere(where) : countGames(), c.state.catalogConnection);
+        benchmark::DoNotOptimize(rows.field(0));
+        rows.open(selectGamesWhere(where), c.state.catalogConnection);
+        for (int skip = filtered ? page.start - 1 : 0; skip > 0 && !rows.eof(); --skip) {
+            rows.moveNext();
         }
         read = 0;
-        for (; read < 32 && !rows.Eof(); ++read, rows.MoveNext()) {
-            benchmark::DoNotOptimize(rows.Field(kGameName));
-            benchmark::DoNotOptimize(rows.Field(kGamePicture));
+        for (; read < 32 && !rows.eof(); ++read, rows.moveNext()) {
+            benchmark::DoNotOptimize(rows.field(kGameName));
+            benchmark::DoNotOptimize(rows.field(kGamePicture));
         }
         rows.Close();
     }
@@ -158,25 +158,25 @@ void BareQuery(benchmark::State& run, PageCase page) {
 // The count query alone, with SQLite's default page cache and with one that holds the whole file:
 // every page of the catalog is decrypted again whenever it leaves the cache.
 void CountOnly(benchmark::State& run, int cachePages) {
-    Catalog& c = Shared();
+    Catalog& c = shared();
     SetCachePages(c, cachePages);
     RecordSet rows;
     for (auto _ : run) {
-        rows.Open(CatalogSchema::CountGames(), c.state.CatalogConnection);
-        benchmark::DoNotOptimize(rows.Field(0));
+        rows.open(CatalogSchema::countGames(), c.state.catalogConnection);
+        benchmark::DoNotOptimize(rows.field(0));
         rows.Close();
     }
     SetCachePages(c, kDefaultCache);
 }
 
 void BuildCategories(benchmark::State& run, qint32 startId) {
-    Catalog& c = Shared();
+    Catalog& c = shared();
     for (auto _ : run) {
         qint32 start = startId;
-        c.views.ShowCategories(start);
-        benchmark::DoNotOptimize(c.state.TileIndex);
+        c.views.showCategories(start);
+        benchmark::DoNotOptimize(c.state.tileIndex);
     }
-    run.counters["tiles"] = double(c.state.TileIndex + 1);
+    run.counters["tiles"] = double(c.state.tileIndex + 1);
 }
 
 const bool kRegistered = [] {
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // Make the catalog before anything is timed.
     std::fprintf(stderr, "catalog: %d games, %lld bytes\n", kGames,
-                 qlonglong(QFileInfo(Shared().dir.filePath(QStringLiteral("Vellorin.ocx"))).size()));
+                 qlonglong(QFileInfo(shared().dir.filePath(QStringLiteral("Vellorin.ocx"))).size()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -85,7 +85,7 @@ bool CompanionServer::Bind(QString* error) {
         return false;
     }
     QString storeError;
-    if (!statistics_.Open(StatisticsStore::FileIn(dataReal), false, &storeError)) {
+    if (!statistics_.open(StatisticsStore::FileIn(dataReal), false, &storeError)) {
         *error = QStringLiteral("cannot open the statistics in %1: %2").arg(dataReal, storeError);
         return false;
     }
@@ -150,7 +150,7 @@ void CompanionServer::Route() {
         res.set_content(kStatisticsPage, kHtml);
     });
     http_.Get(R"(/(swf|cards|pictures|web)/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::optional<QString> file = files_->Resolve(req.target);
+        const std::optional<QString> file = files_->resolve(req.target);
         QFile f(file.value_or(QString()));
         if (!file || !f.open(QIODevice::ReadOnly)) {
             res.status = 404;

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-std::optional<ServerOptions> ServerOptions::Parse(const QStringList& arguments, const QString& exeDir,
+std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, const QString& exeDir,
                                                   QString* error) {
     ServerOptions o;
     o.contentDir = QDir(exeDir).absoluteFilePath(QStringLiteral("../site"));

@@ -19,7 +19,7 @@ struct ServerOptions {
     QString installer; // relative to the web base, or an absolute address
 
     // `arguments` without the program name; `exeDir` is the executable's folder.
-    static std::optional<ServerOptions> Parse(const QStringList& arguments, const QString& exeDir,
+    static std::optional<ServerOptions> parse(const QStringList& arguments, const QString& exeDir,
                                               QString* error);
     static QString Usage();
 };

@@ -26,7 +26,7 @@ bool SafeSegments(const QStringList& segments) {
 
 SiteFiles::SiteFiles(const QString& root) : root_(QFileInfo(root).canonicalFilePath()) {}
 
-std::optional<QString> SiteFiles::Resolve(const std::string& target) const {
+std::optional<QString> SiteFiles::resolve(const std::string& target) const {
     if (root_.isEmpty()) {
         return std::nullopt;
     }

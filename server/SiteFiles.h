@@ -15,7 +15,7 @@ class SiteFiles final {
     explicit SiteFiles(const QString& root);
 
     // The canonical path of the file a target names, or nothing (answer 404).
-    std::optional<QString> Resolve(const std::string& target) const;
+    std::optional<QString> resolve(const std::string& target) const;
 
     static std::string MimeType(const QString& path);
     const QString& Root() const { return root_; }

@@ -7,13 +7,13 @@
 
 namespace {
 
-QString LastError(sqlite3* db) {
+QString lastError(sqlite3* db) {
     return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
 }
 
 bool Exec(sqlite3* db, const char* sql, QString* error) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        *error = LastError(db);
+        *error = lastError(db);
         return false;
     }
     return true;
@@ -29,7 +29,7 @@ QString StatisticsStore::FileIn(const QString& dataDir) {
     return dataDir + QStringLiteral("/statistics.sqlite");
 }
 
-bool StatisticsStore::Open(const QString& file, bool readOnly, QString* error) {
+bool StatisticsStore::open(const QString& file, bool readOnly, QString* error) {
     if (readOnly && !QFileInfo(file).isFile()) {
         *error = QStringLiteral("%1 does not exist yet").arg(file);
         return false;
@@ -37,7 +37,7 @@ bool StatisticsStore::Open(const QString& file, bool readOnly, QString* error) {
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db_, flags | SQLITE_OPEN_FULLMUTEX, nullptr) !=
         SQLITE_OK) {
-        *error = LastError(db_);
+        *error = lastError(db_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
         return false;
@@ -77,7 +77,7 @@ bool StatisticsStore::Count(const QString& query, QString* error) {
         sqlite3_finalize(stmt);
     }
     if (!ok) {
-        *error = LastError(db_);
+        *error = lastError(db_);
         sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
         return false;
     }
@@ -90,7 +90,7 @@ std::vector<std::pair<QString, qint64>> StatisticsStore::Counts(QString* error) 
     sqlite3_stmt* stmt = nullptr;
     if (!db_ || sqlite3_prepare_v2(db_, "select query, count from page_counts order by count desc, query", -1,
                                    &stmt, nullptr) != SQLITE_OK) {
-        *error = db_ ? LastError(db_) : QStringLiteral("the statistics file is not open");
+        *error = db_ ? lastError(db_) : QStringLiteral("the statistics file is not open");
         return rows;
     }
     int rc = SQLITE_OK;
@@ -100,7 +100,7 @@ std::vector<std::pair<QString, qint64>> StatisticsStore::Counts(QString* error) 
                           sqlite3_column_int64(stmt, 1));
     }
     if (rc != SQLITE_DONE) {
-        *error = LastError(db_);
+        *error = lastError(db_);
     }
     sqlite3_finalize(stmt);
     return rows;

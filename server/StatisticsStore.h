@@ -21,7 +21,7 @@ class StatisticsStore final {
     static QString FileIn(const QString& dataDir);
 
     // Creates the file and its table when needed. `readOnly` opens an existing file only.
-    bool Open(const QString& file, bool readOnly, QString* error);
+    bool open(const QString& file, bool readOnly, QString* error);
     bool Count(const QString& query, QString* error);
     // Highest count first, then by query.
     std::vector<std::pair<QString, qint64>> Counts(QString* error) const;

@@ -47,7 +47,7 @@ std::string PrintableKey(const QString& key) {
 int Stats(const ServerOptions& options) {
     StatisticsStore store;
     QString error;
-    if (!store.Open(StatisticsStore::FileIn(options.dataDir), true, &error)) {
+    if (!store.open(StatisticsStore::FileIn(options.dataDir), true, &error)) {
         Line(stderr, "tembrisk-server: no statistics: " + error.toStdString());
         return 0;
     }
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString error;
     const auto options =
-        ServerOptions::Parse(app.arguments().mid(1), QCoreApplication::applicationDirPath(), &error);
+        ServerOptions::parse(app.arguments().mid(1), QCoreApplication::applicationDirPath(), &error);
     if (!options) {
         Line(stderr, error.toStdString());
         return 2;

@@ -1,4 +1,4 @@
-#include "app/Main.h"
+#include "app/Application.h"
 
 #include <QApplication>
 
@@ -15,5 +15,5 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tembrisk"));
-    return Main(app);
+    return runApplication(app);
 }

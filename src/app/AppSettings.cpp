@@ -5,7 +5,7 @@
 namespace {
 
 void Override(IniFile& config, const char* section, const char* key, QString& value) {
-    QString read = config.ReadString(QLatin1String(section), QLatin1String(key), 1024);
+    QString read = config.readString(QLatin1String(section), QLatin1String(key), 1024);
     read.remove(QChar(0));
     read = read.trimmed();
     if (!read.isEmpty()) {
@@ -15,13 +15,13 @@ void Override(IniFile& config, const char* section, const char* key, QString& va
 
 } // namespace
 
-AppSettings AppSettings::Read(IniFile& config) {
+AppSettings AppSettings::read(IniFile& config) {
     AppSettings s;
-    Override(config, "Network", "DiscoveryUrl", s.DiscoveryUrl);
-    Override(config, "Network", "DefaultServerUrl", s.DefaultServerUrl);
-    Override(config, "Network", "SwfHostUrl", s.SwfHostUrl);
-    Override(config, "Network", "CardSiteUrl", s.CardSiteUrl);
-    Override(config, "Network", "UpdatePublicKey", s.UpdatePublicKey);
-    Override(config, "Catalog", "Password", s.CatalogPassword);
+    Override(config, "Network", "DiscoveryUrl", s.discoveryUrl);
+    Override(config, "Network", "DefaultServerUrl", s.defaultServerUrl);
+    Override(config, "Network", "SwfHostUrl", s.swfHostUrl);
+    Override(config, "Network", "CardSiteUrl", s.cardSiteUrl);
+    Override(config, "Network", "UpdatePublicKey", s.updatePublicKey);
+    Override(config, "Catalog", "Password", s.catalogPassword);
     return s;
 }

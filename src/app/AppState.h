@@ -11,38 +11,38 @@
 #include <QStringList>
 
 // Missing tile pictures waiting for download, with the tile slot each belongs to. Entries
-// [0, Last] are queued; Pos is -1 when nothing is queued, the last queued entry while a view is
+// [0, last] are queued; position is -1 when nothing is queued, the last queued entry while a view is
 // built, and the entry being fetched afterwards; Hold stops the chain while a view is built.
 struct PictureQueue {
     static constexpr int kCapacity = 51;
-    QStringList Urls;
-    QList<qint16> Tiles;
-    qint32 Pos = -1;
-    qint32 Last = -1;
-    bool Hold = false;
+    QStringList urls;
+    QList<qint16> tiles;
+    qint32 position = -1;
+    qint32 last = -1;
+    bool held = false;
 
-    void Clear() {
-        Urls.clear();
-        Tiles.clear();
-        Pos = -1;
-        Last = -1;
+    void clear() {
+        urls.clear();
+        tiles.clear();
+        position = -1;
+        last = -1;
     }
 
-    // Queues one picture at Pos + 1. False, and nothing queued, when all kCapacity positions are
+    // Queues one picture at position + 1. False, and nothing queued, when all kCapacity positions are
     // taken (the tile then keeps its placeholder).
-    bool Append(const QString& url, qint16 tile) {
-        if (Pos < -1 || Pos + 1 >= kCapacity) {
+    bool append(const QString& url, qint16 tile) {
+        if (position < -1 || position + 1 >= kCapacity) {
             return false;
         }
-        ++Pos;
-        if (Urls.size() <= Pos) {
-            Urls.resize(Pos + 1);
+        ++position;
+        if (urls.size() <= position) {
+            urls.resize(position + 1);
         }
-        if (Tiles.size() <= Pos) {
-            Tiles.resize(Pos + 1);
+        if (tiles.size() <= position) {
+            tiles.resize(position + 1);
         }
-        Urls[Pos] = url;
-        Tiles[Pos] = tile;
+        urls[position] = url;
+        tiles[position] = tile;
         return true;
     }
 };
@@ -50,42 +50,42 @@ struct PictureQueue {
 // Everything that lives for the whole run and that several windows and views share. Start-up fills
 // it; one instance is handed by reference to whoever needs it (there is no global accessor).
 struct AppState {
-    QString AppPath;   // program folder, always ending in "/"
-    QString ServerUrl; // web base address from discovery; may be empty (offline)
-    QString CaptionFontFamily; // empty when no caption font could be chosen
-    qint16 PageSize = 32;
-    qint32 TileIndex = 0;
-    bool IconState = false; // large tile pictures
+    QString appPath;   // program folder, always ending in "/"
+    QString serverUrl; // web base address from discovery; may be empty (offline)
+    QString captionFontFamily; // empty when no caption font could be chosen
+    qint16 pageSize = 32;
+    qint32 tileIndex = 0;
+    bool iconState = false; // large tile pictures
 
-    CatalogDatabase CatalogConnection;
-    RecordSet GameRecordset;
-    RecordSet ListRecordset;
-    RecordSet LabelRecordset;
+    CatalogDatabase catalogConnection;
+    RecordSet gameRecordset;
+    RecordSet listRecordset;
+    RecordSet labelRecordset;
 
-    IniFile ConfigFile;
-    AppSettings Settings;
+    IniFile configFile;
+    AppSettings settings;
 
-    QString SkinName;
-    QRgb CaptionColor = 0xFF000000u;
-    quint32 BreadcrumbColor = 0xC0C0C0u; // OLE colour, see platform/OleColor.h
+    QString skinName;
+    QRgb captionColor = 0xFF000000u;
+    quint32 BreadcrumbColor = 0xC0C0C0u; // OLE colour, see platform/BgrColor.h
 
-    qint32 NextPageStart = 1;
-    bool HomeView = false;
-    bool AllGamesView = false;
-    bool CategoryView = false;
-    bool RandomView = false;
-    bool CatalogBusy = false;
-    QString Breadcrumb;
-    QString GameFilter;
-    QString GameFilterText;
-    PictureQueue Pictures;
+    qint32 nextPageStart = 1;
+    bool homeView = false;
+    bool allGamesView = false;
+    bool categoryView = false;
+    bool randomView = false;
+    bool catalogBusy = false;
+    QString breadcrumb;
+    QString gameFilter;
+    QString gameFilterText;
+    PictureQueue pictures;
 
     // The game being launched (filled by the launcher, read by the player window).
-    QString CurrentGameName;
-    QString CurrentGameInstructions;
-    QString CurrentGameIntroduction;
-    QString CurrentGameAddress;
-    QString CurrentGameIdText;
+    QString currentGameName;
+    QString currentGameInstructions;
+    QString currentGameIntroduction;
+    QString currentGameAddress;
+    QString currentGameIdText;
 
-    bool UsesDefaultSkin() const { return SkinName.isEmpty() || SkinName == QStringLiteral("默认"); }
+    bool usesDefaultSkin() const { return skinName.isEmpty() || skinName == QStringLiteral("默认"); }
 };

@@ -1,6 +1,6 @@
 #include "app/IniFile.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/Gbk.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ bool SameName(QByteArrayView ansi, const QString& name) {
     if (ansi.size() < name.size() / 2 || ansi.size() > name.size() * 4 + 4) {
         return false;
     }
-    return AnsiCodePage::ToUnicode(ansi.toByteArray()).compare(name, Qt::CaseInsensitive) == 0;
+    return Gbk::toUnicode(ansi.toByteArray()).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 struct Line {
@@ -47,7 +47,7 @@ struct Location {
     qsizetype valueEnd = 0;   // end of the line's text
 };
 
-Location Find(const QByteArray& data, const QString& section, const QString& key) {
+Location find(const QByteArray& data, const QString& section, const QString& key) {
     Location loc;
     bool inSection = false;
     bool sectionDone = false;
@@ -100,7 +100,7 @@ Location Find(const QByteArray& data, const QString& section, const QString& key
 }
 
 std::optional<QByteArray> ValueOf(const QByteArray& data, const QString& section, const QString& key) {
-    Location loc = Find(data, section, key);
+    Location loc = find(data, section, key);
     if (!loc.keyFound) {
         return std::nullopt;
     }
@@ -122,7 +122,7 @@ QByteArray CutToBytes(const QByteArray& value, qsizetype limit) {
 
 } // namespace
 
-void IniFile::SpecifyIni(const QString& filePathName) {
+void IniFile::specifyIni(const QString& filePathName) {
     QString p = filePathName;
     while (p.startsWith(QLatin1Char(' '))) {
         p.remove(0, 1);
@@ -134,7 +134,7 @@ void IniFile::SpecifyIni(const QString& filePathName) {
     cacheValid_ = false;
 }
 
-bool IniFile::NoIniFile() {
+bool IniFile::noIniFile() {
     if (!path_.isEmpty()) {
         ErrorMsg.clear();
         return false;
@@ -143,7 +143,7 @@ bool IniFile::NoIniFile() {
     return true;
 }
 
-const QByteArray* IniFile::Contents() {
+const QByteArray* IniFile::contents() {
     QFileInfo info(path_);
     if (path_.isEmpty() || !info.isFile()) {
         cacheValid_ = false;
@@ -164,11 +164,11 @@ const QByteArray* IniFile::Contents() {
     return &cache_;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key, int size) {
-    if (NoIniFile()) {
+QString IniFile::readString(const QString& section, const QString& key, int size) {
+    if (noIniFile()) {
         return {};
     }
-    const QByteArray* data = Contents();
+    const QByteArray* data = contents();
     if (data == nullptr || size <= 0) {
         return {};
     }
@@ -176,11 +176,11 @@ QString IniFile::ReadString(const QString& section, const QString& key, int size
     if (!value) {
         return {};
     }
-    return AnsiCodePage::ToUnicode(CutToBytes(*value, size - 1));
+    return Gbk::toUnicode(CutToBytes(*value, size - 1));
 }
 
-qint32 IniFile::ProfileInt(const QString& section, const QString& key, qint32 fallback) {
-    const QByteArray* data = path_.isEmpty() ? nullptr : Contents();
+qint32 IniFile::profileInt(const QString& section, const QString& key, qint32 fallback) {
+    const QByteArray* data = path_.isEmpty() ? nullptr : contents();
     if (data == nullptr) {
         return fallback;
     }
@@ -201,12 +201,12 @@ qint32 IniFile::ProfileInt(const QString& section, const QString& key, qint32 fa
     return static_cast<qint32>(negative ? 0u - result : result);
 }
 
-qint32 IniFile::ReadInt(const QString& section, const QString& key) {
-    qint32 value = ProfileInt(section, key, 0);
+qint32 IniFile::readInt(const QString& section, const QString& key) {
+    qint32 value = profileInt(section, key, 0);
     if (value != 0) {
         return value;
     }
-    value = ProfileInt(section, key, 1);
+    value = profileInt(section, key, 1);
     if (value != 1) {
         return value;
     }
@@ -214,8 +214,8 @@ qint32 IniFile::ReadInt(const QString& section, const QString& key) {
     return 0;
 }
 
-bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    if (NoIniFile()) {
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    if (noIniFile()) {
         return false;
     }
     QByteArray data;
@@ -230,15 +230,15 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
             data = existing.readAll();
         }
     }
-    const QByteArray ansiValue = AnsiCodePage::FromUnicode(value);
-    Location loc = Find(data, section, key);
+    const QByteArray ansiValue = Gbk::fromUnicode(value);
+    Location loc = find(data, section, key);
     if (loc.keyFound) {
         data.replace(loc.valueBegin, loc.valueEnd - loc.valueBegin, ansiValue);
     } else {
-        QByteArray keyLine = AnsiCodePage::FromUnicode(key) + '=' + ansiValue + "\r\n";
+        QByteArray keyLine = Gbk::fromUnicode(key) + '=' + ansiValue + "\r\n";
         qsizetype at = loc.sectionFound ? loc.insertAt : data.size();
         if (!loc.sectionFound) {
-            keyLine.prepend("[" + AnsiCodePage::FromUnicode(section) + "]\r\n");
+            keyLine.prepend("[" + Gbk::fromUnicode(section) + "]\r\n");
         }
         if (at > 0 && data.at(at - 1) != '\n') {
             keyLine.prepend("\r\n");

@@ -17,21 +17,21 @@ public:
     static inline const QString kWriteError = QStringLiteral("写入失败");
     static inline const QString kReadIntError = QStringLiteral("不能读取");
 
-    void SpecifyIni(const QString& filePathName);
-    QString FilePath() const { return path_; }
+    void specifyIni(const QString& filePathName);
+    QString filePath() const { return path_; }
 
-    bool WriteString(const QString& section, const QString& key, const QString& value);
-    QString ReadString(const QString& section, const QString& key, int size);
-    qint32 ReadInt(const QString& section, const QString& key);
+    bool writeString(const QString& section, const QString& key, const QString& value);
+    QString readString(const QString& section, const QString& key, int size);
+    qint32 readInt(const QString& section, const QString& key);
 
-    QString ErrorMsg;
+    QString errorMessage;
 
 private:
-    bool NoIniFile();
+    bool noIniFile();
     // GetPrivateProfileInt: the key's leading decimal number; `fallback` when the file, the key or
     // its value is missing.
-    qint32 ProfileInt(const QString& section, const QString& key, qint32 fallback);
-    const QByteArray* Contents();
+    qint32 profileInt(const QString& section, const QString& key, qint32 fallback);
+    const QByteArray* contents();
 
     QString path_;
     // The last contents read, reused while the file's size and time stay the same.

@@ -11,7 +11,7 @@ bool Ready() {
 
 // Strict base64: surrounding whitespace is tolerated (files end in a newline), anything else that is
 // not base64 makes the value unusable instead of being skipped.
-std::optional<QByteArray> Decode(const QByteArray& text) {
+std::optional<QByteArray> decode(const QByteArray& text) {
     const auto result =
         QByteArray::fromBase64Encoding(text.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     if (!result) {
@@ -28,7 +28,7 @@ void SetError(QString* error, const QString& text) {
 
 // The 64-byte libsodium secret key from either accepted form.
 std::optional<QByteArray> SecretKey(const QByteArray& secretKeyBase64) {
-    const auto raw = Decode(secretKeyBase64);
+    const auto raw = decode(secretKeyBase64);
     if (!raw || !Ready()) {
         return std::nullopt;
     }
@@ -55,7 +55,7 @@ std::optional<QByteArray> SecretKey(const QByteArray& secretKeyBase64) {
 
 } // namespace
 
-std::optional<KeyPair> GenerateKeyPair() {
+std::optional<KeyPair> generateKeyPair() {
     if (!Ready()) {
         return std::nullopt;
     }
@@ -68,7 +68,7 @@ std::optional<KeyPair> GenerateKeyPair() {
     return pair;
 }
 
-std::optional<QByteArray> PublicKeyOf(const QByteArray& secretKeyBase64) {
+std::optional<QByteArray> publicKeyOf(const QByteArray& secretKeyBase64) {
     auto sk = SecretKey(secretKeyBase64);
     if (!sk) {
         return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<QByteArray> PublicKeyOf(const QByteArray& secretKeyBase64) {
     return pk.toBase64();
 }
 
-std::optional<QByteArray> Sign(const QByteArray& data, const QByteArray& secretKeyBase64, QString* error) {
+std::optional<QByteArray> sign(const QByteArray& data, const QByteArray& secretKeyBase64, QString* error) {
     auto sk = SecretKey(secretKeyBase64);
     if (!sk) {
         SetError(error, QStringLiteral("the secret key is not a base64 Ed25519 secret key"));
@@ -94,13 +94,13 @@ std::optional<QByteArray> Sign(const QByteArray& data, const QByteArray& secretK
     return sig.toBase64() + '\n';
 }
 
-bool Verify(const QByteArray& data, const QByteArray& signatureFile, const QByteArray& publicKeyBase64,
+bool verify(const QByteArray& data, const QByteArray& signatureFile, const QByteArray& publicKeyBase64,
             QString* error) {
     if (!Ready()) {
         SetError(error, QStringLiteral("the signature library cannot start"));
         return false;
     }
-    const auto pk = Decode(publicKeyBase64);
+    const auto pk = decode(publicKeyBase64);
     if (!pk || pk->size() != crypto_sign_PUBLICKEYBYTES) {
         SetError(error, QStringLiteral("the public key is not a base64 Ed25519 public key"));
         return false;
@@ -109,7 +109,7 @@ bool Verify(const QByteArray& data, const QByteArray& signatureFile, const QByte
         SetError(error, QStringLiteral("the signature is missing"));
         return false;
     }
-    const auto sig = Decode(signatureFile);
+    const auto sig = decode(signatureFile);
     if (!sig || sig->size() != crypto_sign_BYTES) {
         SetError(error, QStringLiteral("the signature is not a base64 Ed25519 signature"));
         return false;

@@ -17,18 +17,18 @@ struct KeyPair {
 };
 
 // A fresh key pair, or nothing when the crypto library cannot start.
-std::optional<KeyPair> GenerateKeyPair();
+std::optional<KeyPair> generateKeyPair();
 
 // The public key that belongs to a secret key, base64; nothing when the secret key is malformed.
-std::optional<QByteArray> PublicKeyOf(const QByteArray& secretKeyBase64);
+std::optional<QByteArray> publicKeyOf(const QByteArray& secretKeyBase64);
 
 // The contents of a signature file for `data` (base64 and a newline), or nothing with `error` set.
-std::optional<QByteArray> Sign(const QByteArray& data, const QByteArray& secretKeyBase64, QString* error);
+std::optional<QByteArray> sign(const QByteArray& data, const QByteArray& secretKeyBase64, QString* error);
 
 // True only when `signatureFile` is a well-formed signature of exactly `data` by the holder of
 // `publicKeyBase64`. Every other case (malformed key, missing or garbage signature, changed data)
 // is false with `error` saying which.
-bool Verify(const QByteArray& data, const QByteArray& signatureFile, const QByteArray& publicKeyBase64,
+bool verify(const QByteArray& data, const QByteArray& signatureFile, const QByteArray& publicKeyBase64,
             QString* error);
 
 } // namespace UpdateSignature

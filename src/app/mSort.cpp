@@ -9,11 +9,11 @@ int Compare(const QString& a, const QString& b) {
 
 } // namespace
 
-void SwapStrings(QStringList& list, int a, int b) {
+void swapStrings(QStringList& list, int a, int b) {
     list.swapItemsAt(a, b);
 }
 
-void SortStrings(QStringList& list, int low, int high) {
+void sortStrings(QStringList& list, int low, int high) {
     if (low < 0 || high >= list.size() || low >= high) {
         return;
     }
@@ -28,20 +28,20 @@ void SortStrings(QStringList& list, int low, int high) {
             --j;
         }
         if (i <= j) {
-            SwapStrings(list, i, j);
+            swapStrings(list, i, j);
             ++i;
             --j;
         }
     } while (j >= i);
     if (i < high) {
-        SortStrings(list, i, high);
+        sortStrings(list, i, high);
     }
     if (low < j) {
-        SortStrings(list, low, j);
+        sortStrings(list, low, j);
     }
 }
 
-int FindString(const QStringList& list, const QString& name) {
+int findString(const QStringList& list, const QString& name) {
     int lo = 0;
     int hi = int(list.size()) - 1;
     while (hi >= lo) {

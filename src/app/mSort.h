@@ -6,9 +6,9 @@
 namespace mSort {
 
 // Quicksort of list[low..high], middle element as pivot; exchanges string handles, never characters.
-void SortStrings(QStringList& list, int low, int high);
-void SwapStrings(QStringList& list, int a, int b);
+void sortStrings(QStringList& list, int low, int high);
+void swapStrings(QStringList& list, int a, int b);
 // Binary search in a list sorted by SortStrings; -1 when absent.
-int FindString(const QStringList& list, const QString& name);
+int findString(const QStringList& list, const QString& name);
 
 } // namespace mSort

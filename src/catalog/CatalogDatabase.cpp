@@ -15,7 +15,7 @@ void CatalogDatabase::Close() {
     }
 }
 
-bool CatalogDatabase::Open(const QString& file, const QByteArray& password) {
+bool CatalogDatabase::open(const QString& file, const QByteArray& password) {
     Close();
     error_.clear();
     if (!QFileInfo(file).isFile()) {

@@ -19,53 +19,53 @@ std::optional<QString> OptionalText(const QVariant& v) {
 bool ReadEntries(const QString& sql, const CatalogDatabase& db, std::vector<CatalogEntry>& out,
                  QString* error) {
     RecordSet rs;
-    if (!rs.Open(sql, db)) {
+    if (!rs.open(sql, db)) {
         if (error) {
-            *error = rs.LastError();
+            *error = rs.lastError();
         }
         return false;
     }
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        out.push_back({qint32(rs.Field(CatalogSchema::kListId).toLongLong()),
-                       rs.Field(CatalogSchema::kListName).toString(),
-                       rs.Field(CatalogSchema::kListPicture).toString()});
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        out.push_back({qint32(rs.field(CatalogSchema::kListId).toLongLong()),
+                       rs.field(CatalogSchema::kListName).toString(),
+                       rs.field(CatalogSchema::kListPicture).toString()});
     }
     return true;
 }
 
 } // namespace
 
-std::optional<CatalogContents> Read(const QString& path, const QByteArray& password, QString* error) {
+std::optional<CatalogContents> read(const QString& path, const QByteArray& password, QString* error) {
     CatalogDatabase db;
-    if (!db.Open(path, password)) {
+    if (!db.open(path, password)) {
         if (error) {
-            *error = db.LastError();
+            *error = db.lastError();
         }
         return std::nullopt;
     }
     CatalogContents c;
     RecordSet games;
-    if (!games.Open(CatalogSchema::SelectAllGames(), db)) {
+    if (!games.open(CatalogSchema::selectAllGames(), db)) {
         if (error) {
-            *error = games.LastError();
+            *error = games.lastError();
         }
         return std::nullopt;
     }
-    for (games.MoveFirst(); !games.Eof(); games.MoveNext()) {
+    for (games.moveFirst(); !games.eof(); games.moveNext()) {
         CatalogGame g;
-        g.id = qint32(games.Field(CatalogSchema::kGameId).toLongLong());
-        g.name = games.Field(CatalogSchema::kGameName).toString();
-        g.category = games.Field(CatalogSchema::kGameCategoryColumn).toString();
-        g.tags = OptionalText(games.Field(CatalogSchema::kGameTagsColumn));
-        g.sizeText = OptionalText(games.Field(CatalogSchema::kGameSizeColumn));
-        g.description = OptionalText(games.Field(CatalogSchema::kGameDescriptionColumn));
-        g.introduction = OptionalText(games.Field(CatalogSchema::kGameIntroduction));
-        g.instructions = OptionalText(games.Field(CatalogSchema::kGameInstructions));
-        g.gameAddress = OptionalText(games.Field(CatalogSchema::kGameAddress));
-        g.pictureAddress = games.Field(CatalogSchema::kGamePicture).toString();
+        g.id = qint32(games.field(CatalogSchema::kGameId).toLongLong());
+        g.name = games.field(CatalogSchema::kGameName).toString();
+        g.category = games.field(CatalogSchema::kGameCategoryColumn).toString();
+        g.tags = OptionalText(games.field(CatalogSchema::kGameTagsColumn));
+        g.sizeText = OptionalText(games.field(CatalogSchema::kGameSizeColumn));
+        g.description = OptionalText(games.field(CatalogSchema::kGameDescriptionColumn));
+        g.introduction = OptionalText(games.field(CatalogSchema::kGameIntroduction));
+        g.instructions = OptionalText(games.field(CatalogSchema::kGameInstructions));
+        g.gameAddress = OptionalText(games.field(CatalogSchema::kGameAddress));
+        g.pictureAddress = games.field(CatalogSchema::kGamePicture).toString();
         c.games.push_back(std::move(g));
     }
-    if (!ReadEntries(CatalogSchema::SelectCategories(), db, c.categories, error) ||
+    if (!ReadEntries(CatalogSchema::selectCategories(), db, c.categories, error) ||
         !ReadEntries(QStringLiteral("select * from GameLabel"), db, c.tags, error)) {
         return std::nullopt;
     }

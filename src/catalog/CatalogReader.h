@@ -12,6 +12,6 @@
 // or a table cannot be read; `error` then says why (never with the password in it).
 namespace CatalogReader {
 
-std::optional<CatalogContents> Read(const QString& path, const QByteArray& password, QString* error);
+std::optional<CatalogContents> read(const QString& path, const QByteArray& password, QString* error);
 
 } // namespace CatalogReader

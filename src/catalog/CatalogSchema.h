@@ -20,41 +20,41 @@ inline const QString kGameCategoryColumn = QStringLiteral("分类");
 inline const QString kGameTagsColumn = QStringLiteral("游戏标签");
 inline const QString kGameSizeColumn = QStringLiteral("软件大小");
 inline const QString kGameDescriptionColumn = QStringLiteral("软件简介");
-// GameList and GameLabel: ID, name, picture path.
+// GameList and GameLabel: id, name, picture path.
 inline constexpr int kListId = 0;
 inline constexpr int kListName = 1;
 inline constexpr int kListPicture = 2;
 
 inline const QString kNotAvailable = QStringLiteral("暂无");
 
-inline QString Num(qint64 n) {
+inline QString num(qint64 n) {
     return QString::number(n);
 }
 
-inline QString SelectAllGames() { return QStringLiteral("select * from GameTable"); }
-inline QString CountGames() { return QStringLiteral("select count(*) from GameTable "); }
-inline QString CountGamesWhere(const QString& filter) { return QStringLiteral("select count(*) from GameTable where ") + filter; }
-inline QString SelectGamesWhere(const QString& filter) { return QStringLiteral("select * from GameTable where ") + filter; }
-inline QString SelectRandomGame(qint64 id) { return QStringLiteral("select * from GameTable where ID = ") + Num(id); }
-inline QString SelectGame(qint64 id) { return QStringLiteral("select * from GameTable where ID=") + Num(id); }
-inline QString CountCategories() { return QStringLiteral("select count(*) from GameList "); }
-inline QString SelectCategories() { return QStringLiteral("select * from GameList where 1=1"); }
-inline QString SelectCategory(const QString& position3Value) { return QStringLiteral("select * from GameList where ID=") + position3Value; }
-inline QString CountTags() { return QStringLiteral("select count(*) from GameLabel "); }
-inline QString SelectTagRange(qint64 first, qint64 last) {
-    return QStringLiteral("select * from GameLabel where  ID >=") + Num(first) + QStringLiteral(" and ID <=") + Num(last);
+inline QString selectAllGames() { return QStringLiteral("select * from GameTable"); }
+inline QString countGames() { return QStringLiteral("select count(*) from GameTable "); }
+inline QString countGamesWhere(const QString& filter) { return QStringLiteral("select count(*) from GameTable where ") + filter; }
+inline QString selectGamesWhere(const QString& filter) { return QStringLiteral("select * from GameTable where ") + filter; }
+inline QString selectRandomGame(qint64 id) { return QStringLiteral("select * from GameTable where ID = ") + num(id); }
+inline QString selectGame(qint64 id) { return QStringLiteral("select * from GameTable where ID=") + num(id); }
+inline QString countCategories() { return QStringLiteral("select count(*) from GameList "); }
+inline QString selectCategories() { return QStringLiteral("select * from GameList where 1=1"); }
+inline QString selectCategory(const QString& position3Value) { return QStringLiteral("select * from GameList where ID=") + position3Value; }
+inline QString countTags() { return QStringLiteral("select count(*) from GameLabel "); }
+inline QString selectTagRange(qint64 first, qint64 last) {
+    return QStringLiteral("select * from GameLabel where  ID >=") + num(first) + QStringLiteral(" and ID <=") + num(last);
 }
-inline QString SelectTag(qint64 id) { return QStringLiteral("select * from GameLabel where id=") + Num(id); }
+inline QString selectTag(qint64 id) { return QStringLiteral("select * from GameLabel where id=") + num(id); }
 
 // Filters for the WHERE clause of the game lists.
-inline QString IdRangeFilter(qint64 first, qint64 last) {
-    return QStringLiteral("ID >=") + Num(first) + QStringLiteral(" and ID <=") + Num(last);
+inline QString idRangeFilter(qint64 first, qint64 last) {
+    return QStringLiteral("ID >=") + num(first) + QStringLiteral(" and ID <=") + num(last);
 }
-inline QString CategoryFilter(qint64 category) {
-    return QStringLiteral("分类=\"") + Num(category) + QStringLiteral("\"");
+inline QString categoryFilter(qint64 category) {
+    return QStringLiteral("分类=\"") + num(category) + QStringLiteral("\"");
 }
-inline QString TagFilter(qint64 tag) {
-    return QStringLiteral("游戏标签 LIKE '%/") + Num(tag) + QStringLiteral("/%'");
+inline QString tagFilter(qint64 tag) {
+    return QStringLiteral("游戏标签 LIKE '%/") + num(tag) + QStringLiteral("/%'");
 }
 
 } // namespace CatalogSchema

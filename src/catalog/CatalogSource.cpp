@@ -44,7 +44,7 @@ class Reader {
         return qint32(v.toDouble());
     }
 
-    QString Text(const QString& key) {
+    QString text(const QString& key) {
         const QJsonValue v = object_.value(key);
         if (!v.isString()) {
             Report(key, v.isUndefined() ? QStringLiteral("is missing") : QStringLiteral("must be a text"));
@@ -137,8 +137,8 @@ std::vector<CatalogEntry> ReadEntries(const QJsonObject& root, const QString& ta
         Reader r(array.at(i).toObject(), EntryWhere(table, i), problems);
         CatalogEntry e;
         e.id = r.Int(QStringLiteral("id"));
-        e.name = r.Text(QStringLiteral("name"));
-        e.picture = r.Text(QStringLiteral("picture"));
+        e.name = r.text(QStringLiteral("name"));
+        e.picture = r.text(QStringLiteral("picture"));
         r.CheckKeys(kEntryKeys);
         entries.push_back(e);
     }
@@ -163,7 +163,7 @@ std::vector<CatalogGame> ReadGames(const QJsonObject& root, std::vector<Problem>
         CatalogGame g;
         g.id = r.Int(QStringLiteral("id"));
         r.SetWhere(GameWhere(i, g.id));
-        g.name = r.Text(QStringLiteral("name"));
+        g.name = r.text(QStringLiteral("name"));
         g.category = QString::number(r.Int(QStringLiteral("category")));
         g.tags = TagText(r.IntList(QStringLiteral("tags")));
         g.sizeText = r.OptionalText(QStringLiteral("size"));
@@ -171,7 +171,7 @@ std::vector<CatalogGame> ReadGames(const QJsonObject& root, std::vector<Problem>
         g.introduction = r.OptionalText(QStringLiteral("introduction"));
         g.instructions = r.OptionalText(QStringLiteral("instructions"));
         g.gameAddress = r.OptionalText(QStringLiteral("address"));
-        g.pictureAddress = r.Text(QStringLiteral("picture"));
+        g.pictureAddress = r.text(QStringLiteral("picture"));
         r.CheckKeys(kGameKeys);
         games.push_back(g);
     }
@@ -204,7 +204,7 @@ bool IsAbsoluteAddress(const QString& address) {
 
 } // namespace
 
-std::vector<Problem> Check(const CatalogContents& c) {
+std::vector<Problem> check(const CatalogContents& c) {
     std::vector<Problem> out;
     CheckEntries(c.categories, QStringLiteral("categories"), out);
     CheckEntries(c.tags, QStringLiteral("tags"), out);
@@ -266,7 +266,7 @@ std::vector<Problem> Check(const CatalogContents& c) {
     return out;
 }
 
-Parsed Parse(const QByteArray& json) {
+Parsed parse(const QByteArray& json) {
     Parsed parsed;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
@@ -291,7 +291,7 @@ Parsed Parse(const QByteArray& json) {
         }
     }
     if (parsed.problems.empty()) {
-        parsed.problems = Check(parsed.contents);
+        parsed.problems = check(parsed.contents);
     }
     return parsed;
 }
@@ -374,7 +374,7 @@ QByteArray EntriesJson(const std::vector<CatalogEntry>& entries) {
 
 } // namespace
 
-QByteArray ToJson(const CatalogContents& c) {
+QByteArray toJson(const CatalogContents& c) {
     QByteArray out = "{\n  \"categories\": [\n";
     out += EntriesJson(c.categories);
     out += "\n  ],\n  \"tags\": [\n";

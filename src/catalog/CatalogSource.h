@@ -11,15 +11,15 @@
 //   {"categories": [{"id", "name", "picture"}], "tags": [{"id", "name", "picture"}],
 //    "games": [{"id", "name", "category", "tags": [n, ...], "size", "description", "introduction",
 //               "instructions", "address", "picture"}]}
-// where the five optional game texts may be null. Parse() turns it into CatalogContents and checks
-// every invariant the views rely on; ToJson() writes contents back in one canonical layout, so a
+// where the five optional game texts may be null. parse() turns it into CatalogContents and checks
+// every invariant the views rely on; toJson() writes contents back in one canonical layout, so a
 // source kept in that layout survives build and dump byte for byte.
 namespace CatalogSource {
 
 struct Problem {
     QString where; // "games[12] (id 12)", "categories[3]", or "" for the document
     QString what;  // names the field and what is wrong with it
-    QString Text() const { return where.isEmpty() ? what : where + QStringLiteral(": ") + what; }
+    QString text() const { return where.isEmpty() ? what : where + QStringLiteral(": ") + what; }
 };
 
 struct Parsed {
@@ -28,12 +28,12 @@ struct Parsed {
     bool Ok() const { return problems.empty(); }
 };
 
-Parsed Parse(const QByteArray& json);
+Parsed parse(const QByteArray& json);
 
 // Invariants on contents however they were made: IDs 1..n in table order, names and pictures present,
 // every game's category and tags existing, tags written "/n/…/", relative addresses beginning "/".
-std::vector<Problem> Check(const CatalogContents& contents);
+std::vector<Problem> check(const CatalogContents& contents);
 
-QByteArray ToJson(const CatalogContents& contents);
+QByteArray toJson(const CatalogContents& contents);
 
 } // namespace CatalogSource

@@ -82,7 +82,7 @@ bool Fill(sqlite3* db, const CatalogContents& c) {
 
 } // namespace
 
-bool Write(const QString& path, const QByteArray& password, const CatalogContents& contents, QString* error) {
+bool write(const QString& path, const QByteArray& password, const CatalogContents& contents, QString* error) {
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
     sqlite3* db = nullptr;

@@ -34,10 +34,10 @@ struct CatalogContents {
 };
 
 // Writes a new catalog file keyed with `password`, replacing `path` only once it is complete.
-// Columns: GameTable 0 ID, 1 name, 2 游戏标签, 3 分类, 4 软件大小, 5 introduction, 6 instructions,
-// 7 软件简介, 8 (unused), 9 game address, 10 picture; GameList and GameLabel: ID, name, picture.
+// Columns: GameTable 0 id, 1 name, 2 游戏标签, 3 分类, 4 软件大小, 5 introduction, 6 instructions,
+// 7 软件简介, 8 (unused), 9 game address, 10 picture; GameList and GameLabel: id, name, picture.
 namespace CatalogWriter {
 
-bool Write(const QString& path, const QByteArray& password, const CatalogContents& contents, QString* error);
+bool write(const QString& path, const QByteArray& password, const CatalogContents& contents, QString* error);
 
 } // namespace CatalogWriter

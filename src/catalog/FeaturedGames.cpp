@@ -2,7 +2,7 @@
 
 namespace FeaturedGames {
 
-const std::array<Entry, kCount>& Entries() {
+const std::array<Entry, kCount>& entries() {
     static const std::array<Entry, kCount> entries{{
         {QStringLiteral("二十一点"), QStringLiteral("blackjack.swf"), QStringLiteral("blackjack.jpg")},
         {QStringLiteral("二十四点"), QStringLiteral("point24.swf"), QStringLiteral("point24.jpg")},
@@ -16,14 +16,14 @@ const std::array<Entry, kCount>& Entries() {
     return entries;
 }
 
-QString Address(const Entry& entry, const QString& cardSiteUrl) {
+QString address(const Entry& entry, const QString& cardSiteUrl) {
     if (cardSiteUrl.endsWith(QLatin1Char('/'))) {
         return cardSiteUrl + entry.sitePath;
     }
     return cardSiteUrl + QLatin1Char('/') + entry.sitePath;
 }
 
-QString Picture(const Entry& entry, const QString& appPath) {
+QString picture(const Entry& entry, const QString& appPath) {
     return appPath + QStringLiteral("Resources/app/") + entry.pictureFile;
 }
 

@@ -17,11 +17,11 @@ struct Entry {
     QString pictureFile; // in Resources/app/
 };
 
-const std::array<Entry, kCount>& Entries();
+const std::array<Entry, kCount>& entries();
 
 // `cardSiteUrl` + sitePath, with one "/" between them whether or not the setting ends in one.
-QString Address(const Entry& entry, const QString& cardSiteUrl);
+QString address(const Entry& entry, const QString& cardSiteUrl);
 // `appPath` (ending in "/") + "Resources/app/" + pictureFile.
-QString Picture(const Entry& entry, const QString& appPath);
+QString picture(const Entry& entry, const QString& appPath);
 
 } // namespace FeaturedGames

@@ -11,18 +11,18 @@ QString TextOr(const QVariant& value, const QString& whenNull) {
 
 } // namespace
 
-GameRecord GameRecord::FromCurrentRow(RecordSet& rows) {
+GameRecord GameRecord::fromCurrentRow(RecordSet& rows) {
     using namespace CatalogSchema;
     GameRecord game;
-    game.ID = rows.Field(kGameId).toInt();
-    game.Name = rows.Field(kGameName).toString();
-    game.Category = rows.Field(kGameCategory).toString();
-    game.Introduction = TextOr(rows.Field(kGameIntroduction), kNotAvailable);
-    game.Instructions = TextOr(rows.Field(kGameInstructions), kNotAvailable);
-    game.GameAddress = TextOr(rows.Field(kGameAddress), QString());
-    game.PictureAddress = rows.Field(kGamePicture).toString();
-    game.Tags = rows.Field(kGameTagsColumn).toString();
-    game.SizeText = rows.Field(kGameSizeColumn).toString();
-    game.Description = rows.Field(kGameDescriptionColumn).toString();
+    game.id = rows.field(kGameId).toInt();
+    game.name = rows.field(kGameName).toString();
+    game.category = rows.field(kGameCategory).toString();
+    game.introduction = TextOr(rows.field(kGameIntroduction), kNotAvailable);
+    game.instructions = TextOr(rows.field(kGameInstructions), kNotAvailable);
+    game.gameAddress = TextOr(rows.field(kGameAddress), QString());
+    game.pictureAddress = rows.field(kGamePicture).toString();
+    game.tags = rows.field(kGameTagsColumn).toString();
+    game.sizeText = rows.field(kGameSizeColumn).toString();
+    game.description = rows.field(kGameDescriptionColumn).toString();
     return game;
 }

@@ -12,18 +12,18 @@ public:
 
     // Loads or reuses the tile in slot AppState::TileIndex, places it in the grid, gives it the game
     // (or category/tag) and advances TileIndex. Missing pictures join AppState::Pictures.
-    virtual void AddGameTile(const QString& name, const QString& address, const QString& picture, qint32 id) = 0;
+    virtual void addGameTile(const QString& name, const QString& address, const QString& picture, qint32 id) = 0;
     // Moves every existing tile from `firstSlot` on out of the visible area (tiles are kept for reuse).
-    virtual void ParkTiles(int firstSlot) = 0;
-    virtual void SetGridVisible(bool visible) = 0; // BackImg
-    virtual void SetLoadingVisible(bool visible) = 0; // LodingPB
-    virtual void SetLoadingMax(int max) = 0;
-    virtual void SetLoadingValue(int value) = 0;
-    virtual int LoadingValue() const = 0;
-    virtual void SetListCaption(const QString& caption) = 0; // LBListName
-    virtual void SetNextBatchVisible(bool visible) = 0; // NewItem
-    virtual void SetPickForMeVisible(bool visible) = 0; // NewGame
+    virtual void parkTiles(int firstSlot) = 0;
+    virtual void setGridVisible(bool visible) = 0; // BackImg
+    virtual void setLoadingVisible(bool visible) = 0; // LodingPB
+    virtual void setLoadingMax(int max) = 0;
+    virtual void setLoadingValue(int value) = 0;
+    virtual int loadingValue() const = 0;
+    virtual void setListCaption(const QString& caption) = 0; // LBListName
+    virtual void setNextBatchVisible(bool visible) = 0; // NewItem
+    virtual void setPickForMeVisible(bool visible) = 0; // NewGame
     // The picture downloader Down: stop what is running, or fetch `url` into `folder`.
-    virtual void CancelPictureDownload() = 0;
-    virtual void StartPictureDownload(const QString& url, const QString& folder) = 0;
+    virtual void cancelPictureDownload() = 0;
+    virtual void startPictureDownload(const QString& url, const QString& folder) = 0;
 };

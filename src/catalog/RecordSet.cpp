@@ -20,17 +20,17 @@ void RecordSet::Close() {
     current_ = 0;
 }
 
-bool RecordSet::Open(const QString& sql, const CatalogDatabase& connection) {
+bool RecordSet::open(const QString& sql, const CatalogDatabase& connection) {
     Close();
     error_.clear();
-    if (!connection.IsOpen()) {
+    if (!connection.isOpen()) {
         error_ = QStringLiteral("the catalog is not open");
         return false;
     }
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(connection.Handle(), text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK ||
+    if (sqlite3_prepare_v2(connection.handle(), text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK ||
         stmt_ == nullptr) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(connection.Handle()));
+        error_ = QString::fromUtf8(sqlite3_errmsg(connection.handle()));
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
         return false;
@@ -40,7 +40,7 @@ bool RecordSet::Open(const QString& sql, const CatalogDatabase& connection) {
         names_.append(QString::fromUtf8(sqlite3_column_name(stmt_, i)));
     }
     open_ = true;
-    FetchOne();
+    fetchOne();
     if (!error_.isEmpty()) {
         Close();
         return false;
@@ -48,7 +48,7 @@ bool RecordSet::Open(const QString& sql, const CatalogDatabase& connection) {
     return true;
 }
 
-bool RecordSet::FetchOne() {
+bool RecordSet::fetchOne() {
     if (done_ || stmt_ == nullptr) {
         return false;
     }
@@ -83,47 +83,47 @@ bool RecordSet::FetchOne() {
     return true;
 }
 
-void RecordSet::FetchAll() {
-    while (FetchOne()) {
+void RecordSet::fetchAll() {
+    while (fetchOne()) {
     }
 }
 
-int RecordSet::RecordCount() {
-    FetchAll();
+int RecordSet::recordCount() {
+    fetchAll();
     return int(rows_.size());
 }
 
-void RecordSet::MoveFirst() {
+void RecordSet::moveFirst() {
     current_ = 0;
 }
 
-void RecordSet::MoveNext() {
+void RecordSet::moveNext() {
     if (current_ < rows_.size()) {
         ++current_;
     }
     if (current_ >= rows_.size()) {
-        FetchOne();
+        fetchOne();
     }
 }
 
-bool RecordSet::Eof() {
+bool RecordSet::eof() {
     if (current_ >= rows_.size()) {
-        FetchOne();
+        fetchOne();
     }
     return current_ >= rows_.size();
 }
 
-QVariant RecordSet::Field(int position) {
-    if (Eof() || position < 0 || position >= int(rows_[current_].size())) {
+QVariant RecordSet::field(int position) {
+    if (eof() || position < 0 || position >= int(rows_[current_].size())) {
         return {};
     }
     return rows_[current_][size_t(position)];
 }
 
-QVariant RecordSet::Field(const QString& name) {
+QVariant RecordSet::field(const QString& name) {
     for (int i = 0; i < names_.size(); ++i) {
         if (names_[i].compare(name, Qt::CaseInsensitive) == 0) {
-            return Field(i);
+            return field(i);
         }
     }
     return {};

@@ -10,9 +10,9 @@ class CatalogDatabase;
 struct sqlite3_stmt;
 
 // A result set over the catalog with a client-side cursor: rows are read from the database as the
-// cursor reaches them and kept, so RecordCount() and MoveFirst() work like a static cursor. A field
+// cursor reaches them and kept, so recordCount() and moveFirst() work like a static cursor. A field
 // holding NULL reads as an invalid QVariant, distinct from an empty text. Field names match without
-// regard to case. Open() on an open record set closes it first.
+// regard to case. open() on an open record set closes it first.
 class RecordSet final {
 public:
     RecordSet() = default;
@@ -20,27 +20,27 @@ public:
     RecordSet(const RecordSet&) = delete;
     RecordSet& operator=(const RecordSet&) = delete;
 
-    // False when the connection is closed or the SQL fails; LastError() tells why.
-    bool Open(const QString& sql, const CatalogDatabase& connection);
+    // False when the connection is closed or the SQL fails; lastError() tells why.
+    bool open(const QString& sql, const CatalogDatabase& connection);
     void Close();
-    bool IsOpen() const { return open_; }
+    bool isOpen() const { return open_; }
 
-    int RecordCount();
-    void MoveFirst();
-    void MoveNext();
-    bool Eof();
-    int FieldCount() const { return int(names_.size()); }
-    QString FieldName(int position) const { return names_.value(position); }
+    int recordCount();
+    void moveFirst();
+    void moveNext();
+    bool eof();
+    int fieldCount() const { return int(names_.size()); }
+    QString fieldName(int position) const { return names_.value(position); }
 
     // Values of the current row; an invalid QVariant when there is no current row or no such field.
-    QVariant Field(int position);
-    QVariant Field(const QString& name);
+    QVariant field(int position);
+    QVariant field(const QString& name);
 
-    QString LastError() const { return error_; }
+    QString lastError() const { return error_; }
 
 private:
-    bool FetchOne();
-    void FetchAll();
+    bool fetchOne();
+    void fetchAll();
 
     sqlite3_stmt* stmt_ = nullptr;
     bool open_ = false;

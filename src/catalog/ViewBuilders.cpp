@@ -31,38 +31,38 @@ std::optional<QString> FilterFor(const QString& filterText) {
     if (filterText.contains(QLatin1Char('/'))) {
         const QRegularExpressionMatch m = tag.match(filterText);
         if (m.hasMatch()) {
-            return TagFilter(m.captured(1).toLongLong());
+            return tagFilter(m.captured(1).toLongLong());
         }
         return std::nullopt;
     }
     if (category.match(filterText).hasMatch()) {
-        return CategoryFilter(filterText.toLongLong());
+        return categoryFilter(filterText.toLongLong());
     }
     return std::nullopt;
 }
 
 ShownEntry GameEntry(RecordSet& rows, QString* picture) {
-    const GameRecord g = GameRecord::FromCurrentRow(rows);
-    *picture = g.PictureAddress;
-    return {ShownEntry::Kind::Game, g.ID, g.Name, g.GameAddress};
+    const GameRecord g = GameRecord::fromCurrentRow(rows);
+    *picture = g.pictureAddress;
+    return {ShownEntry::Kind::Game, g.id, g.name, g.gameAddress};
 }
 
 ShownEntry ListEntry(RecordSet& rows, ShownEntry::Kind kind, const QString& folderPicture, QString* picture) {
-    *picture = rows.Field(kListPicture).toString();
+    *picture = rows.field(kListPicture).toString();
     if (picture->isEmpty()) {
         *picture = folderPicture;
     }
-    return {kind, qint32(rows.Field(kListId).toLongLong()), rows.Field(kListName).toString(), QString()};
+    return {kind, qint32(rows.field(kListId).toLongLong()), rows.field(kListName).toString(), QString()};
 }
 
 } // namespace
 
-QString ShownEntry::FilterText() const {
+QString ShownEntry::filterText() const {
     switch (kind) {
     case Kind::Category:
-        return Num(id);
+        return num(id);
     case Kind::Tag:
-        return QStringLiteral("/") + Num(id) + QStringLiteral("/");
+        return QStringLiteral("/") + num(id) + QStringLiteral("/");
     case Kind::Game:
     case Kind::Featured:
         break;
@@ -74,178 +74,178 @@ ViewBuilders::ViewBuilders(AppState& state, GridView& grid)
     : state_(state), grid_(grid),
       random_([](quint32 bound) { return QRandomGenerator::global()->bounded(bound); }) {}
 
-void ViewBuilders::SetRandomSource(RandomSource source) {
+void ViewBuilders::setRandomSource(RandomSource source) {
     random_ = std::move(source);
 }
 
 qint64 ViewBuilders::Count(RecordSet& rows, const QString& sql) {
     qint64 n = -1;
-    if (rows.Open(sql, state_.CatalogConnection) && !rows.Eof()) {
+    if (rows.open(sql, state_.catalogConnection) && !rows.eof()) {
         bool ok = false;
-        n = rows.Field(0).toLongLong(&ok);
+        n = rows.field(0).toLongLong(&ok);
         if (!ok) {
             n = -1;
         }
     }
     if (n < 0) {
-        qWarning().noquote() << "catalog query failed:" << rows.LastError();
+        qWarning().noquote() << "catalog query failed:" << rows.lastError();
     }
     rows.Close();
     return n;
 }
 
-ViewBuilders::Previous ViewBuilders::BeginPage() {
+ViewBuilders::Previous ViewBuilders::beginPage() {
     // A download still running belongs to the view being replaced; its completion must not drive
     // the new view's chain.
-    grid_.CancelPictureDownload();
-    Previous previous{state_.TileIndex, std::move(shown_)};
+    grid_.cancelPictureDownload();
+    Previous previous{state_.tileIndex, std::move(shown_)};
     shown_.clear();
-    state_.TileIndex = 0;
-    state_.CatalogBusy = true;
-    state_.Pictures.Clear();
-    state_.Pictures.Hold = true;
-    state_.Pictures.Pos = -1;
-    grid_.SetGridVisible(false);
-    grid_.SetLoadingValue(0);
-    grid_.SetLoadingVisible(true);
+    state_.tileIndex = 0;
+    state_.catalogBusy = true;
+    state_.pictures.clear();
+    state_.pictures.held = true;
+    state_.pictures.position = -1;
+    grid_.setGridVisible(false);
+    grid_.setLoadingValue(0);
+    grid_.setLoadingVisible(true);
     return previous;
 }
 
-void ViewBuilders::AddTile(ShownEntry entry, const QString& link, const QString& picture) {
+void ViewBuilders::addTile(ShownEntry entry, const QString& link, const QString& picture) {
     const qint32 id = entry.id;
     const QString name = entry.name;
     shown_.push_back(std::move(entry));
-    grid_.AddGameTile(name, link, picture, id);
+    grid_.addGameTile(name, link, picture, id);
 }
 
-void ViewBuilders::EndPage() {
-    grid_.ParkTiles(state_.TileIndex);
-    state_.TileIndex -= 1;
-    grid_.SetGridVisible(true);
+void ViewBuilders::endPage() {
+    grid_.parkTiles(state_.tileIndex);
+    state_.tileIndex -= 1;
+    grid_.setGridVisible(true);
 }
 
-void ViewBuilders::StartPictureChain() {
-    PictureQueue& q = state_.Pictures;
-    if (q.Pos < 0 || q.Urls.isEmpty()) {
+void ViewBuilders::startPictureChain() {
+    PictureQueue& q = state_.pictures;
+    if (q.position < 0 || q.urls.isEmpty()) {
         return;
     }
-    q.Last = q.Pos;
-    q.Hold = false;
-    q.Pos = 0;
-    grid_.StartPictureDownload(q.Urls.first(), state_.AppPath + QStringLiteral("Resources/img/"));
+    q.last = q.position;
+    q.held = false;
+    q.position = 0;
+    grid_.startPictureDownload(q.urls.first(), state_.appPath + QStringLiteral("Resources/img/"));
 }
 
-void ViewBuilders::Finish() {
-    state_.CatalogBusy = false;
-    grid_.SetLoadingVisible(false);
-    grid_.SetGridVisible(true);
+void ViewBuilders::finish() {
+    state_.catalogBusy = false;
+    grid_.setLoadingVisible(false);
+    grid_.setGridVisible(true);
 }
 
-void ViewBuilders::ShowEmptyPage() {
+void ViewBuilders::showEmptyPage() {
     shown_.clear();
-    grid_.ParkTiles(0);
-    state_.TileIndex = -1;
-    grid_.SetNextBatchVisible(false);
-    grid_.SetPickForMeVisible(false);
-    Finish();
+    grid_.parkTiles(0);
+    state_.tileIndex = -1;
+    grid_.setNextBatchVisible(false);
+    grid_.setPickForMeVisible(false);
+    finish();
 }
 
-void ViewBuilders::KeepPreviousPage(Previous previous) {
+void ViewBuilders::keepPreviousPage(Previous previous) {
     // Nothing was added, so the grid still shows the previous page: put its bookkeeping back.
-    state_.TileIndex = previous.tileIndex;
+    state_.tileIndex = previous.tileIndex;
     shown_ = std::move(previous.shown);
-    grid_.SetNextBatchVisible(false);
-    Finish();
+    grid_.setNextBatchVisible(false);
+    finish();
 }
 
-void ViewBuilders::ShowGames(qint32& startId, const QString& filterText) {
-    if (state_.CatalogBusy) {
+void ViewBuilders::showGames(qint32& startId, const QString& filterText) {
+    if (state_.catalogBusy) {
         return;
     }
     // startId may be NextPageStart itself, which this build advances.
     const qint64 start = startId;
-    const qint64 pageSize = state_.PageSize;
-    Previous previous = BeginPage();
-    state_.GameFilterText = filterText;
+    const qint64 pageSize = state_.pageSize;
+    Previous previous = beginPage();
+    state_.gameFilterText = filterText;
     const bool filtered = !filterText.isEmpty();
     const qint64 endId = start + pageSize - 1;
 
     qint64 count = -1;
     if (!filtered) {
-        state_.GameFilter = IdRangeFilter(start, endId);
-        count = Count(state_.GameRecordset, CountGames());
+        state_.gameFilter = idRangeFilter(start, endId);
+        count = Count(state_.gameRecordset, countGames());
     } else if (const std::optional<QString> filter = FilterFor(filterText)) {
-        state_.GameFilter = *filter;
-        count = Count(state_.GameRecordset, CountGamesWhere(*filter));
+        state_.gameFilter = *filter;
+        count = Count(state_.gameRecordset, countGamesWhere(*filter));
     } else {
         qWarning().noquote() << "ignoring a game list filter that is neither a category nor a tag:"
                              << filterText;
-        state_.GameFilter.clear();
+        state_.gameFilter.clear();
     }
-    grid_.SetListCaption(state_.Breadcrumb + kCountSeparator + Num(std::max<qint64>(count, 0)) + kGamesUnit);
+    grid_.setListCaption(state_.breadcrumb + kCountSeparator + num(std::max<qint64>(count, 0)) + kGamesUnit);
     if (count < 0) {
-        ShowEmptyPage();
+        showEmptyPage();
         return;
     }
 
-    // Unfiltered pages are ID ranges; filtered pages are positions among the matches, in ID order,
+    // Unfiltered pages are id ranges; filtered pages are positions among the matches, in id order,
     // and the matches of earlier pages are stepped over as the rows arrive.
-    RecordSet& rows = state_.GameRecordset;
+    RecordSet& rows = state_.gameRecordset;
     const qint64 before = filtered ? std::max<qint64>(start - 1, 0) : 0;
     qint64 take = 0;
-    if (count > before && rows.Open(SelectGamesWhere(state_.GameFilter), state_.CatalogConnection)) {
-        take = filtered ? std::min(pageSize, count - before) : std::min<qint64>(pageSize, rows.RecordCount());
-        rows.MoveFirst();
-        for (qint64 i = 0; i < before && !rows.Eof(); ++i) {
-            rows.MoveNext();
+    if (count > before && rows.open(selectGamesWhere(state_.gameFilter), state_.catalogConnection)) {
+        take = filtered ? std::min(pageSize, count - before) : std::min<qint64>(pageSize, rows.recordCount());
+        rows.moveFirst();
+        for (qint64 i = 0; i < before && !rows.eof(); ++i) {
+            rows.moveNext();
         }
     }
     if (take > 0) {
-        grid_.SetLoadingMax(int(take - 1));
+        grid_.setLoadingMax(int(take - 1));
     }
     qint64 added = 0;
-    for (; added < take && !rows.Eof(); ++added) {
-        grid_.SetLoadingValue(int(added));
+    for (; added < take && !rows.eof(); ++added) {
+        grid_.setLoadingValue(int(added));
         QString picture;
         ShownEntry entry = GameEntry(rows, &picture);
         const QString link = entry.address;
-        AddTile(std::move(entry), link, picture);
-        rows.MoveNext();
+        addTile(std::move(entry), link, picture);
+        rows.moveNext();
     }
     if (added == 0) {
         if (start <= 1) {
-            ShowEmptyPage();
+            showEmptyPage();
         } else {
-            KeepPreviousPage(std::move(previous));
+            keepPreviousPage(std::move(previous));
         }
         return;
     }
 
-    EndPage();
-    state_.NextPageStart = qint32(start + pageSize);
+    endPage();
+    state_.nextPageStart = qint32(start + pageSize);
     const bool more = filtered ? before + added < count : count > endId;
-    grid_.SetPickForMeVisible(true);
-    grid_.SetNextBatchVisible(more);
-    StartPictureChain();
-    Finish();
+    grid_.setPickForMeVisible(true);
+    grid_.setNextBatchVisible(more);
+    startPictureChain();
+    finish();
 }
 
-void ViewBuilders::ShowCategories(qint32& startId) {
-    if (state_.CatalogBusy) {
+void ViewBuilders::showCategories(qint32& startId) {
+    if (state_.catalogBusy) {
         return;
     }
     const qint64 start = startId;
-    const qint64 pageSize = state_.PageSize;
-    Previous previous = BeginPage();
-    grid_.SetLoadingMax(int(pageSize));
+    const qint64 pageSize = state_.pageSize;
+    Previous previous = beginPage();
+    grid_.setLoadingMax(int(pageSize));
 
-    const qint64 categories = Count(state_.ListRecordset, CountCategories());
-    const qint64 tags = categories < 0 ? -1 : Count(state_.LabelRecordset, CountTags());
+    const qint64 categories = Count(state_.listRecordset, countCategories());
+    const qint64 tags = categories < 0 ? -1 : Count(state_.labelRecordset, countTags());
     const bool readable = categories >= 0 && tags >= 0;
-    grid_.SetListCaption(state_.Breadcrumb + kCountSeparator + Num(readable ? categories + tags : 0) +
+    grid_.setListCaption(state_.breadcrumb + kCountSeparator + num(readable ? categories + tags : 0) +
                          kEntriesUnit);
     if (!readable) {
-        ShowEmptyPage();
+        showEmptyPage();
         return;
     }
 
@@ -254,128 +254,128 @@ void ViewBuilders::ShowCategories(qint32& startId) {
     const qint64 page = start >= 1 ? (start - 1) / pageSize : 0;
     const qint64 categoriesBefore = std::min(kCategoriesPerPage * page, categories);
     const qint64 tagsBefore = std::min(pageSize * page - categoriesBefore, tags);
-    const QString folderPicture = state_.AppPath + QStringLiteral("Resources/Item/folder_o.png");
+    const QString folderPicture = state_.appPath + QStringLiteral("Resources/Item/folder_o.png");
     int progress = 0;
 
     qint64 categoriesShown = 0;
-    RecordSet& list = state_.ListRecordset;
-    if (categoriesBefore < categories && list.Open(SelectCategories(), state_.CatalogConnection)) {
-        list.MoveFirst();
-        for (qint64 i = 0; i < categoriesBefore && !list.Eof(); ++i) {
-            list.MoveNext();
+    RecordSet& list = state_.listRecordset;
+    if (categoriesBefore < categories && list.open(selectCategories(), state_.catalogConnection)) {
+        list.moveFirst();
+        for (qint64 i = 0; i < categoriesBefore && !list.eof(); ++i) {
+            list.moveNext();
         }
-        for (; categoriesShown < kCategoriesPerPage && !list.Eof(); ++categoriesShown) {
-            grid_.SetLoadingValue(++progress);
+        for (; categoriesShown < kCategoriesPerPage && !list.eof(); ++categoriesShown) {
+            grid_.setLoadingValue(++progress);
             QString picture;
             ShownEntry entry = ListEntry(list, ShownEntry::Kind::Category, folderPicture, &picture);
             const QString link = entry.name;
-            AddTile(std::move(entry), link, picture);
-            list.MoveNext();
+            addTile(std::move(entry), link, picture);
+            list.moveNext();
         }
     }
     list.Close();
 
     qint64 tagsShown = 0;
-    RecordSet& labels = state_.LabelRecordset;
-    const qint64 free = pageSize - state_.TileIndex;
+    RecordSet& labels = state_.labelRecordset;
+    const qint64 free = pageSize - state_.tileIndex;
     if (free > 0 && tagsBefore < tags &&
-        labels.Open(SelectTagRange(tagsBefore + 1, tagsBefore + free), state_.CatalogConnection)) {
-        for (labels.MoveFirst(); !labels.Eof() && tagsShown < free; labels.MoveNext(), ++tagsShown) {
-            grid_.SetLoadingValue(++progress);
+        labels.open(selectTagRange(tagsBefore + 1, tagsBefore + free), state_.catalogConnection)) {
+        for (labels.moveFirst(); !labels.eof() && tagsShown < free; labels.moveNext(), ++tagsShown) {
+            grid_.setLoadingValue(++progress);
             QString picture;
             ShownEntry entry = ListEntry(labels, ShownEntry::Kind::Tag, folderPicture, &picture);
             const QString link = entry.name;
-            AddTile(std::move(entry), link, picture);
+            addTile(std::move(entry), link, picture);
         }
     }
     labels.Close();
 
     if (categoriesShown + tagsShown == 0) {
         if (page == 0) {
-            ShowEmptyPage();
+            showEmptyPage();
         } else {
-            KeepPreviousPage(std::move(previous));
+            keepPreviousPage(std::move(previous));
         }
         return;
     }
 
-    EndPage();
-    state_.NextPageStart = qint32(start + pageSize);
+    endPage();
+    state_.nextPageStart = qint32(start + pageSize);
     const bool more = categoriesBefore + categoriesShown < categories || tagsBefore + tagsShown < tags;
-    grid_.SetPickForMeVisible(false);
-    grid_.SetNextBatchVisible(more);
-    StartPictureChain();
-    Finish();
+    grid_.setPickForMeVisible(false);
+    grid_.setNextBatchVisible(more);
+    startPictureChain();
+    finish();
 }
 
-void ViewBuilders::ShowRandomGames() {
-    if (state_.CatalogBusy) {
+void ViewBuilders::showRandomGames() {
+    if (state_.catalogBusy) {
         return;
     }
-    const int pageSize = state_.PageSize;
-    BeginPage();
-    grid_.SetLoadingMax(pageSize);
-    const qint64 count = Count(state_.GameRecordset, CountGames());
+    const int pageSize = state_.pageSize;
+    beginPage();
+    grid_.setLoadingMax(pageSize);
+    const qint64 count = Count(state_.gameRecordset, countGames());
     if (count < 1) {
-        grid_.SetListCaption(state_.Breadcrumb + kCountSeparator + Num(0) + kGamesUnit);
-        ShowEmptyPage();
+        grid_.setListCaption(state_.breadcrumb + kCountSeparator + num(0) + kGamesUnit);
+        showEmptyPage();
         return;
     }
 
     // IDs run from 1 to the number of games without gaps, so every game can be picked.
     const quint32 bound = quint32(std::min<qint64>(count, 0x7fffffff));
-    RecordSet& rows = state_.GameRecordset;
+    RecordSet& rows = state_.gameRecordset;
     for (int i = 0; i < pageSize; ++i) {
         const qint64 id = qint64(random_(bound) % bound) + 1;
-        grid_.SetLoadingValue(i);
-        if (!rows.Open(SelectRandomGame(id), state_.CatalogConnection) || rows.Eof()) {
+        grid_.setLoadingValue(i);
+        if (!rows.open(selectRandomGame(id), state_.catalogConnection) || rows.eof()) {
             continue;
         }
         QString picture;
         ShownEntry entry = GameEntry(rows, &picture);
         const QString link = entry.address;
-        AddTile(std::move(entry), link, picture);
+        addTile(std::move(entry), link, picture);
     }
-    if (state_.TileIndex == 0) {
-        ShowEmptyPage();
+    if (state_.tileIndex == 0) {
+        showEmptyPage();
         return;
     }
 
-    EndPage();
-    grid_.SetPickForMeVisible(true);
-    grid_.SetNextBatchVisible(state_.TileIndex >= pageSize - 1);
-    StartPictureChain();
-    Finish();
+    endPage();
+    grid_.setPickForMeVisible(true);
+    grid_.setNextBatchVisible(state_.tileIndex >= pageSize - 1);
+    startPictureChain();
+    finish();
 }
 
-void ViewBuilders::ShowFeaturedGames(qint32& startId) {
-    if (state_.CatalogBusy) {
+void ViewBuilders::showFeaturedGames(qint32& startId) {
+    if (state_.catalogBusy) {
         return;
     }
     const qint32 start = startId;
-    grid_.CancelPictureDownload();
-    state_.Pictures.Clear();
-    state_.Pictures.Hold = true;
-    state_.Pictures.Pos = -1;
-    state_.CatalogBusy = true;
-    state_.TileIndex = 0;
+    grid_.cancelPictureDownload();
+    state_.pictures.clear();
+    state_.pictures.held = true;
+    state_.pictures.position = -1;
+    state_.catalogBusy = true;
+    state_.tileIndex = 0;
     shown_.clear();
     // Hidden while the tiles move, so the grid is drawn once with all of them.
-    grid_.SetGridVisible(false);
-    grid_.SetLoadingValue(0);
-    grid_.SetLoadingVisible(true);
+    grid_.setGridVisible(false);
+    grid_.setLoadingValue(0);
+    grid_.setLoadingVisible(true);
 
     if (start < 10) {
-        for (const FeaturedGames::Entry& e : FeaturedGames::Entries()) {
-            const QString address = FeaturedGames::Address(e, state_.Settings.CardSiteUrl);
-            AddTile({ShownEntry::Kind::Featured, FeaturedGames::kId, e.name, address}, address,
-                    FeaturedGames::Picture(e, state_.AppPath));
+        for (const FeaturedGames::Entry& e : FeaturedGames::entries()) {
+            const QString address = FeaturedGames::address(e, state_.settings.cardSiteUrl);
+            addTile({ShownEntry::Kind::Featured, FeaturedGames::kId, e.name, address}, address,
+                    FeaturedGames::picture(e, state_.appPath));
         }
     }
-    grid_.SetNextBatchVisible(false);
-    grid_.SetPickForMeVisible(false);
+    grid_.setNextBatchVisible(false);
+    grid_.setPickForMeVisible(false);
     // The featured pictures are local files: nothing is queued and no chain starts, and TileIndex
     // stays at the next free slot.
-    grid_.ParkTiles(state_.TileIndex);
-    Finish();
+    grid_.parkTiles(state_.tileIndex);
+    finish();
 }

@@ -10,8 +10,8 @@ class GridView;
 class RecordSet;
 
 // What one tile slot of the current view stands for, so a click opens the entry the tile shows
-// whatever page it is on. Games carry their catalog ID and game address; categories and tags their
-// ID and name (address empty); featured games ID -1 and their absolute address.
+// whatever page it is on. Games carry their catalog id and game address; categories and tags their
+// id and name (address empty); featured games id -1 and their absolute address.
 struct ShownEntry {
     enum class Kind { Game, Category, Tag, Featured };
     Kind kind = Kind::Game;
@@ -20,7 +20,7 @@ struct ShownEntry {
     QString address;
 
     // The game-list filter that opens this category ("4") or tag ("/3/"); empty for games.
-    QString FilterText() const;
+    QString filterText() const;
 };
 
 // Fills the main window's grid from the catalog, one page at a time, and keeps the paging state in
@@ -38,24 +38,24 @@ class ViewBuilders final {
     ViewBuilders(const ViewBuilders&) = delete;
     ViewBuilders& operator=(const ViewBuilders&) = delete;
 
-    // One page of games. `filterText` is "" (all games, pages are ID ranges start..start+31), a
+    // One page of games. `filterText` is "" (all games, pages are id ranges start..start+31), a
     // category number ("3") or a tag number between slashes ("/7/"); filtered pages are positions
-    // start..start+31 among the matches in ID order. `startId` is 1, 33, 65, ...
-    void ShowGames(qint32& startId, const QString& filterText);
+    // start..start+31 among the matches in id order. `startId` is 1, 33, 65, ...
+    void showGames(qint32& startId, const QString& filterText);
     // One page of categories (at most ten per page) followed by tags, up to PageSize tiles; each
     // page goes on where the previous one stopped. `startId` is 1, 33, 65, ...
-    void ShowCategories(qint32& startId);
+    void showCategories(qint32& startId);
     // PageSize games picked at random among IDs 1..count (repeats possible).
-    void ShowRandomGames();
+    void showRandomGames();
     // The eight featured card games (home view); only when startId < 10.
-    void ShowFeaturedGames(qint32& startId);
+    void showFeaturedGames(qint32& startId);
 
     // Index = tile slot of the current view.
     const std::vector<ShownEntry>& Shown() const { return shown_; }
 
     // Returns a number in [0, bound); tests replace it to pin the random view.
     using RandomSource = std::function<quint32(quint32 bound)>;
-    void SetRandomSource(RandomSource source);
+    void setRandomSource(RandomSource source);
 
   private:
     // What a page that turns out to have nothing to show puts back.
@@ -63,13 +63,13 @@ class ViewBuilders final {
         qint32 tileIndex = -1;
         std::vector<ShownEntry> shown;
     };
-    Previous BeginPage();
-    void AddTile(ShownEntry entry, const QString& link, const QString& picture);
-    void EndPage();
-    void ShowEmptyPage();
-    void KeepPreviousPage(Previous previous);
-    void StartPictureChain();
-    void Finish();
+    Previous beginPage();
+    void addTile(ShownEntry entry, const QString& link, const QString& picture);
+    void endPage();
+    void showEmptyPage();
+    void keepPreviousPage(Previous previous);
+    void startPictureChain();
+    void finish();
     qint64 Count(RecordSet& rows, const QString& sql);
 
     AppState& state_;

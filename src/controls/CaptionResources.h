@@ -15,16 +15,16 @@ class CaptionResources final {
     // Font size in points at 72 dpi; the pixel size follows the picture resolution.
     static constexpr double kPointSize = 9.0;
 
-    static std::shared_ptr<const CaptionResources> Shared(const QString& family, QRgb color);
+    static std::shared_ptr<const CaptionResources> shared(const QString& family, QRgb color);
 
     CaptionResources(const QString& family, QRgb color);
 
     // Empty when no caption font was chosen: captions then stay transparent.
-    std::optional<QFont> CaptionFont;
-    Qt::Alignment CaptionFormat = Qt::AlignCenter;
-    QColor CaptionBrush;
+    std::optional<QFont> captionFont;
+    Qt::Alignment captionFormat = Qt::AlignCenter;
+    QColor captionBrush;
     // Vertical resolution of a new ARGB picture divided by 72 (96 / 72 on a standard display).
-    double CaptionDpiScale = 96.0 / 72.0;
+    double captionDpiScale = 96.0 / 72.0;
 
   private:
     QString family_;

@@ -3,15 +3,15 @@
 #include <QImage>
 #include <QPixmap>
 
-QVariant ControlPropertyBag::ReadProperty(const QString& key, const QVariant& fallback) const {
-    const int at = Find(key);
+QVariant ControlPropertyBag::readProperty(const QString& key, const QVariant& fallback) const {
+    const int at = find(key);
     return at < 0 ? fallback : entries_[size_t(at)].second;
 }
 
-void ControlPropertyBag::WriteProperty(const QString& key, const QVariant& value,
+void ControlPropertyBag::writeProperty(const QString& key, const QVariant& value,
                                        const QVariant& defaultValue) {
-    const int at = Find(key);
-    if (IsDefault(value, defaultValue)) {
+    const int at = find(key);
+    if (isDefault(value, defaultValue)) {
         if (at >= 0) {
             entries_.erase(entries_.begin() + at);
         }
@@ -25,11 +25,11 @@ void ControlPropertyBag::WriteProperty(const QString& key, const QVariant& value
     }
 }
 
-bool ControlPropertyBag::Contains(const QString& key) const {
-    return Find(key) >= 0;
+bool ControlPropertyBag::contains(const QString& key) const {
+    return find(key) >= 0;
 }
 
-QStringList ControlPropertyBag::Keys() const {
+QStringList ControlPropertyBag::keys() const {
     QStringList keys;
     for (const auto& entry : entries_) {
         keys.append(entry.first);
@@ -37,7 +37,7 @@ QStringList ControlPropertyBag::Keys() const {
     return keys;
 }
 
-bool ControlPropertyBag::IsDefault(const QVariant& value, const QVariant& defaultValue) {
+bool ControlPropertyBag::isDefault(const QVariant& value, const QVariant& defaultValue) {
     if (!defaultValue.isValid()) {
         if (!value.isValid()) {
             return true;
@@ -53,7 +53,7 @@ bool ControlPropertyBag::IsDefault(const QVariant& value, const QVariant& defaul
     return value == defaultValue;
 }
 
-int ControlPropertyBag::Find(const QString& key) const {
+int ControlPropertyBag::find(const QString& key) const {
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].first.compare(key, Qt::CaseInsensitive) == 0) {
             return int(i);

@@ -5,19 +5,19 @@
 #include <QDir>
 #include <QFile>
 
-QString DownloadFileName::NameFromAddress(const QString& address) {
+QString DownloadFileName::nameFromAddress(const QString& address) {
     QString text = address;
     text.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return text.mid(text.lastIndexOf(QLatin1Char('\\')) + 1);
 }
 
-QString DownloadFileName::ResolveFolder(const QString& folder) {
+QString DownloadFileName::resolveFolder(const QString& folder) {
     if (folder.isEmpty()) {
         return {};
     }
     const bool absolute = folder.startsWith(QLatin1Char('/')) || folder.startsWith(QLatin1Char('\\'));
     const QString base = absolute ? QStringLiteral("/") : QDir::currentPath();
-    QString resolved = QDir::cleanPath(AppFolder::Resolve(base, folder));
+    QString resolved = QDir::cleanPath(AppFolder::resolve(base, folder));
     return resolved;
 }
 
@@ -31,16 +31,16 @@ QString DownloadFileName::Shown() const {
             c = QLatin1Char('?');
         }
     }
-    return AppFolder::WithTrailingSlash(folder_) + shownName;
+    return AppFolder::withTrailingSlash(folder_) + shownName;
 }
 
-DownloadFileName DownloadFileName::From(const QString& folder, const QString& address) {
+DownloadFileName DownloadFileName::from(const QString& folder, const QString& address) {
     DownloadFileName result;
     if (folder.isEmpty() || address.isEmpty()) {
         return result;
     }
-    result.name = NameFromAddress(address);
-    result.folder_ = ResolveFolder(folder);
+    result.name = nameFromAddress(address);
+    result.folder_ = resolveFolder(folder);
     if (result.name.isEmpty()) {
         result.refusal = QStringLiteral("The address names no file");
     } else if (result.name == QLatin1String(".") || result.name == QLatin1String("..")) {
@@ -55,8 +55,8 @@ DownloadFileName DownloadFileName::From(const QString& folder, const QString& ad
             }
         }
     }
-    if (!result.Refused()) {
-        result.path = AppFolder::WithTrailingSlash(result.folder_) + result.name;
+    if (!result.refused()) {
+        result.path = AppFolder::withTrailingSlash(result.folder_) + result.name;
     }
     return result;
 }

@@ -13,15 +13,15 @@ struct DownloadFileName final {
     QString path;    // folder + "/" + name, or "" when either input is empty or the name is refused
     QString refusal; // why the name was refused; "" when it was not
 
-    bool Refused() const { return !refusal.isEmpty(); }
+    bool refused() const { return !refusal.isEmpty(); }
     // The path the file would have had, for messages about a refused name.
     QString Shown() const;
 
     // `folder` may use "\" or "/" and any letter case of folders that exist; a relative folder is taken
     // from the current directory.
-    static DownloadFileName From(const QString& folder, const QString& address);
-    static QString NameFromAddress(const QString& address);
-    static QString ResolveFolder(const QString& folder);
+    static DownloadFileName from(const QString& folder, const QString& address);
+    static QString nameFromAddress(const QString& address);
+    static QString resolveFolder(const QString& folder);
 
 private:
     QString folder_;

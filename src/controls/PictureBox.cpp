@@ -9,11 +9,11 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     surface_.fill(Qt::transparent);
 }
 
-void PictureBox::Clear() {
+void PictureBox::clear() {
     surface_.fill(Qt::transparent);
 }
 
-void PictureBox::SetBackgroundPicture(const QImage& picture) {
+void PictureBox::setBackgroundPicture(const QImage& picture) {
     background_ = picture;
     update();
 }
@@ -26,17 +26,17 @@ void PictureBox::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, surface_);
 }
 
-QImage& PictureBox::Surface() {
-    FitSurface();
+QImage& PictureBox::surface() {
+    fitSurface();
     return surface_;
 }
 
 void PictureBox::resizeEvent(QResizeEvent*) {
-    FitSurface();
+    fitSurface();
 }
 
 // A hidden box gets its resize event only when shown; drawing may come before that.
-void PictureBox::FitSurface() {
+void PictureBox::fitSurface() {
     if (surface_.size() != size() && !size().isEmpty()) {
         QImage grown(size(), QImage::Format_ARGB32_Premultiplied);
         grown.fill(Qt::transparent);
@@ -48,17 +48,17 @@ void PictureBox::FitSurface() {
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-    emit MouseDown(event->buttons(), event->position().toPoint().x(), event->position().toPoint().y());
+    emit pressed(event->buttons(), event->position().toPoint().x(), event->position().toPoint().y());
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
-    emit MouseMove(event->buttons(), event->position().toPoint().x(), event->position().toPoint().y());
+    emit hovered(event->buttons(), event->position().toPoint().x(), event->position().toPoint().y());
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-    emit MouseUp(event->button(), event->position().toPoint().x(), event->position().toPoint().y());
+    emit released(event->button(), event->position().toPoint().x(), event->position().toPoint().y());
 }
 
 void PictureBox::leaveEvent(QEvent*) {
-    emit MouseMove(Qt::NoButton, -1, -1);
+    emit hovered(Qt::NoButton, -1, -1);
 }

@@ -12,15 +12,15 @@ class PictureBox final : public QWidget {
     explicit PictureBox(QWidget* parent = nullptr);
 
     // The surface the owner draws on; call update() after drawing.
-    QImage& Surface();
-    void Clear();
-    void SetBackgroundPicture(const QImage& picture);
-    const QImage& BackgroundPicture() const { return background_; }
+    QImage& surface();
+    void clear();
+    void setBackgroundPicture(const QImage& picture);
+    const QImage& backgroundPicture() const { return background_; }
 
   signals:
-    void MouseDown(Qt::MouseButtons buttons, int x, int y);
-    void MouseMove(Qt::MouseButtons buttons, int x, int y);
-    void MouseUp(Qt::MouseButton button, int x, int y);
+    void pressed(Qt::MouseButtons buttons, int x, int y);
+    void hovered(Qt::MouseButtons buttons, int x, int y);
+    void released(Qt::MouseButton button, int x, int y);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,7 +31,7 @@ class PictureBox final : public QWidget {
     void leaveEvent(QEvent* event) override;
 
   private:
-    void FitSurface();
+    void fitSurface();
 
     QImage background_;
     QImage surface_;

@@ -1,6 +1,6 @@
 #include "controls/PictureCacheName.h"
 
-std::optional<QString> PictureCacheName(const QString& url) {
+std::optional<QString> pictureCacheName(const QString& url) {
     const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
         return std::nullopt;

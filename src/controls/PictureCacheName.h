@@ -8,4 +8,4 @@
 // the last "/". A name that could leave the folder or is no plain file name (empty, "." or "..", a
 // "\", NUL or another control character) gives nullopt: such a picture is neither looked up nor
 // downloaded.
-std::optional<QString> PictureCacheName(const QString& url);
+std::optional<QString> pictureCacheName(const QString& url);

@@ -7,12 +7,12 @@ namespace {
 
 // Positions computed in fractions round to the nearest pixel, ties to even.
 int Round(double value) {
-    return RoundHalfEvenToInt(value);
+    return roundHalfEvenToInt(value);
 }
 
 } // namespace
 
-std::vector<Draw> Layers(const Input& in) {
+std::vector<Draw> layers(const Input& in) {
     std::vector<Draw> draws;
     const QRect whole(0, 0, in.tile.width(), in.tile.height());
     const int w = in.tile.width();
@@ -52,7 +52,7 @@ std::vector<Draw> Layers(const Input& in) {
     return draws;
 }
 
-bool HoverContains(QPoint topLeft, QSize inner, QPoint cursor) {
+bool hoverContains(QPoint topLeft, QSize inner, QPoint cursor) {
     return topLeft.x() <= cursor.x() && cursor.x() <= topLeft.x() + inner.width() &&
            topLeft.y() <= cursor.y() && cursor.y() <= topLeft.y() + inner.height();
 }

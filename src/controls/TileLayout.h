@@ -47,10 +47,10 @@ struct Input {
     QSize caption{90, 20};
 };
 
-std::vector<Draw> Layers(const Input& input);
+std::vector<Draw> layers(const Input& input);
 
 // Whether the cursor is over a tile whose inner area starts at `topLeft` (screen pixels). All four
 // edges count as inside: the column at left + width and the row at top + height too.
-bool HoverContains(QPoint topLeft, QSize inner, QPoint cursor);
+bool hoverContains(QPoint topLeft, QSize inner, QPoint cursor);
 
 } // namespace TileLayout

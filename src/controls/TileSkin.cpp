@@ -1,8 +1,8 @@
 #include "controls/TileSkin.h"
 
-#include "imaging/mGdip.h"
+#include "imaging/ImageFiles.h"
 
-std::shared_ptr<const TileSkin> TileSkin::Shared(const QString& appPath) {
+std::shared_ptr<const TileSkin> TileSkin::shared(const QString& appPath) {
     static std::weak_ptr<const TileSkin> current;
     std::shared_ptr<const TileSkin> skin = current.lock();
     if (!skin || skin->appPath_ != appPath) {
@@ -13,9 +13,9 @@ std::shared_ptr<const TileSkin> TileSkin::Shared(const QString& appPath) {
 }
 
 TileSkin::TileSkin(const QString& appPath) : appPath_(appPath) {
-    mGdip::LoadSizedImage(appPath, QStringLiteral("Item/item_focus.png"), FocusPicture, 92, 92);
-    mGdip::LoadSizedImage(appPath, QStringLiteral("Item/item_down.png"), DownPicture, 92, 92);
-    mGdip::LoadSizedImage(appPath, QStringLiteral("Item/item_over.png"), OverPicture, 92, 92);
-    mGdip::LoadSizedImage(appPath, QStringLiteral("Item/item_back.png"), FramePicture, 48, 48);
-    mGdip::LoadSizedImage(appPath, QStringLiteral("Item/item.png"), PlaceholderPicture, 48, 48);
+    ImageFiles::loadSizedImage(appPath, QStringLiteral("Item/item_focus.png"), focusPicture, 92, 92);
+    ImageFiles::loadSizedImage(appPath, QStringLiteral("Item/item_down.png"), downPicture, 92, 92);
+    ImageFiles::loadSizedImage(appPath, QStringLiteral("Item/item_over.png"), overPicture, 92, 92);
+    ImageFiles::loadSizedImage(appPath, QStringLiteral("Item/item_back.png"), framePicture, 48, 48);
+    ImageFiles::loadSizedImage(appPath, QStringLiteral("Item/item.png"), placeholderPicture, 48, 48);
 }

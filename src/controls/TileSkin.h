@@ -11,15 +11,15 @@
 // file leaves its picture empty but keeps its declared size.
 class TileSkin final {
   public:
-    static std::shared_ptr<const TileSkin> Shared(const QString& appPath);
+    static std::shared_ptr<const TileSkin> shared(const QString& appPath);
 
     explicit TileSkin(const QString& appPath);
 
-    SizedImage FocusPicture;       // 92 × 92, focused state
-    SizedImage DownPicture;        // 92 × 92, pressed state; fixes the large-picture geometry
-    SizedImage OverPicture;        // 92 × 92, hovered state
-    SizedImage FramePicture;       // 48 × 48, icon frame
-    SizedImage PlaceholderPicture; // 48 × 48, icon of a tile without a picture
+    SizedImage focusPicture;       // 92 × 92, focused state
+    SizedImage downPicture;        // 92 × 92, pressed state; fixes the large-picture geometry
+    SizedImage overPicture;        // 92 × 92, hovered state
+    SizedImage framePicture;       // 48 × 48, icon frame
+    SizedImage placeholderPicture; // 48 × 48, icon of a tile without a picture
 
   private:
     QString appPath_;

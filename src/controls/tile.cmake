@@ -6,5 +6,5 @@ target_sources(tembrisk_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TileSkin.cpp
 )
 target_sources(tembrisk_ui PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/cItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GameTile.cpp
 )

@@ -24,13 +24,13 @@ QImage DecodePng(QByteArrayView data) {
 
 QImage DecodeDib(QByteArrayView data) {
     const ByteView in(data);
-    const auto headerSize = in.U32(0);
-    const auto width = in.U32(4);
-    const auto doubleHeight = in.U32(8);
-    const auto bitCount = in.U16(14);
-    const auto compression = in.U32(16);
-    const auto colorsUsed = in.U32(32);
-    if (!headerSize || *headerSize < 40 || !in.Has(0, *headerSize) || !width || !doubleHeight || !bitCount ||
+    const auto headerSize = in.u32(0);
+    const auto width = in.u32(4);
+    const auto doubleHeight = in.u32(8);
+    const auto bitCount = in.u16(14);
+    const auto compression = in.u32(16);
+    const auto colorsUsed = in.u32(32);
+    if (!headerSize || *headerSize < 40 || !in.has(0, *headerSize) || !width || !doubleHeight || !bitCount ||
         !compression || !colorsUsed) {
         return {};
     }
@@ -59,10 +59,10 @@ QImage DecodeDib(QByteArrayView data) {
     const quint64 xorStride = (quint64(w) * bpp + 31) / 32 * 4;
     const quint64 andOffset = xorOffset + xorStride * h;
     const quint64 andStride = (quint64(w) + 31) / 32 * 4;
-    if (!in.Has(xorOffset, xorStride * h)) {
+    if (!in.has(xorOffset, xorStride * h)) {
         return {};
     }
-    const bool hasMask = in.Has(andOffset, andStride * h);
+    const bool hasMask = in.has(andOffset, andStride * h);
     if (!hasMask && bpp != 32) {
         return {};
     }
@@ -79,20 +79,20 @@ QImage DecodeDib(QByteArrayView data) {
             QRgb pixel = qRgba(0, 0, 0, 255);
             if (bpp == 32) {
                 const quint64 p = line + quint64(x) * 4;
-                pixel = qRgba(in.At(p + 2), in.At(p + 1), in.At(p), in.At(p + 3));
+                pixel = qRgba(in.at(p + 2), in.at(p + 1), in.at(p), in.at(p + 3));
                 anyAlpha = anyAlpha || qAlpha(pixel) != 0;
             } else if (bpp == 24) {
                 const quint64 p = line + quint64(x) * 3;
-                pixel = qRgb(in.At(p + 2), in.At(p + 1), in.At(p));
+                pixel = qRgb(in.at(p + 2), in.at(p + 1), in.at(p));
             } else {
                 const quint64 bit = quint64(x) * bpp;
-                const quint8 byte = in.At(line + bit / 8);
+                const quint8 byte = in.at(line + bit / 8);
                 const quint32 shift = 8 - bpp - quint32(bit % 8);
                 const quint32 index = (byte >> shift) & ((1u << bpp) - 1);
                 // An index past a short palette has no colour of its own: it draws black.
                 if (index < paletteSize) {
                     const quint64 c = paletteOffset + quint64(index) * 4;
-                    pixel = qRgb(in.At(c + 2), in.At(c + 1), in.At(c));
+                    pixel = qRgb(in.at(c + 2), in.at(c + 1), in.at(c));
                 }
             }
             out[x] = pixel;
@@ -107,7 +107,7 @@ QImage DecodeDib(QByteArrayView data) {
         const quint64 line = andOffset + andStride * row;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(h - 1 - row)));
         for (quint32 x = 0; x < w; ++x) {
-            const bool transparent = hasMask && ((in.At(line + x / 8) >> (7 - x % 8)) & 1);
+            const bool transparent = hasMask && ((in.at(line + x / 8) >> (7 - x % 8)) & 1);
             out[x] = transparent ? qRgba(0, 0, 0, 0) : (out[x] | 0xFF000000u);
         }
     }
@@ -116,7 +116,7 @@ QImage DecodeDib(QByteArrayView data) {
 
 } // namespace
 
-QImage IconDecoder::Decode(QByteArrayView data) {
+QImage IconDecoder::decode(QByteArrayView data) {
     static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
     if (data.size() >= 8 && data.first(8) == QByteArrayView(kPngSignature, 8)) {
         return DecodePng(data);

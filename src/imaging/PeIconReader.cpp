@@ -41,24 +41,24 @@ class PeFile final {
   public:
     explicit PeFile(QByteArrayView data) : bytes_(data) {}
 
-    bool Parse() {
-        if (!bytes_.Has(0, 64) || bytes_.At(0) != 'M' || bytes_.At(1) != 'Z') {
+    bool parse() {
+        if (!bytes_.has(0, 64) || bytes_.at(0) != 'M' || bytes_.at(1) != 'Z') {
             return false;
         }
-        const auto peOffset = bytes_.U32(0x3C);
-        if (!peOffset || !bytes_.Has(*peOffset, 24)) {
+        const auto peOffset = bytes_.u32(0x3C);
+        if (!peOffset || !bytes_.has(*peOffset, 24)) {
             return false;
         }
         const quint64 pe = *peOffset;
-        if (bytes_.At(pe) != 'P' || bytes_.At(pe + 1) != 'E' || bytes_.At(pe + 2) != 0 ||
-            bytes_.At(pe + 3) != 0) {
+        if (bytes_.at(pe) != 'P' || bytes_.at(pe + 1) != 'E' || bytes_.at(pe + 2) != 0 ||
+            bytes_.at(pe + 3) != 0) {
             return false;
         }
         const quint64 coff = pe + 4;
-        const auto sectionCount = bytes_.U16(coff + 2);
-        const auto optionalSize = bytes_.U16(coff + 16);
+        const auto sectionCount = bytes_.u16(coff + 2);
+        const auto optionalSize = bytes_.u16(coff + 16);
         const quint64 optional = coff + 20;
-        const auto magic = bytes_.U16(optional);
+        const auto magic = bytes_.u16(optional);
         if (!sectionCount || !optionalSize || !magic) {
             return false;
         }
@@ -74,23 +74,23 @@ class PeFile final {
             return false;
         }
         const quint64 resourceEntry = directories + kResourceDirectory * 8;
-        if (*optionalSize < resourceEntry + 8 || !bytes_.Has(optional, *optionalSize)) {
+        if (*optionalSize < resourceEntry + 8 || !bytes_.has(optional, *optionalSize)) {
             return false;
         }
-        const auto directoryCount = bytes_.U32(optional + countField);
-        const auto resourceRva = bytes_.U32(optional + resourceEntry);
+        const auto directoryCount = bytes_.u32(optional + countField);
+        const auto resourceRva = bytes_.u32(optional + resourceEntry);
         if (!directoryCount || *directoryCount <= kResourceDirectory || !resourceRva || *resourceRva == 0) {
             return false;
         }
         resourceRva_ = *resourceRva;
 
         const quint64 table = optional + *optionalSize;
-        if (!bytes_.Has(table, quint64(*sectionCount) * 40)) {
+        if (!bytes_.has(table, quint64(*sectionCount) * 40)) {
             return false;
         }
         for (quint32 i = 0; i < *sectionCount; ++i) {
             const quint64 at = table + quint64(i) * 40;
-            sections_.push_back({*bytes_.U32(at + 12), *bytes_.U32(at + 16), *bytes_.U32(at + 20)});
+            sections_.push_back({*bytes_.u32(at + 12), *bytes_.u32(at + 16), *bytes_.u32(at + 20)});
         }
         return true;
     }
@@ -105,7 +105,7 @@ class PeFile final {
             if (into >= s.rawSize || length > s.rawSize - into) {
                 continue;
             }
-            return bytes_.Slice(quint64(s.rawOffset) + into, length);
+            return bytes_.slice(quint64(s.rawOffset) + into, length);
         }
         return std::nullopt;
     }
@@ -116,7 +116,7 @@ class PeFile final {
             return std::nullopt;
         }
         const ByteView h(*head);
-        const quint64 count = quint64(*h.U16(12)) + *h.U16(14);
+        const quint64 count = quint64(*h.u16(12)) + *h.u16(14);
         const auto whole = AtRva(quint64(resourceRva_) + offset, 16 + count * 8);
         if (!whole) {
             return std::nullopt;
@@ -125,8 +125,8 @@ class PeFile final {
         std::vector<DirectoryEntry> entries;
         entries.reserve(count);
         for (quint64 i = 0; i < count; ++i) {
-            const quint32 name = *d.U32(16 + i * 8);
-            const quint32 target = *d.U32(16 + i * 8 + 4);
+            const quint32 name = *d.u32(16 + i * 8);
+            const quint32 target = *d.u32(16 + i * 8 + 4);
             entries.push_back({(name & kNameBit) != 0, name & ~kNameBit, (target & kSubdirectoryBit) != 0,
                                target & ~kSubdirectoryBit});
         }
@@ -147,7 +147,7 @@ class PeFile final {
             return std::nullopt;
         }
         const ByteView d(*dataEntry);
-        return AtRva(*d.U32(0), *d.U32(4));
+        return AtRva(*d.u32(0), *d.u32(4));
     }
 
     std::optional<std::vector<DirectoryEntry>> Type(quint32 type) const {
@@ -171,20 +171,20 @@ class PeFile final {
 
 std::optional<std::vector<GroupImage>> ParseGroup(QByteArrayView data) {
     const ByteView g(data);
-    const auto reserved = g.U16(0);
-    const auto type = g.U16(2);
-    const auto count = g.U16(4);
+    const auto reserved = g.u16(0);
+    const auto type = g.u16(2);
+    const auto count = g.u16(4);
     if (!reserved || *reserved != 0 || !type || *type != 1 || !count || *count > kMaxGroupEntries ||
-        !g.Has(6, quint64(*count) * 14)) {
+        !g.has(6, quint64(*count) * 14)) {
         return std::nullopt;
     }
     std::vector<GroupImage> images;
     for (quint32 i = 0; i < *count; ++i) {
         const quint64 at = 6 + quint64(i) * 14;
         // A width or height byte of 0 means 256.
-        const int width = g.At(at) == 0 ? 256 : g.At(at);
-        const int height = g.At(at + 1) == 0 ? 256 : g.At(at + 1);
-        images.push_back({width, height, int(*g.U16(at + 6)), *g.U16(at + 12)});
+        const int width = g.at(at) == 0 ? 256 : g.at(at);
+        const int height = g.at(at + 1) == 0 ? 256 : g.at(at + 1);
+        images.push_back({width, height, int(*g.u16(at + 6)), *g.u16(at + 12)});
     }
     return images;
 }
@@ -214,12 +214,12 @@ void RankForSize(std::vector<GroupImage>& images, int size) {
 
 } // namespace
 
-QImage PeIconReader::ReadIcon(QByteArrayView data, int iconIndex, int size) {
+QImage PeIconReader::readIcon(QByteArrayView data, int iconIndex, int size) {
     if (size < 1 || size > IconDecoder::kMaxSide) {
         return {};
     }
     PeFile pe(data);
-    if (!pe.Parse()) {
+    if (!pe.parse()) {
         return {};
     }
     const auto groups = pe.Type(kRtGroupIcon);
@@ -262,7 +262,7 @@ QImage PeIconReader::ReadIcon(QByteArrayView data, int iconIndex, int size) {
             if (!iconData) {
                 break;
             }
-            const QImage image = IconDecoder::Decode(*iconData);
+            const QImage image = IconDecoder::decode(*iconData);
             if (image.isNull()) {
                 break;
             }

@@ -4,7 +4,7 @@
 
 // What a Windows shortcut (.lnk) points at and which icon it shows. Empty and 0 until filled.
 struct ShortcutInfo {
-    QString TargetPath;
-    QString IconFile;
+    QString targetPath;
+    QString iconFile;
     qint32 IconIndex = 0;
 };

@@ -6,9 +6,9 @@
 // the picture's own; they outlive the picture (disposing it keeps them). A null Image means "no
 // picture", and drawing it does nothing.
 struct SizedImage {
-    QImage Image;
+    QImage image;
     qint32 Width = 0;
     qint32 Height = 0;
 
-    bool HasPicture() const { return !Image.isNull(); }
+    bool hasPicture() const { return !image.isNull(); }
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-QPoint DetailPanelPlacement::PanelPosition(const QRect& tile, QSize panel, QSize content) {
+QPoint DetailPanelPlacement::panelPosition(const QRect& tile, QSize panel, QSize content) {
     const int l = tile.x();
     const int t = tile.y();
     const int w = tile.width();
@@ -16,7 +16,7 @@ QPoint DetailPanelPlacement::PanelPosition(const QRect& tile, QSize panel, QSize
     return {left, top};
 }
 
-DetailPanelPlacement::LabelRects DetailPanelPlacement::PlaceLabels(QPoint panel, const LabelSizes& s,
+DetailPanelPlacement::LabelRects DetailPanelPlacement::placeLabels(QPoint panel, const LabelSizes& s,
                                                                    int panelWidth) {
     LabelRects r;
     r.caption = QRect(panel.x() + 30, panel.y() + 10, panelWidth - 30, s.caption.height());

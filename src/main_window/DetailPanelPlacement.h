@@ -17,7 +17,7 @@ class DetailPanelPlacement final {
     static constexpr int kOverlap = 30;
     static constexpr int kBottomOverhang = 25;
 
-    static QPoint PanelPosition(const QRect& tile, QSize panel = kPanelSize, QSize content = {768, 465});
+    static QPoint panelPosition(const QRect& tile, QSize panel = kPanelSize, QSize content = {768, 465});
 
     // The labels' sizes as they size themselves to their texts (width and height). The caption,
     // tags, separator and description widths are fixed by the layout; only their heights are read.
@@ -36,5 +36,5 @@ class DetailPanelPlacement final {
         QRect caption, listTitle, list, sizeTitle, size, tagsTitle, tags, separator, info;
     };
     // Each label placed from the one before it, inside a panel at `panel` of width `panelWidth`.
-    static LabelRects PlaceLabels(QPoint panel, const LabelSizes& sizes, int panelWidth = kPanelSize.width());
+    static LabelRects placeLabels(QPoint panel, const LabelSizes& sizes, int panelWidth = kPanelSize.width());
 };

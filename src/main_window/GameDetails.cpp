@@ -18,34 +18,34 @@ std::optional<qint64> Number(const QString& text) {
 
 QString TagName(AppState& state, const QString& idText) {
     const auto id = Number(idText);
-    if (!id || !state.LabelRecordset.Open(CatalogSchema::SelectTag(*id), state.CatalogConnection)) {
+    if (!id || !state.labelRecordset.open(CatalogSchema::selectTag(*id), state.catalogConnection)) {
         return {};
     }
     QString name;
-    if (!state.LabelRecordset.Eof()) {
-        name = TextOrEmpty(state.LabelRecordset.Field(CatalogSchema::kListName));
+    if (!state.labelRecordset.eof()) {
+        name = TextOrEmpty(state.labelRecordset.field(CatalogSchema::kListName));
     }
-    state.LabelRecordset.Close();
+    state.labelRecordset.Close();
     return name.isNull() ? QString() : QLatin1Char(' ') + name;
 }
 
 } // namespace
 
-std::optional<GameDetails> GameDetails::Read(AppState& state, qint32 id) {
+std::optional<GameDetails> GameDetails::read(AppState& state, qint32 id) {
     using namespace CatalogSchema;
-    RecordSet& game = state.GameRecordset;
+    RecordSet& game = state.gameRecordset;
     game.Close();
-    if (!game.Open(SelectGame(id), state.CatalogConnection) || game.Eof()) {
+    if (!game.open(selectGame(id), state.catalogConnection) || game.eof()) {
         return std::nullopt;
     }
     GameDetails d;
-    d.name = TextOrEmpty(game.Field(kGameName));
+    d.name = TextOrEmpty(game.field(kGameName));
 
     d.category = kNoCategory;
-    if (const auto category = Number(TextOrEmpty(game.Field(kGameCategory)))) {
-        RecordSet& list = state.ListRecordset;
-        if (list.Open(SelectCategory(Num(*category)), state.CatalogConnection) && !list.Eof()) {
-            const QString name = TextOrEmpty(list.Field(kListName));
+    if (const auto category = Number(TextOrEmpty(game.field(kGameCategory)))) {
+        RecordSet& list = state.listRecordset;
+        if (list.open(selectCategory(num(*category)), state.catalogConnection) && !list.eof()) {
+            const QString name = TextOrEmpty(list.field(kListName));
             if (!name.isEmpty()) {
                 d.category = name;
             }
@@ -54,7 +54,7 @@ std::optional<GameDetails> GameDetails::Read(AppState& state, qint32 id) {
     }
 
     QString tags;
-    QString rest = TextOrEmpty(game.Field(kGameTagsColumn));
+    QString rest = TextOrEmpty(game.field(kGameTagsColumn));
     const bool noTagList = rest.isEmpty();
     for (qsizetype slash = rest.indexOf(QLatin1Char('/')); slash >= 0;
          slash = rest.indexOf(QLatin1Char('/'))) {
@@ -70,9 +70,9 @@ std::optional<GameDetails> GameDetails::Read(AppState& state, qint32 id) {
     tags.remove(kCollectionSuffix);
     d.tags = noTagList || tags.isEmpty() ? kNoTags : tags;
 
-    const QString size = TextOrEmpty(game.Field(kGameSizeColumn));
+    const QString size = TextOrEmpty(game.field(kGameSizeColumn));
     d.size = size.isEmpty() ? kNoSize : size;
-    const QString description = TextOrEmpty(game.Field(kGameDescriptionColumn));
+    const QString description = TextOrEmpty(game.field(kGameDescriptionColumn));
     d.description = description.isEmpty() ? kNoDescription : description;
     return d;
 }

@@ -25,5 +25,5 @@ struct GameDetails {
     QString description;
 
     // nullopt when the catalog is closed or has no game `id`. GameRecordset is left open on the game.
-    static std::optional<GameDetails> Read(AppState& state, qint32 id);
+    static std::optional<GameDetails> read(AppState& state, qint32 id);
 };

@@ -20,7 +20,7 @@ constexpr Steps kHomeSteps{{130, 110}, GridGeometry::kTileSize + 50, GridGeometr
 
 GridGeometry::GridGeometry(QSize contentSize, int pageSize) : content_(contentSize), pageSize_(pageSize) {}
 
-QPoint GridGeometry::TilePosition(int slot, Layout layout) const {
+QPoint GridGeometry::tilePosition(int slot, Layout layout) const {
     const Steps& s = layout == Layout::Home ? kHomeSteps : kGridSteps;
     QPoint p = s.first;
     // Each tile is placed from the one before, so walk the row breaks rather than divide: a content
@@ -37,18 +37,18 @@ QPoint GridGeometry::TilePosition(int slot, Layout layout) const {
     return p;
 }
 
-int GridGeometry::ParkedLeft() const {
+int GridGeometry::parkedLeft() const {
     return content_.width() + pageSize_;
 }
 
-QPoint GridGeometry::PickPoint(QPoint contentOnScreen, QPoint tile) {
+QPoint GridGeometry::pickPoint(QPoint contentOnScreen, QPoint tile) {
     return contentOnScreen + tile + QPoint(kPickInset, kPickInset);
 }
 
-int GridGeometry::TwipsToPixels(double twips, double twipsPerPixel) {
-    return RoundHalfEven(twips / twipsPerPixel);
+int GridGeometry::twipsToPixels(double twips, double twipsPerPixel) {
+    return roundHalfEven(twips / twipsPerPixel);
 }
 
-int GridGeometry::RoundHalfEven(double value) {
-    return RoundHalfEvenToInt(value);
+int GridGeometry::roundHalfEven(double value) {
+    return roundHalfEvenToInt(value);
 }

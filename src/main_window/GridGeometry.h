@@ -26,19 +26,19 @@ class GridGeometry final {
 
     explicit GridGeometry(QSize contentSize = kContentSize, int pageSize = kPageSize);
 
-    QPoint TilePosition(int slot, Layout layout) const;
+    QPoint tilePosition(int slot, Layout layout) const;
     // Parked tiles keep their top and move their left edge here.
-    int ParkedLeft() const;
-    QPoint ParkedPosition(QPoint current) const { return {ParkedLeft(), current.y()}; }
-    QSize ContentSize() const { return content_; }
+    int parkedLeft() const;
+    QPoint parkedPosition(QPoint current) const { return {parkedLeft(), current.y()}; }
+    QSize contentSize() const { return content_; }
 
     // Screen point the random pick moves the pointer to: `contentOnScreen` is the content area's
     // top-left on the screen, `tile` the tile's top-left inside it.
-    static QPoint PickPoint(QPoint contentOnScreen, QPoint tile);
+    static QPoint pickPoint(QPoint contentOnScreen, QPoint tile);
     // Twips (15 per pixel at 96 dpi) to pixels, rounding half to even.
-    static int TwipsToPixels(double twips, double twipsPerPixel = 15.0);
+    static int twipsToPixels(double twips, double twipsPerPixel = 15.0);
     // Nearest integer, ties to even, as every float-to-integer conversion of the program.
-    static int RoundHalfEven(double value);
+    static int roundHalfEven(double value);
 
   private:
     QSize content_;

@@ -1,6 +1,6 @@
 #include "main_window/HoverDelay.h"
 
-HoverDelay::Action HoverDelay::MouseMove(int tile, bool gameListShowing) {
+HoverDelay::Action HoverDelay::hovered(int tile, bool gameListShowing) {
     if (tile == hoveredTile_ || !gameListShowing) {
         return Action::None;
     }
@@ -10,13 +10,13 @@ HoverDelay::Action HoverDelay::MouseMove(int tile, bool gameListShowing) {
     return Action::StartTimer;
 }
 
-HoverDelay::Action HoverDelay::MouseOut() {
+HoverDelay::Action HoverDelay::left() {
     hoveredTile_ = -1;
     running_ = false;
     return Action::HidePanel;
 }
 
-HoverDelay::Action HoverDelay::Tick(bool homeView) {
+HoverDelay::Action HoverDelay::tick(bool homeView) {
     if (!running_) {
         return Action::None;
     }

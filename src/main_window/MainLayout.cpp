@@ -6,17 +6,17 @@ QRect GameBack(QSize form) {
     return {2, 97, form.width() - 4, form.height() - 99};
 }
 
-QRect GameWeb(QSize gameBack) {
+QRect gameWeb(QSize gameBack) {
     return {-3, -3, gameBack.width() + 6, gameBack.height() + 6};
 }
 
-QRect NavButton(QSize form, int index) {
+QRect navButton(QSize form, int index) {
     const int centre = form.width() / 2;
     const int left = centre - 320 / 2 + 30 + index * (kNavButton.width() + 30);
     return {QPoint(left, 10), kNavButton};
 }
 
-ResizeLayout Resize(QSize form, int loadingBarWidth) {
+ResizeLayout resize(QSize form, int loadingBarWidth) {
     ResizeLayout r;
     r.backImg = QRect(1, 96, form.width() - 2, form.height() - 105);
     // The form's size in twips used as a pixel position: far outside any screen.
@@ -30,7 +30,7 @@ ResizeLayout Resize(QSize form, int loadingBarWidth) {
     return r;
 }
 
-QPoint UpdateBar(QSize backImg) {
+QPoint updateBar(QSize backImg) {
     return {10, backImg.height() - 18};
 }
 

@@ -10,7 +10,7 @@ namespace MainLayout {
 
 // The window keeps this size for its whole life.
 inline constexpr QSize kFormSize{770, 570};
-// Form_Load's conversion from the form's twips to pixels.
+// load's conversion from the form's twips to pixels.
 inline constexpr int kTwipsPerPixel = 15;
 
 inline constexpr QRect kLogo{10, 10, 200, 80};
@@ -22,9 +22,9 @@ inline constexpr QSize kDetailPanel{310, 220};
 // The web view's container, below the navigation bar.
 QRect GameBack(QSize form);
 // The web view inside GameBack: three pixels larger on every side so its own edge never shows.
-QRect GameWeb(QSize gameBack);
+QRect gameWeb(QSize gameBack);
 // Navigation button `index` (0..3), centred as a group on the window.
-QRect NavButton(QSize form, int index);
+QRect navButton(QSize form, int index);
 
 struct ResizeLayout {
     QRect backImg;     // content area
@@ -37,9 +37,9 @@ struct ResizeLayout {
     QRect detailPanel; // the panel's background tile before it is placed
 };
 // `loadingBarWidth` is the progress bar's own width, which the layout centres.
-ResizeLayout Resize(QSize form, int loadingBarWidth);
+ResizeLayout resize(QSize form, int loadingBarWidth);
 
 // The update notice bar sits just above the content area's bottom edge.
-QPoint UpdateBar(QSize backImg);
+QPoint updateBar(QSize backImg);
 
 } // namespace MainLayout

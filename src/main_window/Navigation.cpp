@@ -27,79 +27,79 @@ template <typename Build> void FromFirstPage(Build build) {
 
 Navigation::Navigation(AppState& state, NavigationHost& host) : state_(state), host_(host) {}
 
-bool Navigation::CMD_MouseUp(int index, int y, int buttonHeight) {
-    if (y > buttonHeight || state_.CatalogBusy || index < 0 || index > 3) {
+bool Navigation::onNavButtonReleased(int index, int y, int buttonHeight) {
+    if (y > buttonHeight || state_.catalogBusy || index < 0 || index > 3) {
         return false;
     }
-    host_.SetVisible(Control::CategoryLabel, false);
-    state_.NextPageStart = 1;
-    state_.HomeView = false;
-    state_.AllGamesView = false;
-    state_.CategoryView = false;
+    host_.setControlVisible(Control::CategoryLabel, false);
+    state_.nextPageStart = 1;
+    state_.homeView = false;
+    state_.allGamesView = false;
+    state_.categoryView = false;
     if (index == 0) {
-        state_.HomeView = true;
-        host_.RequestStatistics(kStatisticsPages[0]);
-        host_.SetVisible(Control::ListItem, false);
-        host_.SetVisible(Control::NewGame, false);
-        host_.SetVisible(Control::ListName, false);
-        host_.ShowFeaturedGames();
-        host_.SetVisible(Control::GameBack, false);
-        host_.SetVisible(Control::NewGame, false);
-        host_.SetVisible(Control::NewItem, false);
+        state_.homeView = true;
+        host_.requestStatistics(kStatisticsPages[0]);
+        host_.setControlVisible(Control::ListItem, false);
+        host_.setControlVisible(Control::NewGame, false);
+        host_.setControlVisible(Control::ListName, false);
+        host_.showFeaturedGames();
+        host_.setControlVisible(Control::GameBack, false);
+        host_.setControlVisible(Control::NewGame, false);
+        host_.setControlVisible(Control::NewItem, false);
         return true;
     }
-    host_.SetVisible(Control::GameBack, false);
+    host_.setControlVisible(Control::GameBack, false);
     switch (index) {
     case 1:
-        host_.SetVisible(Control::GameBack, true);
-        host_.SetVisible(Control::NewGame, false);
-        host_.SetVisible(Control::NewItem, false);
-        host_.RefreshWeb();
-        host_.RequestStatistics(kStatisticsPages[1]);
+        host_.setControlVisible(Control::GameBack, true);
+        host_.setControlVisible(Control::NewGame, false);
+        host_.setControlVisible(Control::NewItem, false);
+        host_.refreshWeb();
+        host_.requestStatistics(kStatisticsPages[1]);
         break;
     case 2:
-        host_.RequestStatistics(kStatisticsPages[2]);
-        state_.AllGamesView = true;
-        host_.SetVisible(Control::ListItem, false);
-        host_.SetVisible(Control::ListName, false);
-        FromFirstPage([&](qint32& start) { host_.ShowGames(start, QString()); });
+        host_.requestStatistics(kStatisticsPages[2]);
+        state_.allGamesView = true;
+        host_.setControlVisible(Control::ListItem, false);
+        host_.setControlVisible(Control::ListName, false);
+        FromFirstPage([&](qint32& start) { host_.showGames(start, QString()); });
         break;
     default:
-        host_.RequestStatistics(kStatisticsPages[3]);
-        host_.SetVisible(Control::ListItem, true);
-        host_.SetVisible(Control::ListName, true);
-        state_.CategoryView = true;
-        state_.Breadcrumb = kAllCategories;
-        FromFirstPage([&](qint32& start) { host_.ShowCategories(start); });
+        host_.requestStatistics(kStatisticsPages[3]);
+        host_.setControlVisible(Control::ListItem, true);
+        host_.setControlVisible(Control::ListName, true);
+        state_.categoryView = true;
+        state_.breadcrumb = kAllCategories;
+        FromFirstPage([&](qint32& start) { host_.showCategories(start); });
         break;
     }
     return true;
 }
 
-void Navigation::ListItem_MouseUp() {
-    if (state_.CatalogBusy) {
+void Navigation::onCategoriesButtonReleased() {
+    if (state_.catalogBusy) {
         return;
     }
-    state_.NextPageStart = 1;
-    if (state_.Breadcrumb != kAllCategories) {
-        state_.CategoryView = true;
-        state_.Breadcrumb = kAllCategories;
-        host_.SetVisible(Control::NewGame, false);
-        FromFirstPage([&](qint32& start) { host_.ShowCategories(start); });
+    state_.nextPageStart = 1;
+    if (state_.breadcrumb != kAllCategories) {
+        state_.categoryView = true;
+        state_.breadcrumb = kAllCategories;
+        host_.setControlVisible(Control::NewGame, false);
+        FromFirstPage([&](qint32& start) { host_.showCategories(start); });
     } else {
-        state_.CategoryView = false;
-        state_.Breadcrumb = kAllGames;
-        host_.SetVisible(Control::NewGame, true);
-        FromFirstPage([&](qint32& start) { host_.ShowGames(start, QString()); });
+        state_.categoryView = false;
+        state_.breadcrumb = kAllGames;
+        host_.setControlVisible(Control::NewGame, true);
+        FromFirstPage([&](qint32& start) { host_.showGames(start, QString()); });
     }
 }
 
-void Navigation::cItem_MouseUp(int tile) {
-    if (state_.HomeView || host_.IsVisible(Control::NewGame) || state_.CatalogBusy || tile < 0) {
+void Navigation::onTileReleased(int tile) {
+    if (state_.homeView || host_.isControlVisible(Control::NewGame) || state_.catalogBusy || tile < 0) {
         return;
     }
     // The tile opens the entry it shows, so later pages of the category view open the right tag.
-    const auto entry = host_.EntryOfTile(tile);
+    const auto entry = host_.entryOfTile(tile);
     QString filter;
     QString caption;
     if (entry) {
@@ -115,22 +115,22 @@ void Navigation::cItem_MouseUp(int tile) {
     } else {
         return;
     }
-    state_.NextPageStart = 1;
-    host_.SetVisible(Control::NewGame, true);
-    state_.CategoryView = false;
-    state_.Breadcrumb = kCrumbPrefix + caption;
-    FromFirstPage([&](qint32& start) { host_.ShowGames(start, filter); });
+    state_.nextPageStart = 1;
+    host_.setControlVisible(Control::NewGame, true);
+    state_.categoryView = false;
+    state_.breadcrumb = kCrumbPrefix + caption;
+    FromFirstPage([&](qint32& start) { host_.showGames(start, filter); });
 }
 
-void Navigation::NewItem_Click() {
-    if (state_.CatalogBusy || state_.HomeView) {
+void Navigation::onNextBatchClicked() {
+    if (state_.catalogBusy || state_.homeView) {
         return;
     }
-    if (state_.AllGamesView || !state_.CategoryView) {
+    if (state_.allGamesView || !state_.categoryView) {
         // The builder advances NextPageStart itself; pass a copy of the filter it replaces.
-        const QString filter = state_.GameFilterText;
-        host_.ShowGames(state_.NextPageStart, filter);
+        const QString filter = state_.gameFilterText;
+        host_.showGames(state_.nextPageStart, filter);
     } else {
-        host_.ShowCategories(state_.NextPageStart);
+        host_.showCategories(state_.nextPageStart);
     }
 }

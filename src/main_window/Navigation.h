@@ -25,11 +25,11 @@ class Navigation final {
 
     // A release on navigation button `index` (0..3); `y` and `buttonHeight` in pixels of the button.
     // A release below the button does not count. True when the release was taken.
-    bool CMD_MouseUp(int index, int y, int buttonHeight);
-    void ListItem_MouseUp();
+    bool onNavButtonReleased(int index, int y, int buttonHeight);
+    void onCategoriesButtonReleased();
     // A release on grid tile `tile`: in the category view it opens the games of the category or tag.
-    void cItem_MouseUp(int tile);
-    void NewItem_Click();
+    void onTileReleased(int tile);
+    void onNextBatchClicked();
 
   private:
     AppState& state_;

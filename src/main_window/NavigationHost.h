@@ -21,17 +21,17 @@ class NavigationHost {
 
     virtual ~NavigationHost() = default;
 
-    virtual void ShowFeaturedGames() = 0;
-    virtual void ShowGames(qint32& startId, const QString& filterText) = 0;
-    virtual void ShowCategories(qint32& startId) = 0;
+    virtual void showFeaturedGames() = 0;
+    virtual void showGames(qint32& startId, const QString& filterText) = 0;
+    virtual void showCategories(qint32& startId) = 0;
 
     // Loads ServerUrl + `page` in the hidden statistics browser; nothing is read back.
-    virtual void RequestStatistics(const QString& page) = 0;
-    virtual void RefreshWeb() = 0;
+    virtual void requestStatistics(const QString& page) = 0;
+    virtual void refreshWeb() = 0;
 
-    virtual void SetVisible(Control control, bool visible) = 0;
-    virtual bool IsVisible(Control control) const = 0;
+    virtual void setControlVisible(Control control, bool visible) = 0;
+    virtual bool isControlVisible(Control control) const = 0;
 
     // The entry tile `tile` shows; nullopt when the slot shows nothing.
-    virtual std::optional<TileEntry> EntryOfTile(int tile) const = 0;
+    virtual std::optional<TileEntry> entryOfTile(int tile) const = 0;
 };

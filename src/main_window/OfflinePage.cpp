@@ -1,6 +1,6 @@
 #include "main_window/OfflinePage.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/Gbk.h"
 #include "platform/AppFolder.h"
 
 #include <QDir>
@@ -15,7 +15,7 @@ static void InitResources() {
 
 namespace OfflinePage {
 
-QString Text() {
+QString text() {
     InitResources();
     QFile resource(QStringLiteral(":/main_window/string101.html"));
     if (!resource.open(QIODevice::ReadOnly)) {
@@ -28,9 +28,9 @@ QString Text() {
     return text;
 }
 
-QString Write(const QString& appPath) {
-    const QString folder = AppFolder::Resolve(appPath, QStringLiteral("Resources/weberror"));
-    const QString path = AppFolder::Resolve(appPath, QStringLiteral("Resources/weberror/error.html"));
+QString write(const QString& appPath) {
+    const QString folder = AppFolder::resolve(appPath, QStringLiteral("Resources/weberror"));
+    const QString path = AppFolder::resolve(appPath, QStringLiteral("Resources/weberror/error.html"));
     if (!QDir().mkpath(folder)) {
         return {};
     }
@@ -38,7 +38,7 @@ QString Write(const QString& appPath) {
     if (!file.open(QIODevice::WriteOnly)) {
         return {};
     }
-    file.write(AnsiCodePage::FromUnicode(Text() + QStringLiteral("\r\n")));
+    file.write(Gbk::fromUnicode(text() + QStringLiteral("\r\n")));
     return file.commit() ? path : QString();
 }
 

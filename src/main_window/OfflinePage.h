@@ -7,10 +7,10 @@
 namespace OfflinePage {
 
 // The built-in page text.
-QString Text();
+QString text();
 // Writes the page (ANSI code page, one line break after it) as Resources/weberror/error.html under
 // `appPath`, replacing any earlier copy only once the new one is complete. Returns its full path,
 // or an empty text when it could not be written.
-QString Write(const QString& appPath);
+QString write(const QString& appPath);
 
 } // namespace OfflinePage

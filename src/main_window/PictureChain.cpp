@@ -8,63 +8,63 @@
 
 PictureChain::PictureChain(AppState& state, PictureChainHost& host) : state_(state), host_(host) {}
 
-QString PictureChain::CacheFolder() const {
-    return AppFolder::Resolve(state_.AppPath, QStringLiteral("Resources/img/"));
+QString PictureChain::cacheFolder() const {
+    return AppFolder::resolve(state_.appPath, QStringLiteral("Resources/img/"));
 }
 
-void PictureChain::ViewBuildStarting() {
-    host_.SetStepTimerEnabled(false);
-    host_.CancelDownload();
+void PictureChain::viewBuildStarting() {
+    host_.setStepTimerEnabled(false);
+    host_.cancelDownload();
     emptyRetries_.clear();
 }
 
-void PictureChain::ChainStarted() {
+void PictureChain::chainStarted() {
     emptyRetries_.clear();
 }
 
-void PictureChain::Down_DLComplete(qint32 bytes, const QString& savedFile) {
+void PictureChain::onPictureDownloadCompleted(qint32 bytes, const QString& savedFile) {
     if (bytes == 0 || savedFile.isEmpty() || !QFileInfo(savedFile).isFile()) {
         return;
     }
-    if (!state_.Pictures.Hold) {
-        host_.SetStepTimerEnabled(true);
+    if (!state_.pictures.held) {
+        host_.setStepTimerEnabled(true);
     }
 }
 
-void PictureChain::Down_DLError(qint32, const QString& description) {
-    PictureQueue& q = state_.Pictures;
-    if (q.Hold || description != kZeroBytes || q.Pos < 1) {
+void PictureChain::onPictureDownloadFailed(qint32, const QString& description) {
+    PictureQueue& q = state_.pictures;
+    if (q.held || description != kZeroBytes || q.position < 1) {
         return;
     }
-    int& retries = emptyRetries_[q.Pos];
+    int& retries = emptyRetries_[q.position];
     if (retries >= kMaxEmptyRetries) {
         return;
     }
     ++retries;
     // Fetching the entry before the failed one again brings the chain back to it after one step.
-    StartEntry(q.Pos - 1);
+    startEntry(q.position - 1);
 }
 
-void PictureChain::Timer2_Timer() {
-    host_.SetStepTimerEnabled(false);
-    PictureQueue& q = state_.Pictures;
-    if (q.Hold || q.Pos < 0 || q.Pos >= q.Urls.size()) {
+void PictureChain::onPictureStepTimer() {
+    host_.setStepTimerEnabled(false);
+    PictureQueue& q = state_.pictures;
+    if (q.held || q.position < 0 || q.position >= q.urls.size()) {
         return;
     }
-    if (q.Pos < q.Tiles.size()) {
-        host_.ShowTilePicture(q.Tiles.at(q.Pos), q.Urls.at(q.Pos));
+    if (q.position < q.tiles.size()) {
+        host_.showTilePicture(q.tiles.at(q.position), q.urls.at(q.position));
     }
-    if (q.Pos >= q.Last) {
+    if (q.position >= q.last) {
         return;
     }
-    StartEntry(q.Pos + 1);
+    startEntry(q.position + 1);
 }
 
-void PictureChain::StartEntry(int pos) {
-    PictureQueue& q = state_.Pictures;
-    if (pos < 0 || pos >= q.Urls.size()) {
+void PictureChain::startEntry(int pos) {
+    PictureQueue& q = state_.pictures;
+    if (pos < 0 || pos >= q.urls.size()) {
         return;
     }
-    q.Pos = pos;
-    host_.BeginDownload(q.Urls.at(pos), CacheFolder());
+    q.position = pos;
+    host_.beginDownload(q.urls.at(pos), cacheFolder());
 }

@@ -22,21 +22,21 @@ class PictureChain final {
     PictureChain(AppState& state, PictureChainHost& host);
 
     // The cache folder, under the program folder.
-    QString CacheFolder() const;
+    QString cacheFolder() const;
 
     // A view is about to be built: the running download is dropped and a pending step does nothing,
     // so the new view's chain starts cleanly from its own entry 0.
-    void ViewBuildStarting();
+    void viewBuildStarting();
     // The builders started entry 0 of a new chain.
-    void ChainStarted();
+    void chainStarted();
 
     // Down's events and Timer2's tick. `savedFile` is the downloader's SaveFileName.
-    void Down_DLComplete(qint32 bytes, const QString& savedFile);
-    void Down_DLError(qint32 number, const QString& description);
-    void Timer2_Timer();
+    void onPictureDownloadCompleted(qint32 bytes, const QString& savedFile);
+    void onPictureDownloadFailed(qint32 number, const QString& description);
+    void onPictureStepTimer();
 
   private:
-    void StartEntry(int pos);
+    void startEntry(int pos);
 
     AppState& state_;
     PictureChainHost& host_;

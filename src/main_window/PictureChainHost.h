@@ -8,9 +8,9 @@ class PictureChainHost {
   public:
     virtual ~PictureChainHost() = default;
     // Down: fetch `url` into `folder`; false when the downloader refused (busy, empty address).
-    virtual bool BeginDownload(const QString& url, const QString& folder) = 0;
-    virtual void CancelDownload() = 0;
-    virtual void SetStepTimerEnabled(bool enabled) = 0;
+    virtual bool beginDownload(const QString& url, const QString& folder) = 0;
+    virtual void cancelDownload() = 0;
+    virtual void setStepTimerEnabled(bool enabled) = 0;
     // The picture at `url` is now in the cache: tile `tile` loads it and the window repaints.
-    virtual void ShowTilePicture(int tile, const QString& url) = 0;
+    virtual void showTilePicture(int tile, const QString& url) = 0;
 };

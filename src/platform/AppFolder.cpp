@@ -7,18 +7,18 @@
 
 namespace AppFolder {
 
-QString WithTrailingSlash(const QString& folder) {
+QString withTrailingSlash(const QString& folder) {
     if (folder.endsWith(QLatin1Char('/'))) {
         return folder;
     }
     return folder + QLatin1Char('/');
 }
 
-QString ProgramFolder() {
-    return WithTrailingSlash(QCoreApplication::applicationDirPath());
+QString programFolder() {
+    return withTrailingSlash(QCoreApplication::applicationDirPath());
 }
 
-QString Resolve(const QString& base, const QString& relative) {
+QString resolve(const QString& base, const QString& relative) {
     static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
     const QStringList names = relative.split(separators, Qt::SkipEmptyParts);
     QString current = base;
@@ -44,7 +44,7 @@ QString Resolve(const QString& base, const QString& relative) {
         current = next;
     }
     if (!relative.isEmpty() && (relative.endsWith(QLatin1Char('/')) || relative.endsWith(QLatin1Char('\\')))) {
-        current = WithTrailingSlash(current);
+        current = withTrailingSlash(current);
     }
     return current;
 }

@@ -8,11 +8,11 @@
 namespace AppFolder {
 
 // The executable's folder with a trailing "/" (never a second one).
-QString ProgramFolder();
-QString WithTrailingSlash(const QString& folder);
+QString programFolder();
+QString withTrailingSlash(const QString& folder);
 
 // Joins `relative` to `base`, taking for each name the entry that already exists whatever its case;
 // names that do not exist yet keep the spelling given. A trailing separator is kept as "/".
-QString Resolve(const QString& base, const QString& relative);
+QString resolve(const QString& base, const QString& relative);
 
 } // namespace AppFolder

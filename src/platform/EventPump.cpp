@@ -2,6 +2,6 @@
 
 #include <QCoreApplication>
 
-void DoEvents() {
+void doEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

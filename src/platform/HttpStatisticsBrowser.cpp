@@ -3,8 +3,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-void HttpStatisticsBrowser::Navigate(const QString& address) {
-    const QUrl url = RequestUrl(address);
+void HttpStatisticsBrowser::navigate(const QString& address) {
+    const QUrl url = requestUrl(address);
     if (url.isEmpty()) {
         return;
     }

@@ -8,7 +8,7 @@
 // finish: each one is a count on the server.
 class HttpStatisticsBrowser final : public StatisticsBrowser {
   public:
-    void Navigate(const QString& address) override;
+    void navigate(const QString& address) override;
 
   private:
     QNetworkAccessManager manager_;

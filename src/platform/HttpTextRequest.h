@@ -9,5 +9,5 @@
 class HttpTextRequest {
 public:
     virtual ~HttpTextRequest() = default;
-    virtual QString Get(const QUrl& url) = 0;
+    virtual QString get(const QUrl& url) = 0;
 };

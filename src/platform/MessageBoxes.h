@@ -15,7 +15,7 @@ public:
     enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
 
     virtual ~MessageBoxes() = default;
-    virtual int Show(const QString& text, const QString& title, Icon icon, Buttons buttons = Buttons::Ok) = 0;
+    virtual int show(const QString& text, const QString& title, Icon icon, Buttons buttons = Buttons::Ok) = 0;
 };
 
 class ScriptedMessageBoxes final : public MessageBoxes {
@@ -27,7 +27,7 @@ public:
         Buttons buttons;
     };
 
-    int Show(const QString& text, const QString& title, Icon icon, Buttons buttons = Buttons::Ok) override {
+    int show(const QString& text, const QString& title, Icon icon, Buttons buttons = Buttons::Ok) override {
         shown.push_back({text, title, icon, buttons});
         if (answers.empty()) {
             return buttons == Buttons::YesNo ? AnswerYes : AnswerOk;

@@ -20,7 +20,7 @@ inline qint16 Buttons(Qt::MouseButtons buttons) {
     return code;
 }
 
-inline qint16 Shift(Qt::KeyboardModifiers modifiers) {
+inline qint16 shift(Qt::KeyboardModifiers modifiers) {
     qint16 code = 0;
     if (modifiers & Qt::ShiftModifier) {
         code |= 1;

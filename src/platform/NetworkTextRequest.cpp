@@ -9,7 +9,7 @@
 NetworkTextRequest::NetworkTextRequest(std::chrono::milliseconds limit, qint64 maxBytes)
     : limit_(limit), maxBytes_(maxBytes) {}
 
-QString NetworkTextRequest::Get(const QUrl& url) {
+QString NetworkTextRequest::get(const QUrl& url) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);

@@ -13,7 +13,7 @@ class NetworkTextRequest final : public HttpTextRequest {
 public:
     explicit NetworkTextRequest(std::chrono::milliseconds limit = std::chrono::seconds(5),
                                 qint64 maxBytes = 16 * 1024 * 1024);
-    QString Get(const QUrl& url) override;
+    QString get(const QUrl& url) override;
 
 private:
     QNetworkAccessManager manager_;

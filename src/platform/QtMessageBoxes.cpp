@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-int QtMessageBoxes::Show(const QString& text, const QString& title, Icon icon, Buttons buttons) {
+int QtMessageBoxes::show(const QString& text, const QString& title, Icon icon, Buttons buttons) {
     QMessageBox box;
     box.setText(text);
     box.setWindowTitle(title);

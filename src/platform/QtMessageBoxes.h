@@ -5,5 +5,5 @@
 // Modal QMessageBox; the answer uses the numbering of MessageBoxes::Answer.
 class QtMessageBoxes final : public MessageBoxes {
 public:
-    int Show(const QString& text, const QString& title, Icon icon, Buttons buttons = Buttons::Ok) override;
+    int show(const QString& text, const QString& title, Icon icon, Buttons buttons = Buttons::Ok) override;
 };

@@ -16,10 +16,10 @@ class BrowserPage final : public QWebEnginePage {
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
         bool cancel = false;
-        if (owner_.BeforeNavigate2) {
+        if (owner_.beforeNavigate2) {
             const QString address = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile())
                                                       : url.toString(QUrl::FullyEncoded);
-            owner_.BeforeNavigate2(address, cancel);
+            owner_.beforeNavigate2(address, cancel);
         }
         return !cancel;
     }
@@ -47,8 +47,8 @@ QtWebBrowser::QtWebBrowser(QWidget* parent) : view_(new QWebEngineView(parent)) 
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     view_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     QObject::connect(view_.data(), &QWebEngineView::loadFinished, view_.data(), [this](bool) {
-        if (DownloadComplete) {
-            DownloadComplete();
+        if (downloadComplete) {
+            downloadComplete();
         }
     });
 }
@@ -57,7 +57,7 @@ QtWebBrowser::~QtWebBrowser() {
     delete view_.data();
 }
 
-QUrl QtWebBrowser::AddressToUrl(const QString& address) {
+QUrl QtWebBrowser::addressToUrl(const QString& address) {
     const QUrl url(address, QUrl::TolerantMode);
     if (!url.scheme().isEmpty() && url.scheme().size() > 1) {
         return url;
@@ -65,19 +65,19 @@ QUrl QtWebBrowser::AddressToUrl(const QString& address) {
     return QUrl::fromLocalFile(QFileInfo(QDir::fromNativeSeparators(address)).absoluteFilePath());
 }
 
-void QtWebBrowser::Navigate(const QString& address) {
+void QtWebBrowser::navigate(const QString& address) {
     if (view_) {
-        view_->setUrl(AddressToUrl(address));
+        view_->setUrl(addressToUrl(address));
     }
 }
 
-void QtWebBrowser::Refresh() {
+void QtWebBrowser::refresh() {
     if (view_) {
         view_->reload();
     }
 }
 
-void QtWebBrowser::SetSilent(bool silent) {
+void QtWebBrowser::setSilent(bool silent) {
     silent_ = silent;
     if (view_) {
         static_cast<BrowserPage*>(view_->page())->silent = silent;
@@ -85,18 +85,18 @@ void QtWebBrowser::SetSilent(bool silent) {
     }
 }
 
-void QtWebBrowser::SetVisible(bool visible) {
+void QtWebBrowser::setControlVisible(bool visible) {
     if (view_) {
         view_->setVisible(visible);
     }
 }
 
-void QtWebBrowser::SetGeometry(int left, int top, int width, int height) {
+void QtWebBrowser::setGeometry(int left, int top, int width, int height) {
     if (view_) {
         view_->setGeometry(left, top, width, height);
     }
 }
 
-QWebEngineView* QtWebBrowser::View() const {
+QWebEngineView* QtWebBrowser::view() const {
     return view_;
 }

@@ -17,17 +17,17 @@ class QtWebBrowser final : public WebBrowser {
     QtWebBrowser(const QtWebBrowser&) = delete;
     QtWebBrowser& operator=(const QtWebBrowser&) = delete;
 
-    void Navigate(const QString& address) override;
-    void Refresh() override;
-    void SetSilent(bool silent) override;
-    bool Silent() const override { return silent_; }
-    void SetVisible(bool visible) override;
-    void SetGeometry(int left, int top, int width, int height) override;
+    void navigate(const QString& address) override;
+    void refresh() override;
+    void setSilent(bool silent) override;
+    bool silent() const override { return silent_; }
+    void setControlVisible(bool visible) override;
+    void setGeometry(int left, int top, int width, int height) override;
 
-    QWebEngineView* View() const;
+    QWebEngineView* view() const;
 
     // A file path or an address as the program writes it, as a URL the engine understands.
-    static QUrl AddressToUrl(const QString& address);
+    static QUrl addressToUrl(const QString& address);
 
   private:
     QPointer<QWebEngineView> view_;

@@ -7,6 +7,6 @@
 // Test double: records every address it was asked to load.
 class RecordingStatisticsBrowser final : public StatisticsBrowser {
   public:
-    void Navigate(const QString& address) override { addresses.append(address); }
+    void navigate(const QString& address) override { addresses.append(address); }
     QStringList addresses;
 };

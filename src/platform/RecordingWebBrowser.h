@@ -8,24 +8,24 @@
 // Test double: remembers what it was asked to show and raises BeforeNavigate2 like the real one.
 class RecordingWebBrowser final : public WebBrowser {
   public:
-    void Navigate(const QString& address) override {
+    void navigate(const QString& address) override {
         bool cancel = false;
-        if (BeforeNavigate2) {
-            BeforeNavigate2(address, cancel);
+        if (beforeNavigate2) {
+            beforeNavigate2(address, cancel);
         }
         navigated.append(address);
         if (!cancel) {
             current = address;
-            if (DownloadComplete) {
-                DownloadComplete();
+            if (downloadComplete) {
+                downloadComplete();
             }
         }
     }
-    void Refresh() override { ++refreshes; }
-    void SetSilent(bool silent) override { silent_ = silent; }
-    bool Silent() const override { return silent_; }
-    void SetVisible(bool v) override { visible = v; }
-    void SetGeometry(int left, int top, int width, int height) override {
+    void refresh() override { ++refreshes; }
+    void setSilent(bool silent) override { silent_ = silent; }
+    bool silent() const override { return silent_; }
+    void setControlVisible(bool v) override { visible = v; }
+    void setGeometry(int left, int top, int width, int height) override {
         geometry = QRect(left, top, width, height);
     }
 

@@ -1,6 +1,6 @@
 #include "platform/StatisticsBrowser.h"
 
-QUrl StatisticsBrowser::RequestUrl(const QString& address) {
+QUrl StatisticsBrowser::requestUrl(const QString& address) {
     const qsizetype question = address.indexOf(QLatin1Char('?'));
     const QString base = question < 0 ? address : address.left(question);
     QByteArray encoded = QUrl(base, QUrl::TolerantMode).toEncoded();

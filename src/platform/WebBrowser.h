@@ -11,14 +11,14 @@ class WebBrowser {
   public:
     virtual ~WebBrowser() = default;
 
-    virtual void Navigate(const QString& address) = 0;
-    virtual void Refresh() = 0;
+    virtual void navigate(const QString& address) = 0;
+    virtual void refresh() = 0;
     // Script errors raise no dialogs while set.
-    virtual void SetSilent(bool silent) = 0;
-    virtual bool Silent() const = 0;
-    virtual void SetVisible(bool visible) = 0;
-    virtual void SetGeometry(int left, int top, int width, int height) = 0;
+    virtual void setSilent(bool silent) = 0;
+    virtual bool silent() const = 0;
+    virtual void setControlVisible(bool visible) = 0;
+    virtual void setGeometry(int left, int top, int width, int height) = 0;
 
-    std::function<void(const QString& address, bool& cancel)> BeforeNavigate2;
-    std::function<void()> DownloadComplete;
+    std::function<void(const QString& address, bool& cancel)> beforeNavigate2;
+    std::function<void()> downloadComplete;
 };

@@ -18,7 +18,7 @@ QImage FramePicture() {
     return QImage(QStringLiteral(":/skin/101.bmp"));
 }
 
-QImage ButtonStrip() {
+QImage buttonStrip() {
     EnsureBuiltinSkinResources();
     return QImage(QStringLiteral(":/skin/102.bmp"));
 }

@@ -7,6 +7,6 @@
 namespace BuiltinSkin {
 
 QImage FramePicture();
-QImage ButtonStrip();
+QImage buttonStrip();
 
 } // namespace BuiltinSkin

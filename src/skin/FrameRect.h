@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 // A rectangle that also carries its size. Width == Right - Left and Height == Bottom - Top whenever
-// it is set through ModAPI; coordinates are client pixels except a window rectangle (screen pixels).
+// it is set through FrameGeometry; coordinates are client pixels except a window rectangle (screen pixels).
 struct FrameRect {
     qint32 Left = 0;
     qint32 Top = 0;

@@ -1,6 +1,6 @@
 #include "skin/SkinLayout.h"
 
-#include "skin/ModAPI.h"
+#include "skin/FrameGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,24 +9,24 @@ using namespace WindowMessages;
 
 namespace SkinLayout {
 
-void LayoutButtons(ButtonBoxes& boxes, const ButtonVisibility& visible, int W, const SkinMetrics& m) {
+void layoutButtons(ButtonBoxes& boxes, const ButtonVisibility& visible, int W, const SkinMetrics& m) {
     const int h = m.CmdHeight;
     const int C = m.CmdCloseWidth;
     const int t = m.CmdTop;
     const int w = m.CmdWidth;
-    const int closeLeft = static_cast<int>(std::nearbyint(W + m.CmdLeft - C));
-    ModAPI::SetFrameRect(boxes[kClose], closeLeft, t, closeLeft + C, t + h);
+    const int closeLeft = static_cast<int>(std::nearbyint(W + m.cmdLeft - C));
+    FrameGeometry::setFrameRect(boxes[kClose], closeLeft, t, closeLeft + C, t + h);
     int previousLeft = closeLeft;
     for (int i : {kMaximize, kMinimize, kHelp}) {
         if (!visible[i]) {
             continue;
         }
-        ModAPI::SetFrameRect(boxes[i], previousLeft - w, t, previousLeft, t + h);
+        FrameGeometry::setFrameRect(boxes[i], previousLeft - w, t, previousLeft, t + h);
         previousLeft = boxes[i].Left;
     }
 }
 
-FrameRect ButtonBox(const ButtonBoxes& boxes, const ButtonVisibility& visible, int W, const SkinMetrics& m) {
+FrameRect buttonBox(const ButtonBoxes& boxes, const ButtonVisibility& visible, int W, const SkinMetrics& m) {
     int left = boxes[kClose].Left;
     for (int i = kClose; i <= kHelp; ++i) {
         if (visible[i] && boxes[i].Left < left) {
@@ -34,23 +34,23 @@ FrameRect ButtonBox(const ButtonBoxes& boxes, const ButtonVisibility& visible, i
         }
     }
     FrameRect r;
-    ModAPI::SetFrameRect(r, left, 2, W - 2, m.CmdHeight);
+    FrameGeometry::setFrameRect(r, left, 2, W - 2, m.CmdHeight);
     return r;
 }
 
-FrameRect BodyBox(int W, int H) {
+FrameRect bodyBox(int W, int H) {
     FrameRect r;
-    ModAPI::SetFrameRect(r, 2, 31, W - 2, H - 3);
+    FrameGeometry::setFrameRect(r, 2, 31, W - 2, H - 3);
     return r;
 }
 
-FrameRect CaptionBox(int W) {
+FrameRect captionBox(int W) {
     FrameRect r;
-    ModAPI::SetFrameRect(r, 4, 2, W - 4, 29);
+    FrameGeometry::setFrameRect(r, 4, 2, W - 4, 29);
     return r;
 }
 
-QRect StripImage(int index, int state, bool zoomed, int SW, const SkinMetrics& m) {
+QRect stripImage(int index, int state, bool zoomed, int SW, const SkinMetrics& m) {
     const int C = m.CmdCloseWidth;
     const int w = m.CmdWidth;
     const int y = state * m.CmdHeight;
@@ -68,10 +68,10 @@ QRect StripImage(int index, int state, bool zoomed, int SW, const SkinMetrics& m
     }
 }
 
-std::array<Grip, 8> ResizeGrips(int W, int H) {
+std::array<Grip, 8> resizeGrips(int W, int H) {
     auto grip = [](int x, int y, int w, int h, qint32 hit, Qt::CursorShape cursor) {
         Grip g{{}, hit, cursor};
-        ModAPI::SetFrameRectSize(g.rect, x, y, w, h);
+        FrameGeometry::setFrameRectSize(g.rect, x, y, w, h);
         return g;
     };
     return {
@@ -86,7 +86,7 @@ std::array<Grip, 8> ResizeGrips(int W, int H) {
     };
 }
 
-Qt::CursorShape CursorFor(PointerShape shape) {
+Qt::CursorShape cursorFor(PointerShape shape) {
     switch (shape) {
     case PointerSizeNESW:
         return Qt::SizeBDiagCursor;
@@ -101,11 +101,11 @@ Qt::CursorShape CursorFor(PointerShape shape) {
     }
 }
 
-bool InEdgeBand(int x, int y, int W, int H) {
+bool inEdgeBand(int x, int y, int W, int H) {
     return x <= 4 || x >= W - 4 || y >= H - 4;
 }
 
-EdgeAction EdgeActionAt(int x, int y, int W, int H) {
+EdgeAction edgeActionAt(int x, int y, int W, int H) {
     const bool middleY = 4 < y && y < H - 4;
     const bool bottom = y >= H - 4;
     const bool top = y <= 4;
@@ -143,7 +143,7 @@ EdgeAction EdgeActionAt(int x, int y, int W, int H) {
     return {HTNOWHERE, PointerDefault};
 }
 
-MINMAXINFO SizeLimits(const QRect& workArea, int b, int buttonBoxWidth) {
+MINMAXINFO sizeLimits(const QRect& workArea, int b, int buttonBoxWidth) {
     MINMAXINFO info;
     info.ptMaxSize = QPoint(workArea.width() + 4 + 2 * b, workArea.height() + 2 * b);
     info.ptMaxPosition = QPoint(workArea.left() - b, workArea.top() - b);
@@ -152,7 +152,7 @@ MINMAXINFO SizeLimits(const QRect& workArea, int b, int buttonBoxWidth) {
     return info;
 }
 
-QRegion RoundRectRegion(int b, int W, int H, int ellipseWidth, int ellipseHeight) {
+QRegion roundRectRegion(int b, int W, int H, int ellipseWidth, int ellipseHeight) {
     if (W <= 0 || H <= 0) {
         return {};
     }
@@ -187,7 +187,7 @@ QRegion RoundRectRegion(int b, int W, int H, int ellipseWidth, int ellipseHeight
     return region;
 }
 
-std::array<Piece, 9> NinePieces(int PW, int PH, int W, int H, const SkinMetrics& m) {
+std::array<Piece, 9> ninePieces(int PW, int PH, int W, int H, const SkinMetrics& m) {
     const QRect topLeft(0, 0, m.TopLeft, m.TopHeight);
     const QRect topCentre(m.TopLeft, 0, m.TopCeter, m.TopHeight);
     const QRect topRight(PW - m.TopRight, 0, m.TopRight, m.TopHeight);

@@ -29,15 +29,15 @@ using ButtonVisibility = std::array<bool, kButtonCount>;
 
 // Places the close button from the right edge and the visible ones of maximise, minimise and help
 // each just left of the previous; a hidden button keeps the box it had.
-void LayoutButtons(ButtonBoxes& boxes, const ButtonVisibility& visible, int W, const SkinMetrics& m);
+void layoutButtons(ButtonBoxes& boxes, const ButtonVisibility& visible, int W, const SkinMetrics& m);
 // From the leftmost visible caption button to W - 2, rows 2 to "Cmd.Height".
-FrameRect ButtonBox(const ButtonBoxes& boxes, const ButtonVisibility& visible, int W, const SkinMetrics& m);
-FrameRect BodyBox(int W, int H);
-FrameRect CaptionBox(int W);
+FrameRect buttonBox(const ButtonBoxes& boxes, const ButtonVisibility& visible, int W, const SkinMetrics& m);
+FrameRect bodyBox(int W, int H);
+FrameRect captionBox(int W);
 
 // The button's image in the strip (SW wide): x by button, y = state x "Cmd.Height". Button 1 shows
 // the restore image while the window is maximised.
-QRect StripImage(int index, int state, bool zoomed, int SW, const SkinMetrics& m);
+QRect stripImage(int index, int state, bool zoomed, int SW, const SkinMetrics& m);
 
 struct Grip {
     FrameRect rect;
@@ -45,7 +45,7 @@ struct Grip {
     Qt::CursorShape cursor;
 };
 // The eight resize grips of a sizable window, in hit-test order.
-std::array<Grip, 8> ResizeGrips(int W, int H);
+std::array<Grip, 8> resizeGrips(int W, int H);
 
 // Pointer shapes of the edge action, by the numbers of the platform's screen pointer property.
 enum PointerShape {
@@ -55,21 +55,21 @@ enum PointerShape {
     PointerSizeNWSE = 8,
     PointerSizeWE = 9
 };
-Qt::CursorShape CursorFor(PointerShape shape);
+Qt::CursorShape cursorFor(PointerShape shape);
 
 struct EdgeAction {
     qint32 hitCode; // HTNOWHERE when the point is inside
     PointerShape pointer;
 };
 // Where a MaxState window is resized from: left, right, bottom edges and the four corners.
-bool InEdgeBand(int x, int y, int W, int H);
-EdgeAction EdgeActionAt(int x, int y, int W, int H);
+bool inEdgeBand(int x, int y, int W, int H);
+EdgeAction edgeActionAt(int x, int y, int W, int H);
 
 // Size limits of WM_GETMINMAXINFO for a work area, border thickness b and ButtonBox width.
-WindowMessages::MINMAXINFO SizeLimits(const QRect& workArea, int b, int buttonBoxWidth);
+WindowMessages::MINMAXINFO sizeLimits(const QRect& workArea, int b, int buttonBoxWidth);
 
 // The window region: (b, b, W, H) with its corners cut by a SizeX1 x SizeY1 ellipse.
-QRegion RoundRectRegion(int b, int W, int H, int ellipseWidth, int ellipseHeight);
+QRegion roundRectRegion(int b, int W, int H, int ellipseWidth, int ellipseHeight);
 
 enum class PieceKind { Stretch, Copy };
 struct Piece {
@@ -80,6 +80,6 @@ struct Piece {
 // The nine pieces of the frame picture (PW x PH) in drawing order: middle-right, middle-centre,
 // middle-left, bottom-centre, bottom-right, bottom-left, top-centre, top-right, top-left. A copied
 // piece keeps its source size.
-std::array<Piece, 9> NinePieces(int PW, int PH, int W, int H, const SkinMetrics& m);
+std::array<Piece, 9> ninePieces(int PW, int PH, int W, int H, const SkinMetrics& m);
 
 } // namespace SkinLayout

@@ -13,7 +13,7 @@ const QString kSection = QStringLiteral("Main");
 constexpr int kValueBuffer = 101;
 
 std::optional<double> Number(IniFile& ini, const QString& key) {
-    const QString text = ini.ReadString(kSection, key, kValueBuffer).trimmed();
+    const QString text = ini.readString(kSection, key, kValueBuffer).trimmed();
     if (text.isEmpty()) {
         return std::nullopt;
     }
@@ -25,7 +25,7 @@ std::optional<double> Number(IniFile& ini, const QString& key) {
     return value;
 }
 
-void ReadInt(IniFile& ini, const QString& key, qint32& field) {
+void readInt(IniFile& ini, const QString& key, qint32& field) {
     if (auto v = Number(ini, key)) {
         // Out-of-range numbers are clamped rather than wrapped.
         const double r = std::nearbyint(*v);
@@ -35,33 +35,33 @@ void ReadInt(IniFile& ini, const QString& key, qint32& field) {
 
 } // namespace
 
-SkinMetrics SkinMetrics::Read(IniFile& ini, const QString& iniPath) {
-    ini.SpecifyIni(iniPath);
+SkinMetrics SkinMetrics::read(IniFile& ini, const QString& iniPath) {
+    ini.specifyIni(iniPath);
     SkinMetrics m;
-    ReadInt(ini, QStringLiteral("BackAlpha"), m.BackAlpha);
-    ReadInt(ini, QStringLiteral("TopLeft"), m.TopLeft);
-    ReadInt(ini, QStringLiteral("TopRight"), m.TopRight);
-    ReadInt(ini, QStringLiteral("TopCeter"), m.TopCeter);
-    ReadInt(ini, QStringLiteral("TopHeight"), m.TopHeight);
-    ReadInt(ini, QStringLiteral("CetLeft"), m.CetLeft);
-    ReadInt(ini, QStringLiteral("CetRight"), m.CetRight);
-    ReadInt(ini, QStringLiteral("CetCeter"), m.CetCeter);
-    ReadInt(ini, QStringLiteral("CetHeight"), m.CetHeight);
-    ReadInt(ini, QStringLiteral("BotLeft"), m.BotLeft);
-    ReadInt(ini, QStringLiteral("BotRight"), m.BotRight);
-    ReadInt(ini, QStringLiteral("BotCeter"), m.BotCeter);
-    ReadInt(ini, QStringLiteral("BotHeight"), m.BotHeight);
-    qint32 colour = static_cast<qint32>(m.CaptionColor);
-    ReadInt(ini, QStringLiteral("CaptionColor"), colour);
-    m.CaptionColor = static_cast<quint32>(colour) & 0x00FFFFFFu;
-    ReadInt(ini, QStringLiteral("SizeX1"), m.SizeX1);
-    ReadInt(ini, QStringLiteral("SizeY1"), m.SizeY1);
-    ReadInt(ini, QStringLiteral("Cmd.Height"), m.CmdHeight);
-    ReadInt(ini, QStringLiteral("CmdClose.Width"), m.CmdCloseWidth);
-    ReadInt(ini, QStringLiteral("Cmd.Top"), m.CmdTop);
+    readInt(ini, QStringLiteral("BackAlpha"), m.BackAlpha);
+    readInt(ini, QStringLiteral("TopLeft"), m.TopLeft);
+    readInt(ini, QStringLiteral("TopRight"), m.TopRight);
+    readInt(ini, QStringLiteral("TopCeter"), m.TopCeter);
+    readInt(ini, QStringLiteral("TopHeight"), m.TopHeight);
+    readInt(ini, QStringLiteral("CetLeft"), m.CetLeft);
+    readInt(ini, QStringLiteral("CetRight"), m.CetRight);
+    readInt(ini, QStringLiteral("CetCeter"), m.CetCeter);
+    readInt(ini, QStringLiteral("CetHeight"), m.CetHeight);
+    readInt(ini, QStringLiteral("BotLeft"), m.BotLeft);
+    readInt(ini, QStringLiteral("BotRight"), m.BotRight);
+    readInt(ini, QStringLiteral("BotCeter"), m.BotCeter);
+    readInt(ini, QStringLiteral("BotHeight"), m.BotHeight);
+    qint32 colour = static_cast<qint32>(m.captionColor);
+    readInt(ini, QStringLiteral("CaptionColor"), colour);
+    m.captionColor = static_cast<quint32>(colour) & 0x00FFFFFFu;
+    readInt(ini, QStringLiteral("SizeX1"), m.SizeX1);
+    readInt(ini, QStringLiteral("SizeY1"), m.SizeY1);
+    readInt(ini, QStringLiteral("Cmd.Height"), m.CmdHeight);
+    readInt(ini, QStringLiteral("CmdClose.Width"), m.CmdCloseWidth);
+    readInt(ini, QStringLiteral("Cmd.Top"), m.CmdTop);
     if (auto v = Number(ini, QStringLiteral("Cmd.Left"))) {
-        m.CmdLeft = *v;
+        m.cmdLeft = *v;
     }
-    ReadInt(ini, QStringLiteral("Cmd.Width"), m.CmdWidth);
+    readInt(ini, QStringLiteral("Cmd.Width"), m.CmdWidth);
     return m;
 }

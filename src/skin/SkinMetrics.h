@@ -21,19 +21,19 @@ struct SkinMetrics {
     qint32 BotRight = 7;
     qint32 BotCeter = 1;
     qint32 BotHeight = 27;
-    quint32 CaptionColor = 0;
+    quint32 captionColor = 0;
     qint32 SizeX1 = 0;
     qint32 SizeY1 = 0;
 
     qint32 CmdHeight = 27;     // "Cmd.Height"
     qint32 CmdCloseWidth = 44; // "CmdClose.Width"
     qint32 CmdTop = 1;         // "Cmd.Top"
-    double CmdLeft = -1;       // "Cmd.Left": close button's right edge from the window's right edge
+    double cmdLeft = -1;       // "Cmd.Left": close button's right edge from the window's right edge
     qint32 CmdWidth = 31;      // "Cmd.Width"
 
     friend bool operator==(const SkinMetrics&, const SkinMetrics&) = default;
 
     // Reads every key of an existing "Skin.ini" through `ini`. A key that is absent, empty or not a
     // number keeps its default; numbers are rounded to the nearest integer, ties to even.
-    static SkinMetrics Read(IniFile& ini, const QString& iniPath);
+    static SkinMetrics read(IniFile& ini, const QString& iniPath);
 };

@@ -12,30 +12,30 @@ WindowDrag::WindowDrag(QWidget* window, Qt::Edges edges, QPoint from, bool held)
     : QObject(window), window_(window), edges_(edges), from_(from), origin_(window->geometry()), held_(held) {
 }
 
-WindowDrag* WindowDrag::Active(const QWidget* window) {
+WindowDrag* WindowDrag::active(const QWidget* window) {
     return window ? qobject_cast<WindowDrag*>(window->property(kActiveDrag).value<QObject*>()) : nullptr;
 }
 
-void WindowDrag::Begin(QWidget* window, Qt::Edges edges, QPoint from, bool held) {
+void WindowDrag::begin(QWidget* window, Qt::Edges edges, QPoint from, bool held) {
     if (!window) {
         return;
     }
-    if (WindowDrag* previous = Active(window)) {
-        previous->Finish();
+    if (WindowDrag* previous = active(window)) {
+        previous->finish();
     }
     auto* drag = new WindowDrag(window, edges, from, held);
     window->setProperty(kActiveDrag, QVariant::fromValue<QObject*>(drag));
     // Resizing from a border and the system-menu commands start at once; a caption move waits for
     // the pointer to travel, so clicks and double clicks on the caption stay clicks.
-    if (!(held && edges == Qt::Edges()) && drag->StartSystem()) {
-        drag->Finish();
+    if (!(held && edges == Qt::Edges()) && drag->startSystem()) {
+        drag->finish();
         return;
     }
     window->installEventFilter(drag);
     window->grabMouse();
 }
 
-bool WindowDrag::StartSystem() {
+bool WindowDrag::startSystem() {
     QWindow* handle = window_ ? window_->windowHandle() : nullptr;
     if (!handle || !window_->isVisible()) {
         return false;
@@ -43,7 +43,7 @@ bool WindowDrag::StartSystem() {
     return edges_ == Qt::Edges() ? handle->startSystemMove() : handle->startSystemResize(edges_);
 }
 
-void WindowDrag::Follow(QPoint global) {
+void WindowDrag::follow(QPoint global) {
     if (!window_) {
         return;
     }
@@ -72,7 +72,7 @@ void WindowDrag::Follow(QPoint global) {
     window_->setGeometry(g);
 }
 
-void WindowDrag::Finish() {
+void WindowDrag::finish() {
     if (finished_) {
         return;
     }
@@ -82,7 +82,7 @@ void WindowDrag::Finish() {
         if (QWidget::mouseGrabber() == window_) {
             window_->releaseMouse();
         }
-        if (Active(window_) == this) {
+        if (active(window_) == this) {
             window_->setProperty(kActiveDrag, QVariant());
         }
     }
@@ -98,7 +98,7 @@ bool WindowDrag::eventFilter(QObject* watched, QEvent* event) {
         auto* e = static_cast<QMouseEvent*>(event);
         const QPoint global = e->globalPosition().toPoint();
         if (held_ && !(e->buttons() & Qt::LeftButton)) {
-            Finish(); // the release went elsewhere
+            finish(); // the release went elsewhere
             return false;
         }
         if (!manual_) {
@@ -108,30 +108,30 @@ bool WindowDrag::eventFilter(QObject* watched, QEvent* event) {
             }
             if (held_ && edges_ == Qt::Edges()) {
                 window_->releaseMouse();
-                if (StartSystem()) {
-                    Finish();
+                if (startSystem()) {
+                    finish();
                     return true;
                 }
                 window_->grabMouse();
             }
             manual_ = true;
         }
-        Follow(global);
+        follow(global);
         return true;
     }
     case QEvent::MouseButtonRelease:
         if (held_) {
             if (manual_) {
-                Follow(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+                follow(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
             }
-            Finish();
+            finish();
             return false; // the window still sees its button come up
         }
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (!held_) {
-            Finish();
+            finish();
             return true;
         }
         return false;

@@ -18,18 +18,18 @@ class WindowDrag final : public QObject {
 
   public:
     // `edges` empty = move. `from` is the pointer's screen position where the drag begins.
-    static void Begin(QWidget* window, Qt::Edges edges, QPoint from, bool held);
+    static void begin(QWidget* window, Qt::Edges edges, QPoint from, bool held);
     // The drag under way on `window`, if any.
-    static WindowDrag* Active(const QWidget* window);
+    static WindowDrag* active(const QWidget* window);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     WindowDrag(QWidget* window, Qt::Edges edges, QPoint from, bool held);
-    bool StartSystem();
-    void Follow(QPoint global);
-    void Finish();
+    bool startSystem();
+    void follow(QPoint global);
+    void finish();
 
     QPointer<QWidget> window_;
     Qt::Edges edges_;

@@ -10,7 +10,7 @@ WindowHook::~WindowHook() {
     *alive_ = false;
 }
 
-WindowHook::Entry* WindowHook::Find(const QObject* hWnd) {
+WindowHook::Entry* WindowHook::find(const QObject* hWnd) {
     if (!hWnd) {
         return nullptr;
     }
@@ -22,11 +22,11 @@ WindowHook::Entry* WindowHook::Find(const QObject* hWnd) {
     return nullptr;
 }
 
-const WindowHook::Entry* WindowHook::Find(const QObject* hWnd) const {
-    return const_cast<WindowHook*>(this)->Find(hWnd);
+const WindowHook::Entry* WindowHook::find(const QObject* hWnd) const {
+    return const_cast<WindowHook*>(this)->find(hWnd);
 }
 
-void WindowHook::Subclass(QObject* hWnd) {
+void WindowHook::subclass(QObject* hWnd) {
     if (!hWnd) {
         return;
     }
@@ -39,7 +39,7 @@ void WindowHook::Subclass(QObject* hWnd) {
     freeEntry->hWnd = hWnd;
 }
 
-void WindowHook::Add(std::vector<qint32>& list, qint32& count, qint32 uMsg) {
+void WindowHook::add(std::vector<qint32>& list, qint32& count, qint32 uMsg) {
     if (count == ALL_MESSAGES) {
         return;
     }
@@ -59,26 +59,26 @@ void WindowHook::Add(std::vector<qint32>& list, qint32& count, qint32 uMsg) {
     ++count;
 }
 
-void WindowHook::AddMsg(QObject* hWnd, qint32 uMsg, int phase) {
-    Entry* e = Find(hWnd);
+void WindowHook::addMsg(QObject* hWnd, qint32 uMsg, int phase) {
+    Entry* e = find(hWnd);
     if (!e || uMsg == 0) {
         return;
     }
     if (phase & MSG_BEFORE) {
-        Add(e->before, e->beforeCount, uMsg);
+        add(e->before, e->beforeCount, uMsg);
     }
     if (phase & MSG_AFTER) {
-        Add(e->after, e->afterCount, uMsg);
+        add(e->after, e->afterCount, uMsg);
     }
 }
 
-void WindowHook::UnSubclass(QObject* hWnd) {
-    if (Entry* e = Find(hWnd)) {
+void WindowHook::unSubclass(QObject* hWnd) {
+    if (Entry* e = find(hWnd)) {
         *e = Entry{};
     }
 }
 
-void WindowHook::Terminate(const std::function<void(QObject*)>& unhooked) {
+void WindowHook::terminate(const std::function<void(QObject*)>& unhooked) {
     for (auto it = table_.rbegin(); it != table_.rend(); ++it) {
         if (QObject* hWnd = it->hWnd) {
             *it = Entry{};
@@ -89,27 +89,27 @@ void WindowHook::Terminate(const std::function<void(QObject*)>& unhooked) {
     }
 }
 
-bool WindowHook::IsHooked(const QObject* hWnd) const {
-    return Find(hWnd) != nullptr;
+bool WindowHook::isHooked(const QObject* hWnd) const {
+    return find(hWnd) != nullptr;
 }
 
-bool WindowHook::Listed(const std::vector<qint32>& list, qint32 count, qint32 uMsg) {
+bool WindowHook::listed(const std::vector<qint32>& list, qint32 count, qint32 uMsg) {
     if (count == ALL_MESSAGES) {
         return true;
     }
     return count > 0 && uMsg != 0 && std::find(list.begin(), list.end(), uMsg) != list.end();
 }
 
-bool WindowHook::Wants(const QObject* hWnd, qint32 uMsg, Phase phase) const {
-    const Entry* e = Find(hWnd);
+bool WindowHook::wants(const QObject* hWnd, qint32 uMsg, Phase phase) const {
+    const Entry* e = find(hWnd);
     if (!e) {
         return false;
     }
-    return ((phase & MSG_BEFORE) && Listed(e->before, e->beforeCount, uMsg)) ||
-           ((phase & MSG_AFTER) && Listed(e->after, e->afterCount, uMsg));
+    return ((phase & MSG_BEFORE) && listed(e->before, e->beforeCount, uMsg)) ||
+           ((phase & MSG_AFTER) && listed(e->after, e->afterCount, uMsg));
 }
 
-QList<QObject*> WindowHook::HookedWindows() const {
+QList<QObject*> WindowHook::hookedWindows() const {
     QList<QObject*> windows;
     for (const Entry& e : table_) {
         if (e.hWnd) {
@@ -119,7 +119,7 @@ QList<QObject*> WindowHook::HookedWindows() const {
     return windows;
 }
 
-int WindowHook::EntryIndex(const QObject* hWnd) const {
+int WindowHook::entryIndex(const QObject* hWnd) const {
     for (size_t i = 0; i < table_.size(); ++i) {
         if (hWnd && table_[i].hWnd == hWnd) {
             return static_cast<int>(i);
@@ -128,12 +128,12 @@ int WindowHook::EntryIndex(const QObject* hWnd) const {
     return -1;
 }
 
-LPARAM WindowHook::Dispatch(Message m, const Procedure& own) {
+LPARAM WindowHook::dispatch(Message m, const Procedure& own) {
     const std::shared_ptr<bool> alive = alive_;
     LPARAM result = 0;
     bool handled = false;
     QObject* const window = m.hWnd;
-    if (Wants(window, m.uMsg, MSG_BEFORE)) {
+    if (wants(window, m.uMsg, MSG_BEFORE)) {
         owner_.zSubclass_Proc(true, handled, result, m.hWnd, m.uMsg, m.wParam, m.lParam);
         if (!*alive) {
             return result;
@@ -146,7 +146,7 @@ LPARAM WindowHook::Dispatch(Message m, const Procedure& own) {
     if (!*alive) {
         return result;
     }
-    if (Wants(window, m.uMsg, MSG_AFTER)) {
+    if (wants(window, m.uMsg, MSG_AFTER)) {
         owner_.zSubclass_Proc(false, handled, result, m.hWnd, m.uMsg, m.wParam, m.lParam);
     }
     return result;

@@ -33,25 +33,25 @@ class WindowHook final {
     WindowHook& operator=(const WindowHook&) = delete;
 
     // A freed entry of the table is reused before the table grows.
-    void Subclass(QObject* hWnd);
+    void subclass(QObject* hWnd);
     // Adds the message to the before list (phase bit 2) and/or the after list (bit 1); a message
     // already listed is not added again; ALL_MESSAGES makes that phase see every message.
-    void AddMsg(QObject* hWnd, qint32 uMsg, int phase);
+    void addMsg(QObject* hWnd, qint32 uMsg, int phase);
     // Clears the window's entry; a window not in the table is ignored.
-    void UnSubclass(QObject* hWnd);
+    void unSubclass(QObject* hWnd);
     // Unhooks every window, last entry first; `unhooked` is told each window as it goes.
-    void Terminate(const std::function<void(QObject*)>& unhooked = {});
+    void terminate(const std::function<void(QObject*)>& unhooked = {});
 
-    bool IsHooked(const QObject* hWnd) const;
-    bool Wants(const QObject* hWnd, qint32 uMsg, Phase phase) const;
+    bool isHooked(const QObject* hWnd) const;
+    bool wants(const QObject* hWnd, qint32 uMsg, Phase phase) const;
     // Hooked windows in table order (free entries left out).
-    QList<QObject*> HookedWindows() const;
+    QList<QObject*> hookedWindows() const;
     // Index of the window's entry in the table, -1 when it has none.
-    int EntryIndex(const QObject* hWnd) const;
+    int entryIndex(const QObject* hWnd) const;
 
     // Runs one message through the flow above. A window that is not hooked goes straight to `own`.
     // The owner may destroy this hook from inside its callback; the dispatcher then stops.
-    WindowMessages::LPARAM Dispatch(WindowMessages::Message message, const Procedure& own);
+    WindowMessages::LPARAM dispatch(WindowMessages::Message message, const Procedure& own);
 
   private:
     struct Entry {
@@ -61,10 +61,10 @@ class WindowHook final {
         std::vector<qint32> after;  // 0 = hole
         std::vector<qint32> before; // 0 = hole
     };
-    Entry* Find(const QObject* hWnd);
-    const Entry* Find(const QObject* hWnd) const;
-    static bool Listed(const std::vector<qint32>& list, qint32 count, qint32 uMsg);
-    static void Add(std::vector<qint32>& list, qint32& count, qint32 uMsg);
+    Entry* find(const QObject* hWnd);
+    const Entry* find(const QObject* hWnd) const;
+    static bool listed(const std::vector<qint32>& list, qint32 count, qint32 uMsg);
+    static void add(std::vector<qint32>& list, qint32& count, qint32 uMsg);
 
     SubclassCallback& owner_;
     std::vector<Entry> table_;

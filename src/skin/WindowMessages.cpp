@@ -60,12 +60,12 @@ std::optional<qint32> ButtonMessage(QEvent::Type type, Qt::MouseButton button) {
 }
 
 LPARAM PointParam(QPointF p) {
-    return MakeLParam(qRound(p.x()), qRound(p.y()));
+    return makeLParam(qRound(p.x()), qRound(p.y()));
 }
 
 } // namespace
 
-std::optional<Message> FromEvent(QObject* hWnd, const QEvent& event) {
+std::optional<Message> fromEvent(QObject* hWnd, const QEvent& event) {
     Message m;
     m.hWnd = hWnd;
     switch (event.type()) {
@@ -75,7 +75,7 @@ std::optional<Message> FromEvent(QObject* hWnd, const QEvent& event) {
         m.wParam = hWnd && hWnd->property("minimized").toBool()   ? SIZE_MINIMIZED
                    : hWnd && hWnd->property("maximized").toBool() ? SIZE_MAXIMIZED
                                                                   : SIZE_RESTORED;
-        m.lParam = MakeLParam(e.size().width(), e.size().height());
+        m.lParam = makeLParam(e.size().width(), e.size().height());
         return m;
     }
     case QEvent::Paint:

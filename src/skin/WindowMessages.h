@@ -92,7 +92,7 @@ struct MINMAXINFO {
     QPoint ptMaxTrackSize;
 };
 
-constexpr LPARAM MakeLParam(int low, int high) {
+constexpr LPARAM makeLParam(int low, int high) {
     return static_cast<LPARAM>(static_cast<qint32>((static_cast<quint32>(static_cast<quint16>(high)) << 16) |
                                                    static_cast<quint16>(low)));
 }
@@ -101,6 +101,6 @@ constexpr LPARAM MakeLParam(int low, int high) {
 // Mouse positions are client pixels; key messages carry the Qt key code in wParam; WM_TIMER carries
 // the Qt timer id; WM_NCACTIVATE carries 1 for activation and 0 for deactivation; a widget being
 // shown is WM_NCPAINT (its frame must be drawn).
-std::optional<Message> FromEvent(QObject* hWnd, const QEvent& event);
+std::optional<Message> fromEvent(QObject* hWnd, const QEvent& event);
 
 } // namespace WindowMessages

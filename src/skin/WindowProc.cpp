@@ -1,6 +1,6 @@
 #include "skin/WindowProc.h"
 
-#include "skin/ModAPI.h"
+#include "skin/FrameGeometry.h"
 #include "skin/WindowDrag.h"
 #include "skin/WindowMessageEvent.h"
 
@@ -55,7 +55,7 @@ LPARAM Deliver(QWidget* hWnd, QEvent& e) {
 }
 
 LPARAM MouseMessage(QWidget* hWnd, const Message& m) {
-    const QPointF local(ModAPI::LowWordSigned(m.lParam), ModAPI::HighWordSigned(m.lParam));
+    const QPointF local(FrameGeometry::lowWordSigned(m.lParam), FrameGeometry::highWordSigned(m.lParam));
     const QPointF global = hWnd->mapToGlobal(local);
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButton button = Qt::NoButton;
@@ -113,13 +113,13 @@ void BeginDrag(QWidget* hWnd, qint32 hit, LPARAM lParam, bool held) {
         return;
     }
     const QPoint from =
-        lParam == 0 ? QCursor::pos() : QPoint(ModAPI::LowWordSigned(lParam), ModAPI::HighWordSigned(lParam));
-    WindowDrag::Begin(hWnd, edges, from, held);
+        lParam == 0 ? QCursor::pos() : QPoint(FrameGeometry::lowWordSigned(lParam), FrameGeometry::highWordSigned(lParam));
+    WindowDrag::begin(hWnd, edges, from, held);
 }
 
 } // namespace
 
-LPARAM SendMessage(QWidget* hWnd, qint32 uMsg, WPARAM wParam, LPARAM lParam) {
+LPARAM sendMessage(QWidget* hWnd, qint32 uMsg, WPARAM wParam, LPARAM lParam) {
     if (!hWnd) {
         return 0;
     }
@@ -129,10 +129,10 @@ LPARAM SendMessage(QWidget* hWnd, qint32 uMsg, WPARAM wParam, LPARAM lParam) {
     if (event.delivered) {
         return event.result;
     }
-    return DefWindowProc(hWnd, m);
+    return defWindowProc(hWnd, m);
 }
 
-LPARAM DefWindowProc(QWidget* hWnd, Message& m) {
+LPARAM defWindowProc(QWidget* hWnd, Message& m) {
     if (!hWnd) {
         return 0;
     }
@@ -143,16 +143,16 @@ LPARAM DefWindowProc(QWidget* hWnd, Message& m) {
     case WM_SYSCOMMAND:
         switch (m.wParam & 0xFFF0) {
         case SC_CLOSE:
-            SendMessage(hWnd, WM_CLOSE);
+            sendMessage(hWnd, WM_CLOSE);
             break;
         case SC_MINIMIZE:
-            ShowWindow(hWnd, SW_MINIMIZE);
+            showWindow(hWnd, SW_MINIMIZE);
             break;
         case SC_MAXIMIZE:
-            ShowWindow(hWnd, SW_SHOWMAXIMIZED);
+            showWindow(hWnd, SW_SHOWMAXIMIZED);
             break;
         case SC_RESTORE:
-            ShowWindow(hWnd, SW_SHOWNORMAL);
+            showWindow(hWnd, SW_SHOWNORMAL);
             break;
         case SC_MOVE:
             BeginDrag(hWnd, HTCAPTION, 0, false);
@@ -186,7 +186,7 @@ LPARAM DefWindowProc(QWidget* hWnd, Message& m) {
     }
     case WM_SIZE: {
         QResizeEvent e(
-            QSize(ModAPI::LowWordSigned(m.lParam) & 0xFFFF, ModAPI::HighWordSigned(m.lParam) & 0xFFFF),
+            QSize(FrameGeometry::lowWordSigned(m.lParam) & 0xFFFF, FrameGeometry::highWordSigned(m.lParam) & 0xFFFF),
             hWnd->size());
         return Deliver(hWnd, e);
     }
@@ -209,11 +209,11 @@ LPARAM DefWindowProc(QWidget* hWnd, Message& m) {
     }
 }
 
-bool IsZoomed(const QWidget* hWnd) {
+bool isZoomed(const QWidget* hWnd) {
     return hWnd && (hWnd->property(kZoomed).toBool() || hWnd->isMaximized());
 }
 
-QRect WorkArea(const QWidget* hWnd) {
+QRect workArea(const QWidget* hWnd) {
     QScreen* screen = hWnd ? hWnd->screen() : nullptr;
     if (!screen) {
         screen = QGuiApplication::primaryScreen();
@@ -221,7 +221,7 @@ QRect WorkArea(const QWidget* hWnd) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-void ShowWindow(QWidget* hWnd, int command) {
+void showWindow(QWidget* hWnd, int command) {
     if (!hWnd) {
         return;
     }
@@ -233,16 +233,16 @@ void ShowWindow(QWidget* hWnd, int command) {
         if (hWnd->isMinimized()) {
             hWnd->setWindowState(hWnd->windowState() & ~Qt::WindowMinimized);
         }
-        if (IsZoomed(hWnd)) {
+        if (isZoomed(hWnd)) {
             hWnd->show();
             break;
         }
-        const QRect work = WorkArea(hWnd);
+        const QRect work = workArea(hWnd);
         MINMAXINFO info;
         info.ptMaxSize = QPoint(work.width(), work.height());
         info.ptMaxPosition = work.topLeft();
         info.ptMaxTrackSize = info.ptMaxSize;
-        SendMessage(hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        sendMessage(hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
         hWnd->setProperty(kRestoreGeometry, hWnd->geometry());
         hWnd->setProperty(kZoomed, true);
         hWnd->setGeometry(QRect(info.ptMaxPosition, QSize(info.ptMaxSize.x(), info.ptMaxSize.y())));
@@ -268,13 +268,13 @@ void ShowWindow(QWidget* hWnd, int command) {
     }
 }
 
-void ApplySizeLimits(QWidget* hWnd) {
+void applySizeLimits(QWidget* hWnd) {
     if (!hWnd) {
         return;
     }
     MINMAXINFO info;
     info.ptMinTrackSize = QPoint(hWnd->minimumWidth(), hWnd->minimumHeight());
-    SendMessage(hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    sendMessage(hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     const QSize minimum(std::max(0, info.ptMinTrackSize.x()), std::max(0, info.ptMinTrackSize.y()));
     if (hWnd->minimumSize() != minimum) {
         hWnd->setMinimumSize(minimum);

@@ -8,42 +8,42 @@ using namespace WindowMessages;
 WindowSubclass::WindowSubclass(SubclassCallback& owner, QObject* parent) : QObject(parent), hook_(owner) {}
 
 WindowSubclass::~WindowSubclass() {
-    Terminate();
+    terminate();
     *alive_ = false;
 }
 
-void WindowSubclass::Subclass(QWidget* hWnd) {
+void WindowSubclass::subclass(QWidget* hWnd) {
     if (!hWnd) {
         return;
     }
-    hook_.Subclass(hWnd);
+    hook_.subclass(hWnd);
     hWnd->installEventFilter(this);
     // A window destroyed while hooked leaves the table; its entry is reused.
-    connect(hWnd, &QObject::destroyed, this, [this](QObject* gone) { hook_.UnSubclass(gone); });
+    connect(hWnd, &QObject::destroyed, this, [this](QObject* gone) { hook_.unSubclass(gone); });
 }
 
-void WindowSubclass::AddMsg(QWidget* hWnd, qint32 uMsg, int phase) {
-    hook_.AddMsg(hWnd, uMsg, phase);
+void WindowSubclass::addMsg(QWidget* hWnd, qint32 uMsg, int phase) {
+    hook_.addMsg(hWnd, uMsg, phase);
 }
 
-void WindowSubclass::UnSubclass(QWidget* hWnd) {
-    if (!hWnd || !hook_.IsHooked(hWnd)) {
+void WindowSubclass::unSubclass(QWidget* hWnd) {
+    if (!hWnd || !hook_.isHooked(hWnd)) {
         return;
     }
     hWnd->removeEventFilter(this);
     disconnect(hWnd, &QObject::destroyed, this, nullptr);
-    hook_.UnSubclass(hWnd);
+    hook_.unSubclass(hWnd);
 }
 
-void WindowSubclass::Terminate() {
-    hook_.Terminate([this](QObject* hWnd) {
+void WindowSubclass::terminate() {
+    hook_.terminate([this](QObject* hWnd) {
         hWnd->removeEventFilter(this);
         disconnect(hWnd, &QObject::destroyed, this, nullptr);
     });
 }
 
 bool WindowSubclass::eventFilter(QObject* watched, QEvent* event) {
-    if (!hook_.IsHooked(watched)) {
+    if (!hook_.isHooked(watched)) {
         return false;
     }
     auto* widget = static_cast<QWidget*>(watched);
@@ -52,27 +52,27 @@ bool WindowSubclass::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == WindowMessageEvent::Type()) {
         auto* sent = static_cast<WindowMessageEvent*>(event);
         sent->delivered = true;
-        sent->result = hook_.Dispatch(sent->message,
-                                      [widget](Message& m) { return WindowProc::DefWindowProc(widget, m); });
+        sent->result = hook_.dispatch(sent->message,
+                                      [widget](Message& m) { return WindowProc::defWindowProc(widget, m); });
         return true;
     }
 
-    const std::optional<Message> message = FromEvent(watched, *event);
+    const std::optional<Message> message = fromEvent(watched, *event);
     if (!message) {
         return false;
     }
-    const bool before = hook_.Wants(watched, message->uMsg, WindowHook::MSG_BEFORE);
-    const bool after = hook_.Wants(watched, message->uMsg, WindowHook::MSG_AFTER);
+    const bool before = hook_.wants(watched, message->uMsg, WindowHook::MSG_BEFORE);
+    const bool after = hook_.wants(watched, message->uMsg, WindowHook::MSG_AFTER);
     if (!before && !after) {
         return false;
     }
     const Message original = *message;
     bool passOn = false; // the widget's own handling is left to Qt's normal delivery
-    hook_.Dispatch(original, [&](Message& m) -> LPARAM {
+    hook_.dispatch(original, [&](Message& m) -> LPARAM {
         const bool changed = m.hWnd != original.hWnd || m.uMsg != original.uMsg ||
                              m.wParam != original.wParam || m.lParam != original.lParam;
         if (changed) {
-            return WindowProc::DefWindowProc(widget, m);
+            return WindowProc::defWindowProc(widget, m);
         }
         if (!after) {
             passOn = true;

@@ -20,12 +20,12 @@ class WindowSubclass final : public QObject {
     explicit WindowSubclass(SubclassCallback& owner, QObject* parent = nullptr);
     ~WindowSubclass() override;
 
-    void Subclass(QWidget* hWnd);
-    void AddMsg(QWidget* hWnd, qint32 uMsg, int phase);
-    void UnSubclass(QWidget* hWnd);
-    void Terminate();
+    void subclass(QWidget* hWnd);
+    void addMsg(QWidget* hWnd, qint32 uMsg, int phase);
+    void unSubclass(QWidget* hWnd);
+    void terminate();
 
-    const WindowHook& Table() const { return hook_; }
+    const WindowHook& table() const { return hook_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

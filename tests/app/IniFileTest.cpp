@@ -1,5 +1,5 @@
 #include "app/IniFile.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/Gbk.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -16,7 +16,7 @@ QByteArray Bytes(const char (&text)[N]) {
 }
 
 QByteArray Gbk(const QString& s) {
-    return AnsiCodePage::FromUnicode(s);
+    return Gbk::fromUnicode(s);
 }
 
 struct ReadCase {
@@ -36,9 +36,9 @@ TEST_P(IniReadTest, ReadsLikeThePrivateProfileFunctions) {
     const ReadCase& c = GetParam();
     TempFolder dir;
     IniFile ini;
-    ini.SpecifyIni(dir.Write(QStringLiteral("t.ini"), c.file));
-    EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), c.size), c.expected);
-    EXPECT_TRUE(ini.ErrorMsg.isEmpty());
+    ini.specifyIni(dir.write(QStringLiteral("t.ini"), c.file));
+    EXPECT_EQ(ini.readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), c.size), c.expected);
+    EXPECT_TRUE(ini.errorMessage.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,19 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniFileTest, SpecifyIniTrimsSpacesAndNeverTouchesTheFile) {
     IniFile ini;
-    ini.SpecifyIni(QStringLiteral("  /nowhere/x.ini  "));
-    EXPECT_EQ(ini.FilePath(), QStringLiteral("/nowhere/x.ini"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Main"), QStringLiteral("A"), 10), QString());
-    EXPECT_TRUE(ini.ErrorMsg.isEmpty());
+    ini.specifyIni(QStringLiteral("  /nowhere/x.ini  "));
+    EXPECT_EQ(ini.filePath(), QStringLiteral("/nowhere/x.ini"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Main"), QStringLiteral("A"), 10), QString());
+    EXPECT_TRUE(ini.errorMessage.isEmpty());
 }
 
 TEST(IniFileTest, UnboundInstanceReportsNoFile) {
     IniFile ini;
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Main"), QStringLiteral("A"), 10), QString());
-    EXPECT_EQ(ini.ErrorMsg, IniFile::kNoFileError);
-    ini.ErrorMsg.clear();
-    EXPECT_FALSE(ini.WriteString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("1")));
-    EXPECT_EQ(ini.ErrorMsg, IniFile::kNoFileError);
+    EXPECT_EQ(ini.readString(QStringLiteral("Main"), QStringLiteral("A"), 10), QString());
+    EXPECT_EQ(ini.errorMessage, IniFile::kNoFileError);
+    ini.errorMessage.clear();
+    EXPECT_FALSE(ini.writeString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("1")));
+    EXPECT_EQ(ini.errorMessage, IniFile::kNoFileError);
 }
 
 struct IntCase {
@@ -96,10 +96,10 @@ TEST_P(IniIntTest, ReadIntDigitsAndDefault) {
     const IntCase& c = GetParam();
     TempFolder dir;
     IniFile ini;
-    ini.SpecifyIni(c.file.isNull() ? dir.File(QStringLiteral("absent.ini")) : dir.Write(QStringLiteral("t.ini"), c.file));
-    ini.ErrorMsg = QStringLiteral("before");
-    EXPECT_EQ(ini.ReadInt(QStringLiteral("Main"), QStringLiteral("N")), c.expected);
-    EXPECT_EQ(ini.ErrorMsg, c.error ? IniFile::kReadIntError : QStringLiteral("before"));
+    ini.specifyIni(c.file.isNull() ? dir.File(QStringLiteral("absent.ini")) : dir.write(QStringLiteral("t.ini"), c.file));
+    ini.errorMessage = QStringLiteral("before");
+    EXPECT_EQ(ini.readInt(QStringLiteral("Main"), QStringLiteral("N")), c.expected);
+    EXPECT_EQ(ini.errorMessage, c.error ? IniFile::kReadIntError : QStringLiteral("before"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniIntTest,
@@ -130,12 +130,12 @@ class IniWriteTest : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(IniWriteTest, WritesOnlyWhatChanges) {
     const WriteCase& c = GetParam();
     TempFolder dir;
-    const QString path = c.before.isNull() ? dir.File(QStringLiteral("t.ini")) : dir.Write(QStringLiteral("t.ini"), c.before);
+    const QString path = c.before.isNull() ? dir.File(QStringLiteral("t.ini")) : dir.write(QStringLiteral("t.ini"), c.before);
     IniFile ini;
-    ini.SpecifyIni(path);
-    ASSERT_TRUE(ini.WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), c.value));
-    EXPECT_EQ(dir.Read(QStringLiteral("t.ini")), c.after);
-    EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), 200), c.value);
+    ini.specifyIni(path);
+    ASSERT_TRUE(ini.writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), c.value));
+    EXPECT_EQ(dir.read(QStringLiteral("t.ini")), c.after);
+    EXPECT_EQ(ini.readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), 200), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,22 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniFileTest, WriteToReadOnlyFileFails) {
     TempFolder dir;
-    const QString path = dir.Write(QStringLiteral("ro.ini"), "[Main]\nA=1\n");
+    const QString path = dir.write(QStringLiteral("ro.ini"), "[Main]\nA=1\n");
     QFile::setPermissions(path, QFile::ReadOwner);
     IniFile ini;
-    ini.SpecifyIni(path);
+    ini.specifyIni(path);
     if (QFileInfo(path).isWritable()) {
         GTEST_SKIP() << "running as a user who can write read-only files";
     }
-    EXPECT_FALSE(ini.WriteString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("2")));
-    EXPECT_EQ(ini.ErrorMsg, IniFile::kWriteError);
+    EXPECT_FALSE(ini.writeString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("2")));
+    EXPECT_EQ(ini.errorMessage, IniFile::kWriteError);
 }
 
 TEST(IniFileTest, WriteIntoMissingFolderFails) {
     IniFile ini;
-    ini.SpecifyIni(QStringLiteral("/nonexistent-folder-xyz/a.ini"));
-    EXPECT_FALSE(ini.WriteString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("2")));
-    EXPECT_EQ(ini.ErrorMsg, IniFile::kWriteError);
+    ini.specifyIni(QStringLiteral("/nonexistent-folder-xyz/a.ini"));
+    EXPECT_FALSE(ini.writeString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("2")));
+    EXPECT_EQ(ini.errorMessage, IniFile::kWriteError);
 }
 
 TEST(IniFileTest, FiftyMegabyteFileIsReadWithoutTrouble) {
@@ -180,9 +180,9 @@ TEST(IniFileTest, FiftyMegabyteFileIsReadWithoutTrouble) {
         big += line;
     }
     IniFile ini;
-    ini.SpecifyIni(dir.Write(QStringLiteral("big.ini"), big));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Main"), QStringLiteral("SkinName"), 100), QStringLiteral("Blue"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Filler"), QStringLiteral("absent"), 100), QString());
+    ini.specifyIni(dir.write(QStringLiteral("big.ini"), big));
+    EXPECT_EQ(ini.readString(QStringLiteral("Main"), QStringLiteral("SkinName"), 100), QStringLiteral("Blue"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Filler"), QStringLiteral("absent"), 100), QString());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "app/AppState.h"
-#include "app/mMain.h"
+#include "app/Startup.h"
 #include "app/mSort.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/Gbk.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NetworkTextRequest.h"
 #include "support/FixtureCatalog.h"
@@ -34,7 +34,7 @@ TEMBRISK_NAMED_CASE(ReplyCase)
 class DiscoveryReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(DiscoveryReplyTest, ParsesTheMarker) {
-    EXPECT_EQ(mMain::ParseDiscoveryReply(GetParam().reply, kDefault), GetParam().expected);
+    EXPECT_EQ(Startup::parseDiscoveryReply(GetParam().reply, kDefault), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiscoveryTest, RequestUrlCarriesSecondsSinceMidnight) {
-    EXPECT_EQ(mMain::DiscoveryRequestUrl(QStringLiteral("http://h/"), QTime(1, 2, 3, 450)),
+    EXPECT_EQ(Startup::discoveryRequestUrl(QStringLiteral("http://h/"), QTime(1, 2, 3, 450)),
               QStringLiteral("http://h/Sever.html?cs=3723.45"));
 }
 
@@ -71,9 +71,9 @@ TEST(DiscoveryTest, RequestKeepsTheUiTurningAndGivesUp) {
     server.Start();
 
     NetworkTextRequest patient;
-    EXPECT_EQ(mMain::ParseDiscoveryReply(patient.Get(QUrl(server.Url(QStringLiteral("big")))), kDefault),
+    EXPECT_EQ(Startup::parseDiscoveryReply(patient.get(QUrl(server.Url(QStringLiteral("big")))), kDefault),
               QStringLiteral("http://far/"));
-    EXPECT_EQ(patient.Get(QUrl(server.Url(QStringLiteral("missing")))), QStringLiteral("not here"));
+    EXPECT_EQ(patient.get(QUrl(server.Url(QStringLiteral("missing")))), QStringLiteral("not here"));
 
     NetworkTextRequest http(std::chrono::milliseconds(300));
 
@@ -83,12 +83,12 @@ TEST(DiscoveryTest, RequestKeepsTheUiTurningAndGivesUp) {
     ticker.start(20);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(http.Get(QUrl(server.Url(QStringLiteral("silent")))), QString());
+    EXPECT_EQ(http.get(QUrl(server.Url(QStringLiteral("silent")))), QString());
     EXPECT_LT(clock.elapsed(), 3500) << "the wait must give up long before the server answers";
     EXPECT_GT(ticks, 2) << "the wait must keep timers running";
 
     server.Stop();
-    EXPECT_EQ(http.Get(QUrl(server.Url(QStringLiteral("gone")))), QString());
+    EXPECT_EQ(http.get(QUrl(server.Url(QStringLiteral("gone")))), QString());
 }
 
 struct FontCase {
@@ -104,13 +104,13 @@ class CaptionFontTest : public ::testing::TestWithParam<FontCase> {};
 TEST_P(CaptionFontTest, TakesTheFirstPreferredFont) {
     const FontCase& c = GetParam();
     TempFolder dir;
-    const QString appPath = dir.Path() + QLatin1Char('/');
-    EXPECT_EQ(mMain::ChooseCaptionFont(appPath, c.installed), c.expected);
+    const QString appPath = dir.path() + QLatin1Char('/');
+    EXPECT_EQ(Startup::chooseCaptionFont(appPath, c.installed), c.expected);
     if (c.expected.isEmpty()) {
-        EXPECT_FALSE(QFile::exists(dir.File(mMain::kFontCacheName)));
+        EXPECT_FALSE(QFile::exists(dir.File(Startup::kFontCacheName)));
     } else {
-        EXPECT_EQ(dir.Read(mMain::kFontCacheName),
-                  QByteArray::number(c.installed.size()) + "\r\n" + AnsiCodePage::FromUnicode(c.expected) + "\r\n");
+        EXPECT_EQ(dir.read(Startup::kFontCacheName),
+                  QByteArray::number(c.installed.size()) + "\r\n" + Gbk::fromUnicode(c.expected) + "\r\n");
     }
 }
 
@@ -128,11 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CaptionFontTest, SortAndFindIgnoreCase) {
     QStringList list{"delta", "Alpha", "charlie", "BRAVO", "echo", "alpha2"};
-    mSort::SortStrings(list, 0, int(list.size()) - 1);
+    mSort::sortStrings(list, 0, int(list.size()) - 1);
     EXPECT_EQ(list, (QStringList{"Alpha", "alpha2", "BRAVO", "charlie", "delta", "echo"}));
-    EXPECT_EQ(mSort::FindString(list, QStringLiteral("CHARLIE")), 3);
-    EXPECT_EQ(mSort::FindString(list, QStringLiteral("zulu")), -1);
-    EXPECT_EQ(mSort::FindString(QStringList{}, QStringLiteral("a")), -1);
+    EXPECT_EQ(mSort::findString(list, QStringLiteral("CHARLIE")), 3);
+    EXPECT_EQ(mSort::findString(list, QStringLiteral("zulu")), -1);
+    EXPECT_EQ(mSort::findString(QStringList{}, QStringLiteral("a")), -1);
 }
 
 struct CacheCase {
@@ -149,10 +149,10 @@ TEST_P(FontCacheTest, ReusesOnlyAnUnchangedCount) {
     const CacheCase& c = GetParam();
     TempFolder dir;
     if (!c.file.isNull()) {
-        dir.Write(mMain::kFontCacheName, c.file);
+        dir.write(Startup::kFontCacheName, c.file);
     }
     const QStringList installed{"Arial", QStringLiteral("宋体"), "Verdana"};
-    const auto cached = mMain::CachedCaptionFont(dir.Path() + QLatin1Char('/'), installed);
+    const auto cached = Startup::cachedCaptionFont(dir.path() + QLatin1Char('/'), installed);
     EXPECT_EQ(cached.has_value(), c.reused);
     if (c.reused) {
         EXPECT_EQ(*cached, QStringLiteral("宋体"));
@@ -160,8 +160,8 @@ TEST_P(FontCacheTest, ReusesOnlyAnUnchangedCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FontCacheTest,
-                         ::testing::Values(CacheCase{"same_count", AnsiCodePage::FromUnicode("3\r\n宋体\r\n"), true},
-                                           CacheCase{"count_changed", AnsiCodePage::FromUnicode("4\r\n宋体\r\n"), false},
+                         ::testing::Values(CacheCase{"same_count", Gbk::fromUnicode("3\r\n宋体\r\n"), true},
+                                           CacheCase{"count_changed", Gbk::fromUnicode("4\r\n宋体\r\n"), false},
                                            CacheCase{"not_a_number", "abc\r\nArial\r\n", false},
                                            CacheCase{"empty_file", "", false},
                                            CacheCase{"missing_file", QByteArray(), false}),
@@ -176,7 +176,7 @@ TEST(SettingsTest, IconStateFlag) {
     for (const FlagCase& c : {FlagCase{"True", true}, FlagCase{"true", true}, FlagCase{"1", true},
                               FlagCase{"-1", true}, FlagCase{"0", false}, FlagCase{"False", false},
                               FlagCase{"", false}, FlagCase{"yes", false}}) {
-        EXPECT_EQ(mMain::ParseFlag(QString::fromUtf8(c.text)), c.expected) << c.text;
+        EXPECT_EQ(Startup::parseFlag(QString::fromUtf8(c.text)), c.expected) << c.text;
     }
 }
 
@@ -192,16 +192,16 @@ protected:
 
     bool Run(const QByteArray& config, const QStringList& fonts = {"Arial", QStringLiteral("宋体")}) {
         if (!config.isNull()) {
-            dir.Write(QStringLiteral("Config.Dat"), config);
+            dir.write(QStringLiteral("Config.Dat"), config);
         }
         const QByteArray network = "[Network]\r\nDiscoveryUrl=" + server.Url().toUtf8() + "\r\n";
         if (config.isNull()) {
-            dir.Write(QStringLiteral("Config.Dat"), network);
+            dir.write(QStringLiteral("Config.Dat"), network);
         } else {
-            dir.Write(QStringLiteral("Config.Dat"), config + "\r\n" + network);
+            dir.write(QStringLiteral("Config.Dat"), config + "\r\n" + network);
         }
-        mMain::Environment env{http, messages, fonts};
-        return mMain::PrepareState(state, dir.Path(), env);
+        Startup::Environment env{http, messages, fonts};
+        return Startup::prepareState(state, dir.path(), env);
     }
 
     LoopbackServer server;
@@ -220,13 +220,13 @@ TEST_F(StartupTest, DiscoversTheServerAndWritesTheFontCache) {
                     .match(QString::fromStdString(requests[0].target))
                     .hasMatch())
         << requests[0].target;
-    EXPECT_EQ(state.ServerUrl, QStringLiteral("http://127.0.0.1:1/found/"));
-    EXPECT_EQ(state.AppPath, dir.Path() + QLatin1Char('/'));
-    EXPECT_EQ(state.CaptionFontFamily, QStringLiteral("宋体"));
-    EXPECT_EQ(dir.Read(mMain::kFontCacheName), AnsiCodePage::FromUnicode(QStringLiteral("2\r\n宋体\r\n")));
-    EXPECT_EQ(state.PageSize, 32);
-    EXPECT_EQ(state.NextPageStart, 1);
-    EXPECT_FALSE(state.CatalogConnection.IsOpen());
+    EXPECT_EQ(state.serverUrl, QStringLiteral("http://127.0.0.1:1/found/"));
+    EXPECT_EQ(state.appPath, dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(state.captionFontFamily, QStringLiteral("宋体"));
+    EXPECT_EQ(dir.read(Startup::kFontCacheName), Gbk::fromUnicode(QStringLiteral("2\r\n宋体\r\n")));
+    EXPECT_EQ(state.pageSize, 32);
+    EXPECT_EQ(state.nextPageStart, 1);
+    EXPECT_FALSE(state.catalogConnection.isOpen());
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -244,10 +244,10 @@ class StartupConfigTest : public StartupTest, public ::testing::WithParamInterfa
 
 TEST_P(StartupConfigTest, ReadsSkinIconStateAndColours) {
     const ConfigCase& c = GetParam();
-    ASSERT_TRUE(Run(AnsiCodePage::FromUnicode(c.config)));
-    EXPECT_EQ(state.SkinName, c.skin);
-    EXPECT_EQ(state.IconState, c.iconState);
-    EXPECT_EQ(state.CaptionColor, c.defaultColours ? 0xFF000000u : 0xFFFFFFFFu);
+    ASSERT_TRUE(Run(Gbk::fromUnicode(c.config)));
+    EXPECT_EQ(state.skinName, c.skin);
+    EXPECT_EQ(state.iconState, c.iconState);
+    EXPECT_EQ(state.captionColor, c.defaultColours ? 0xFF000000u : 0xFFFFFFFFu);
     EXPECT_EQ(state.BreadcrumbColor, c.defaultColours ? 0xC0C0C0u : 0x8000000Fu);
 }
 
@@ -266,8 +266,8 @@ TEST_F(StartupTest, OpensTheCatalogWithThePasswordSetting) {
     ASSERT_TRUE(FixtureCatalog::Make(dir.File(QStringLiteral("Resources/Vellorin.ocx")),
                                      FixtureCatalog::Generated(3, 1, 1), "other-secret"));
     ASSERT_TRUE(Run("[Catalog]\r\nPassword=other-secret"));
-    EXPECT_TRUE(state.CatalogConnection.IsOpen());
-    EXPECT_TRUE(state.GameRecordset.IsOpen());
+    EXPECT_TRUE(state.catalogConnection.isOpen());
+    EXPECT_TRUE(state.gameRecordset.isOpen());
 }
 
 } // namespace

@@ -98,7 +98,7 @@ QStringList ShippedSkins() {
 }
 
 int Key(IniFile& ini, const char* key) {
-    return ini.ReadString(QStringLiteral("Main"), QString::fromLatin1(key), 100).toInt();
+    return ini.readString(QStringLiteral("Main"), QString::fromLatin1(key), 100).toInt();
 }
 
 TEST(ShippedSkinTest, EverySkinIsCompleteAndItsPicturesMatchItsMetrics) {
@@ -112,13 +112,13 @@ TEST(ShippedSkinTest, EverySkinIsCompleteAndItsPicturesMatchItsMetrics) {
         SCOPED_TRACE(skin.toStdString());
         const QString folder = Box(QStringLiteral("Skin/") + skin + QLatin1Char('/'));
         IniFile ini;
-        ini.SpecifyIni(folder + QStringLiteral("Skin.ini"));
+        ini.specifyIni(folder + QStringLiteral("Skin.ini"));
         for (const char* key : keys) {
             bool number = false;
-            ini.ReadString(QStringLiteral("Main"), QString::fromLatin1(key), 100).toDouble(&number);
+            ini.readString(QStringLiteral("Main"), QString::fromLatin1(key), 100).toDouble(&number);
             EXPECT_TRUE(number) << key;
         }
-        EXPECT_TRUE(ini.ErrorMsg.isEmpty()) << ini.ErrorMsg.toStdString();
+        EXPECT_TRUE(ini.errorMessage.isEmpty()) << ini.errorMessage.toStdString();
 
         // The frame picture holds exactly the nine pieces, so pieces addressed from its right and
         // bottom edges agree with those addressed from its left and top.
@@ -173,8 +173,8 @@ TEST(CatalogPictureTest, EveryPictureTheCatalogNamesExists) {
 
 TEST(ShippedSkinTest, ConfigNamesAShippedSkin) {
     IniFile config;
-    config.SpecifyIni(Box(QStringLiteral("Config.Dat")));
-    const QString name = config.ReadString(QStringLiteral("Main"), QStringLiteral("SkinName"), 100);
+    config.specifyIni(Box(QStringLiteral("Config.Dat")));
+    const QString name = config.readString(QStringLiteral("Main"), QStringLiteral("SkinName"), 100);
     EXPECT_TRUE(ShippedSkins().contains(name)) << name.toStdString();
 }
 

@@ -28,13 +28,13 @@ TEST_P(DownloadFileNameTest, NamesTheFileInsideTheFolder) {
     TempFolder dir;
     QDir().mkpath(dir.File(QStringLiteral("Game")));
     QDir().mkpath(dir.File(QStringLiteral("Resources/Img")));
-    const auto fill = [&](QString s) { return s.replace(QStringLiteral("{dir}"), dir.Path()); };
+    const auto fill = [&](QString s) { return s.replace(QStringLiteral("{dir}"), dir.path()); };
 
-    const DownloadFileName result = DownloadFileName::From(fill(GetParam().folder), GetParam().address);
+    const DownloadFileName result = DownloadFileName::from(fill(GetParam().folder), GetParam().address);
     EXPECT_EQ(result.path, fill(GetParam().path));
-    EXPECT_EQ(result.Refused(), GetParam().refused);
-    if (result.Refused()) {
-        EXPECT_TRUE(result.Shown().startsWith(dir.Path()));
+    EXPECT_EQ(result.refused(), GetParam().refused);
+    if (result.refused()) {
+        EXPECT_TRUE(result.Shown().startsWith(dir.path()));
     }
 }
 

@@ -69,7 +69,7 @@ TEST_P(SwfGameTest, PlaysInTheHostPageAndAnswersAClick) {
     }
     PageHarness page(kPlayArea);
     const QString movie = FileUrl(kSite + QStringLiteral("/cards/") + name + QStringLiteral(".swf"));
-    ASSERT_TRUE(page.Load(PlayerUrl(movie)));
+    ASSERT_TRUE(page.load(PlayerUrl(movie)));
     ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
     EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString(), QStringLiteral("playing"))
         << page.Eval(QStringLiteral("playerState().error")).toString().toStdString();
@@ -141,7 +141,7 @@ TEST_P(PlayerErrorTest, ShowsWhyTheMovieCannotLoad) {
     const PlayerErrorCase& c = GetParam();
     TempFolder temp;
     PageHarness page(kPlayArea);
-    ASSERT_TRUE(page.Load(PlayerUrl(c.movie(temp))));
+    ASSERT_TRUE(page.load(PlayerUrl(c.movie(temp))));
     ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
     EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString(), QStringLiteral("error"));
     EXPECT_TRUE(
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "找不到游戏文件"},
         PlayerErrorCase{"not_a_movie",
                         [](const TempFolder& t) {
-                            return FileUrl(t.Write(QStringLiteral("notes.swf"), "<html>not a movie</html>"));
+                            return FileUrl(t.write(QStringLiteral("notes.swf"), "<html>not a movie</html>"));
                         },
                         "不是 Flash 游戏"},
         PlayerErrorCase{"script_address",
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The host switches games without reloading the page: one player, the new movie.
 TEST(PlayerPageTest, LoadMovieReplacesThePlayingMovie) {
     PageHarness page(kPlayArea);
-    ASSERT_TRUE(page.Load(PlayerUrl(FileUrl(kSite + QStringLiteral("/cards/blackjack.swf")))));
+    ASSERT_TRUE(page.load(PlayerUrl(FileUrl(kSite + QStringLiteral("/cards/blackjack.swf")))));
     ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
     const QString next = FileUrl(kSite + QStringLiteral("/swf/hilo.swf"));
     EXPECT_TRUE(page.Eval(QStringLiteral("loadMovie('%1')").arg(next)).toBool());
@@ -202,9 +202,9 @@ TEST(PlayerPageTest, PlaysAPlainPathWithAChineseName) {
     TempFolder temp;
     QFile swf(kSite + QStringLiteral("/cards/hilo.swf"));
     ASSERT_TRUE(swf.open(QIODevice::ReadOnly));
-    const QString path = temp.Write(QStringLiteral("game/12/猜大小 新版#1.swf"), swf.readAll());
+    const QString path = temp.write(QStringLiteral("game/12/猜大小 新版#1.swf"), swf.readAll());
     PageHarness page(kPlayArea);
-    ASSERT_TRUE(page.Load(QUrl::fromLocalFile(kPlayerPage)));
+    ASSERT_TRUE(page.load(QUrl::fromLocalFile(kPlayerPage)));
     ASSERT_TRUE(page.WaitFor(QStringLiteral("typeof loadMovie === 'function'"), 20000));
     EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString(), QStringLiteral("idle"));
     EXPECT_TRUE(page.Eval(QStringLiteral("loadMovie(%1)").arg(QStringLiteral("'%1'").arg(path))).toBool());
@@ -237,7 +237,7 @@ TEST_P(HttpMovieTest, PlaysWhatTheServerHasAndReportsWhatItHasNot) {
     });
     ASSERT_GT(server.Start(), 0);
     PageHarness page(kPlayArea);
-    ASSERT_TRUE(page.Load(PlayerUrl(server.Url(QString::fromLatin1(c.path)))));
+    ASSERT_TRUE(page.load(PlayerUrl(server.Url(QString::fromLatin1(c.path)))));
     ASSERT_TRUE(page.WaitFor(QString::fromLatin1(kSettled), 90000));
     EXPECT_EQ(page.Eval(QStringLiteral("playerState().state")).toString().toStdString(), c.state)
         << page.Eval(QStringLiteral("playerState().error")).toString().toStdString();
@@ -266,7 +266,7 @@ TEST_P(HtmlGameTest, DealsAndAnswersTheMouse) {
     const HtmlCase& c = GetParam();
     const QString name = QString::fromLatin1(c.name);
     PageHarness page(kPlayArea);
-    ASSERT_TRUE(page.Load(
+    ASSERT_TRUE(page.load(
         QUrl::fromLocalFile(kSite + QStringLiteral("/cards/") + name + QStringLiteral("/game.html"))));
     ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
     EXPECT_EQ(page.Eval(QStringLiteral("document.title")).toString(), QString::fromUtf8(c.title));
@@ -335,7 +335,7 @@ TEST(FreeCellTest, DealOneIsTheClassicDealOne) {
     PageHarness page(kPlayArea);
     QUrl url = QUrl::fromLocalFile(kSite + QStringLiteral("/cards/freecell/game.html"));
     url.setQuery(QStringLiteral("deal=1"));
-    ASSERT_TRUE(page.Load(url));
+    ASSERT_TRUE(page.load(url));
     ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
     EXPECT_EQ(page.Eval(QStringLiteral("game.state().deal")).toInt(), 1);
     const QString firstRow =
@@ -353,7 +353,7 @@ TEST(FreeCellTest, DraggedCardsLandOrReturn) {
     PageHarness page(kPlayArea);
     QUrl url = QUrl::fromLocalFile(kSite + QStringLiteral("/cards/freecell/game.html"));
     url.setQuery(QStringLiteral("deal=1"));
-    ASSERT_TRUE(page.Load(url));
+    ASSERT_TRUE(page.load(url));
     ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
     page.Settle(500);
     const QString top = QStringLiteral(".card[data-pile=\"t%1\"][data-top]");
@@ -373,7 +373,7 @@ TEST(FreeCellTest, DraggedCardsLandOrReturn) {
 // new one.
 TEST(HeartsTest, NewGameInTheMiddleOfATrickStartsClean) {
     PageHarness page(kPlayArea);
-    ASSERT_TRUE(page.Load(QUrl::fromLocalFile(kSite + QStringLiteral("/cards/hearts/game.html"))));
+    ASSERT_TRUE(page.load(QUrl::fromLocalFile(kSite + QStringLiteral("/cards/hearts/game.html"))));
     ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
     page.Eval(QStringLiteral(
         "window.pageErrors = []; window.addEventListener('error', e => pageErrors.push(e.message));"));
@@ -401,7 +401,7 @@ TEST(HeartsTest, NewGameInTheMiddleOfATrickStartsClean) {
 // rules, and the 26 points of the hand are handed out.
 TEST(HeartsTest, AWholeHandPlaysToTheScore) {
     PageHarness page(kPlayArea);
-    ASSERT_TRUE(page.Load(QUrl::fromLocalFile(kSite + QStringLiteral("/cards/hearts/game.html"))));
+    ASSERT_TRUE(page.load(QUrl::fromLocalFile(kSite + QStringLiteral("/cards/hearts/game.html"))));
     ASSERT_TRUE(page.WaitFor(QStringLiteral("window.game && game.ready"), 20000));
     for (int i = 0; i < 3; ++i) {
         page.ClickAt(

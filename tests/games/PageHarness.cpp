@@ -20,7 +20,7 @@ PageHarness::PageHarness(QSize size) {
     view_.show();
 }
 
-bool PageHarness::Load(const QUrl& url, int timeoutMs) {
+bool PageHarness::load(const QUrl& url, int timeoutMs) {
     QEventLoop loop;
     bool finished = false;
     bool ok = false;

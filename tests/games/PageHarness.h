@@ -15,7 +15,7 @@ class PageHarness final {
     explicit PageHarness(QSize size);
 
     // Loads the page; false when it did not finish loading or finished with an error.
-    bool Load(const QUrl& url, int timeoutMs = 30000);
+    bool load(const QUrl& url, int timeoutMs = 30000);
     // Runs a script in the page and returns its value (invalid after the timeout).
     QVariant Eval(const QString& script, int timeoutMs = 10000);
     // Polls a script until it yields true.

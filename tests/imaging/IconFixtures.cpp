@@ -240,7 +240,7 @@ QByteArray BuildLnk(const QString& target, const QString& iconLocation, int icon
     Append16(b, 0);
     b.append(10, '\0');
 
-    // LinkInfo: header, volume ID, local base path, common path suffix.
+    // LinkInfo: header, volume id, local base path, common path suffix.
     QByteArray volume;
     Append32(volume, 0x11);
     Append32(volume, 3); // fixed drive

@@ -20,9 +20,9 @@ struct IconImage {
     int bitCount = 32;
 };
 
-// A 32-bit DIB icon image of `image` (ARGB, straight alpha) with an all-opaque AND mask.
+// A 32-bit dib icon image of `image` (ARGB, straight alpha) with an all-opaque AND mask.
 IconImage Dib32(const QImage& image);
-// A palette DIB (1, 4 or 8 bits) of w × h: `index` gives each pixel's palette index and
+// A palette dib (1, 4 or 8 bits) of w × h: `index` gives each pixel's palette index and
 // `transparent` its AND-mask bit.
 IconImage DibPalette(int bitCount, int w, int h, const QList<QRgb>& palette,
                      const std::function<int(int, int)>& index,

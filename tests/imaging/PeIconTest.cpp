@@ -1,6 +1,6 @@
 #include "imaging/IconDecoder.h"
 #include "imaging/PeIconReader.h"
-#include "imaging/mIcon.h"
+#include "imaging/FileIcons.h"
 
 #include "imaging/IconFixtures.h"
 #include "support/NamedCase.h"
@@ -42,7 +42,7 @@ IconImage Palette8(int side) {
 
 TEST(PeIconReader, ThirtyTwoBitIconKeepsItsAlpha) {
     const PeFile pe = BuildPe({{Dib32(AlphaDisc(48, QColor(10, 120, 200)))}});
-    const QImage icon = PeIconReader::ReadIcon(pe.bytes, 0, 48);
+    const QImage icon = PeIconReader::readIcon(pe.bytes, 0, 48);
     ASSERT_EQ(icon.size(), QSize(48, 48));
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(icon.pixel(47, 47)), 0);
@@ -56,7 +56,7 @@ TEST(PeIconReader, PaletteIconsTakeTransparencyFromTheMask) {
         const IconImage image = DibPalette(
             bits, 48, 48, {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0)},
             [](int x, int) { return x < 24 ? 1 : 2; }, [](int, int y) { return y == 0; });
-        const QImage icon = PeIconReader::ReadIcon(BuildPe({{image}}).bytes, 0, 48);
+        const QImage icon = PeIconReader::readIcon(BuildPe({{image}}).bytes, 0, 48);
         ASSERT_EQ(icon.size(), QSize(48, 48)) << bits;
         EXPECT_EQ(icon.pixel(5, 0), 0u) << bits;
         EXPECT_EQ(icon.pixel(5, 10), 0xFFFF0000u) << bits;
@@ -71,7 +71,7 @@ TEST(PeIconReader, ThirtyTwoBitIconWithoutAlphaIsDrawnThroughItsMask) {
     // Mark the first mask row (stored last, rows are bottom-up) transparent.
     const int maskStride = 8;
     image.data.replace(image.data.size() - maskStride, maskStride, QByteArray(maskStride, char(0xFF)));
-    const QImage icon = PeIconReader::ReadIcon(BuildPe({{image}}).bytes, 0, 48);
+    const QImage icon = PeIconReader::readIcon(BuildPe({{image}}).bytes, 0, 48);
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.pixel(3, 0), 0u);
     EXPECT_EQ(icon.pixel(3, 1), qRgba(200, 100, 50, 255));
@@ -99,7 +99,7 @@ TEST_P(IconChoice, PicksTheGroupByNumberAndTheImageClosestTo48) {
         }
         groups.push_back(images);
     }
-    const QImage icon = PeIconReader::ReadIcon(BuildPe(groups).bytes, row.index, 48);
+    const QImage icon = PeIconReader::readIcon(BuildPe(groups).bytes, row.index, 48);
     if (row.expectedSide == 0) {
         EXPECT_TRUE(icon.isNull());
         return;
@@ -108,7 +108,7 @@ TEST_P(IconChoice, PicksTheGroupByNumberAndTheImageClosestTo48) {
     EXPECT_EQ(qRed(icon.pixel(24, 24)), row.expectedSide);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IconChoice,
+INSTANTIATE_TEST_SUITE_P(table, IconChoice,
                          ::testing::Values(ChoiceRow{"exact_size_among_others", {{16, 32, 48, 64}}, 0, 48},
                                            ChoiceRow{"smallest_larger", {{16, 64, 128}}, 0, 64},
                                            ChoiceRow{"largest_smaller_scaled_up", {{16, 32}}, 0, 32},
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IconChoice,
 
 TEST(PeIconReader, PngImagesAndPe32PlusFilesAreRead) {
     const QImage disc = AlphaDisc(48, QColor(250, 200, 0));
-    const QImage icon = PeIconReader::ReadIcon(BuildPe({{Png(disc)}}, true).bytes, 0, 48);
+    const QImage icon = PeIconReader::readIcon(BuildPe({{Png(disc)}}, true).bytes, 0, 48);
     ASSERT_EQ(icon.size(), QSize(48, 48));
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
     EXPECT_EQ(icon.pixel(10, 24), qRgba(250, 200, 0, 255));
@@ -142,13 +142,13 @@ class DamagedProgram : public ::testing::TestWithParam<DamageRow> {};
 
 TEST_P(DamagedProgram, GivesNoIcon) {
     PeFile pe = BuildPe({{Dib32(AlphaDisc(48, Qt::red))}});
-    ASSERT_FALSE(PeIconReader::ReadIcon(pe.bytes, 0, 48).isNull());
+    ASSERT_FALSE(PeIconReader::readIcon(pe.bytes, 0, 48).isNull());
     GetParam().damage(pe);
-    EXPECT_TRUE(PeIconReader::ReadIcon(pe.bytes, 0, 48).isNull());
+    EXPECT_TRUE(PeIconReader::readIcon(pe.bytes, 0, 48).isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, DamagedProgram,
+    table, DamagedProgram,
     ::testing::Values(
         DamageRow{"not_mz", [](PeFile& pe) { pe.bytes[0] = 'X'; }},
         DamageRow{"pe_header_past_end", [](PeFile& pe) { Put32(pe.bytes, 0x3C, 0xFFFFFFF0u); }},
@@ -186,7 +186,7 @@ TEST(PeIconReader, EveryTruncationIsRefusedWithoutReadingPastTheData) {
         // A copy of exactly `length` bytes, so a read past it leaves the allocation.
         const QByteArray prefix(pe.bytes.constData(), length);
         for (const int index : {0, 1}) {
-            const QImage icon = PeIconReader::ReadIcon(prefix, index, 48);
+            const QImage icon = PeIconReader::readIcon(prefix, index, 48);
             // The group directories are the last resources: before them no icon can be complete.
             if (length < pe.firstGroupBlob) {
                 EXPECT_TRUE(icon.isNull()) << length;
@@ -195,7 +195,7 @@ TEST(PeIconReader, EveryTruncationIsRefusedWithoutReadingPastTheData) {
             }
         }
     }
-    EXPECT_FALSE(PeIconReader::ReadIcon(pe.bytes, 1, 48).isNull());
+    EXPECT_FALSE(PeIconReader::readIcon(pe.bytes, 1, 48).isNull());
 }
 
 TEST(PeIconReader, RandomDamageNeverCrashes) {
@@ -210,34 +210,34 @@ TEST(PeIconReader, RandomDamageNeverCrashes) {
             bytes[at] = char(random.bounded(256));
         }
         for (const int index : {0, 1, -1}) {
-            const QImage icon = PeIconReader::ReadIcon(bytes, index, 48);
+            const QImage icon = PeIconReader::readIcon(bytes, index, 48);
             EXPECT_TRUE(icon.isNull() || icon.size() == QSize(48, 48));
         }
     }
 }
 
-TEST(ExtractFileIcon, ReadsTheFileAndRecords48By48) {
+TEST(extractFileIcon, ReadsTheFileAndRecords48By48) {
     TempFolder folder;
-    const QString exe = folder.Write("Games/Solitaire.exe", BuildPe({{Dib32(AlphaDisc(48, Qt::red))}}).bytes);
+    const QString exe = folder.write("Games/Solitaire.exe", BuildPe({{Dib32(AlphaDisc(48, Qt::red))}}).bytes);
     SizedImage img;
-    mIcon::ExtractFileIcon(exe, 0, img);
-    ASSERT_TRUE(img.HasPicture());
+    FileIcons::extractFileIcon(exe, 0, img);
+    ASSERT_TRUE(img.hasPicture());
     EXPECT_EQ(img.Width, 48);
     EXPECT_EQ(img.Height, 48);
-    EXPECT_EQ(qAlpha(img.Image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(img.image.pixel(0, 0)), 0);
 
     // Letter case and either separator find the same file.
     SizedImage again;
-    mIcon::ExtractFileIcon(folder.Path() + R"(\GAMES\solitaire.EXE)", 0, again);
-    EXPECT_TRUE(again.HasPicture());
+    FileIcons::extractFileIcon(folder.path() + R"(\GAMES\solitaire.EXE)", 0, again);
+    EXPECT_TRUE(again.hasPicture());
 
     SizedImage missing;
     missing.Width = 5;
-    mIcon::ExtractFileIcon(folder.File("Games/none.exe"), 0, missing);
-    EXPECT_FALSE(missing.HasPicture());
+    FileIcons::extractFileIcon(folder.File("Games/none.exe"), 0, missing);
+    EXPECT_FALSE(missing.hasPicture());
     EXPECT_EQ(missing.Width, 5);
-    mIcon::ExtractFileIcon(QString(), 0, missing);
-    EXPECT_FALSE(missing.HasPicture());
+    FileIcons::extractFileIcon(QString(), 0, missing);
+    EXPECT_FALSE(missing.hasPicture());
 }
 
 } // namespace

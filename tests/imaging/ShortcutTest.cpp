@@ -1,4 +1,4 @@
-#include "imaging/mIcon.h"
+#include "imaging/FileIcons.h"
 
 #include "imaging/IconFixtures.h"
 #include "support/TempFolder.h"
@@ -25,8 +25,8 @@ QImage Disc() {
 class Shortcuts : public ::testing::Test {
   protected:
     void SetUp() override {
-        exe = folder.Write("Games/Cards.exe", BuildPe({{Dib32(Disc())}}).bytes);
-        icons = folder.Write("Games/icons.dll", BuildPe({{Dib32(Disc())}, {Dib32(Disc())}}).bytes);
+        exe = folder.write("Games/Cards.exe", BuildPe({{Dib32(Disc())}}).bytes);
+        icons = folder.write("Games/icons.dll", BuildPe({{Dib32(Disc())}, {Dib32(Disc())}}).bytes);
     }
     TempFolder folder;
     QString exe;
@@ -34,47 +34,47 @@ class Shortcuts : public ::testing::Test {
 };
 
 TEST_F(Shortcuts, TargetIconFileAndIndexComeFromTheShortcut) {
-    folder.Write("Desk/Cards.lnk", BuildLnk(exe, icons, 1));
+    folder.write("Desk/Cards.lnk", BuildLnk(exe, icons, 1));
     ShortcutInfo info;
-    mIcon::ResolveShortcut(folder.Path() + "/Desk/", "Cards.lnk", info);
-    EXPECT_EQ(info.TargetPath, exe);
-    EXPECT_EQ(info.IconFile, icons);
+    FileIcons::resolveShortcut(folder.path() + "/Desk/", "Cards.lnk", info);
+    EXPECT_EQ(info.targetPath, exe);
+    EXPECT_EQ(info.iconFile, icons);
     EXPECT_EQ(info.IconIndex, 1);
     SizedImage img;
-    mIcon::ShortcutIcon(info, img);
-    ASSERT_TRUE(img.HasPicture());
+    FileIcons::shortcutIcon(info, img);
+    ASSERT_TRUE(img.hasPicture());
     EXPECT_EQ(img.Width, 48);
-    EXPECT_EQ(qAlpha(img.Image.pixel(0, 0)), 0);
-    EXPECT_EQ(img.Image.pixel(20, 20), qRgba(0, 128, 0, 255));
+    EXPECT_EQ(qAlpha(img.image.pixel(0, 0)), 0);
+    EXPECT_EQ(img.image.pixel(20, 20), qRgba(0, 128, 0, 255));
 }
 
 TEST_F(Shortcuts, WithoutAnIconLocationTheTargetGivesTheIcon) {
-    folder.Write("Desk/Cards.lnk", BuildLnk(exe, QString(), 0));
+    folder.write("Desk/Cards.lnk", BuildLnk(exe, QString(), 0));
     ShortcutInfo info;
     // The shell hides ".lnk"; backslashes and another letter case name the same folder.
-    mIcon::ResolveShortcut(folder.Path() + R"(\desk\)", "cards", info);
-    EXPECT_EQ(info.TargetPath, exe);
-    EXPECT_EQ(info.IconFile, exe);
+    FileIcons::resolveShortcut(folder.path() + R"(\desk\)", "cards", info);
+    EXPECT_EQ(info.targetPath, exe);
+    EXPECT_EQ(info.iconFile, exe);
     EXPECT_EQ(info.IconIndex, 0);
     SizedImage img;
-    mIcon::ShortcutIcon(info, img);
-    EXPECT_TRUE(img.HasPicture());
+    FileIcons::shortcutIcon(info, img);
+    EXPECT_TRUE(img.hasPicture());
 }
 
 TEST_F(Shortcuts, MissingFolderOrItemLeavesTheRecordEmpty) {
-    folder.Write("Desk/Cards.lnk", BuildLnk(exe, icons, 1));
+    folder.write("Desk/Cards.lnk", BuildLnk(exe, icons, 1));
     for (const auto& [where, item] :
-         {std::pair(folder.Path() + "/Nowhere/", QString("Cards.lnk")),
-          std::pair(folder.Path() + "/Desk/", QString("Other.lnk")),
-          std::pair(QString(), QString("Cards.lnk")), std::pair(folder.Path() + "/Desk/", QString())}) {
+         {std::pair(folder.path() + "/Nowhere/", QString("Cards.lnk")),
+          std::pair(folder.path() + "/Desk/", QString("Other.lnk")),
+          std::pair(QString(), QString("Cards.lnk")), std::pair(folder.path() + "/Desk/", QString())}) {
         ShortcutInfo info;
-        mIcon::ResolveShortcut(where, item, info);
-        EXPECT_TRUE(info.TargetPath.isEmpty()) << where.toStdString() << item.toStdString();
-        EXPECT_TRUE(info.IconFile.isEmpty());
+        FileIcons::resolveShortcut(where, item, info);
+        EXPECT_TRUE(info.targetPath.isEmpty()) << where.toStdString() << item.toStdString();
+        EXPECT_TRUE(info.iconFile.isEmpty());
         EXPECT_EQ(info.IconIndex, 0);
         SizedImage img;
-        mIcon::ShortcutIcon(info, img);
-        EXPECT_FALSE(img.HasPicture());
+        FileIcons::shortcutIcon(info, img);
+        EXPECT_FALSE(img.hasPicture());
     }
 }
 
@@ -82,14 +82,14 @@ TEST_F(Shortcuts, DamagedShortcutsNeverCrashAndNeverInventATarget) {
     const QByteArray good = BuildLnk(exe, icons, 1);
     const QString path = folder.File("Desk/Bad.lnk");
     auto resolve = [&](const QByteArray& bytes) {
-        folder.Write("Desk/Bad.lnk", bytes);
+        folder.write("Desk/Bad.lnk", bytes);
         ShortcutInfo info;
-        mIcon::ResolveShortcut(folder.Path() + "/Desk", "Bad.lnk", info);
+        FileIcons::resolveShortcut(folder.path() + "/Desk", "Bad.lnk", info);
         return info;
     };
     for (qsizetype length = 0; length < good.size(); ++length) {
         const ShortcutInfo info = resolve(good.left(length));
-        EXPECT_TRUE(info.TargetPath.isEmpty() || info.TargetPath == exe) << length;
+        EXPECT_TRUE(info.targetPath.isEmpty() || info.targetPath == exe) << length;
     }
     QRandomGenerator random(4242);
     for (int round = 0; round < 500; ++round) {
@@ -100,8 +100,8 @@ TEST_F(Shortcuts, DamagedShortcutsNeverCrashAndNeverInventATarget) {
         resolve(bytes);
     }
     // Not a shortcut at all, and one far larger than any shortcut.
-    EXPECT_TRUE(resolve("plain text, not a shortcut").TargetPath.isEmpty());
-    EXPECT_TRUE(resolve(good + QByteArray(mIcon::kMaxShortcutFileSize, '\0')).TargetPath.isEmpty());
+    EXPECT_TRUE(resolve("plain text, not a shortcut").targetPath.isEmpty());
+    EXPECT_TRUE(resolve(good + QByteArray(FileIcons::kMaxShortcutFileSize, '\0')).targetPath.isEmpty());
     (void)path;
 }
 

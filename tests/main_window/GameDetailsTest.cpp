@@ -46,17 +46,17 @@ TEST_P(GameDetailsTable, ReadsThePanelTexts) {
     const QString file = dir.File(QStringLiteral("c.ocx"));
     ASSERT_TRUE(FixtureCatalog::Make(file, c));
     AppState state;
-    ASSERT_TRUE(state.CatalogConnection.Open(file, FixtureCatalog::kPassword));
+    ASSERT_TRUE(state.catalogConnection.open(file, FixtureCatalog::kPassword));
 
-    const auto d = GameDetails::Read(state, GetParam().game.id);
+    const auto d = GameDetails::read(state, GetParam().game.id);
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->name, GetParam().game.name);
     EXPECT_EQ(d->category, GetParam().category);
     EXPECT_EQ(d->size, GetParam().size);
     EXPECT_EQ(d->tags, GetParam().tags);
     EXPECT_EQ(d->description, GetParam().description);
-    EXPECT_FALSE(state.ListRecordset.IsOpen());
-    EXPECT_FALSE(state.LabelRecordset.IsOpen());
+    EXPECT_FALSE(state.listRecordset.isOpen());
+    EXPECT_FALSE(state.labelRecordset.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GameDetailsTest, ClosedCatalogOrUnknownGameGivesNothing) {
     AppState state;
-    EXPECT_FALSE(GameDetails::Read(state, 1).has_value());
+    EXPECT_FALSE(GameDetails::read(state, 1).has_value());
 }
 
 } // namespace

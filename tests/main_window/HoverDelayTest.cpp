@@ -30,25 +30,25 @@ TEST_P(HoverDelayTable, FollowsThePointer) {
     for (const std::string& step : GetParam().steps) {
         switch (step[0]) {
         case 'm':
-            actions.push_back(hover.MouseMove(std::stoi(step.substr(1)), true));
+            actions.push_back(hover.hovered(std::stoi(step.substr(1)), true));
             break;
         case 'c':
-            actions.push_back(hover.MouseMove(std::stoi(step.substr(1)), false));
+            actions.push_back(hover.hovered(std::stoi(step.substr(1)), false));
             break;
         case 't':
-            actions.push_back(hover.Tick(false));
+            actions.push_back(hover.tick(false));
             break;
         case 'T':
-            actions.push_back(hover.Tick(true));
+            actions.push_back(hover.tick(true));
             break;
         default:
-            actions.push_back(hover.MouseOut());
+            actions.push_back(hover.left());
             break;
         }
     }
     EXPECT_EQ(actions, GetParam().lastActions);
-    EXPECT_EQ(hover.HoveredTile(), GetParam().hoveredAfter);
-    EXPECT_EQ(hover.Running(), GetParam().runningAfter);
+    EXPECT_EQ(hover.hoveredTile(), GetParam().hoveredAfter);
+    EXPECT_EQ(hover.running(), GetParam().runningAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,7 +20,7 @@ TEST_P(FixedWindowLayout, PlacesTheControl) {
 }
 
 const QSize kForm = MainLayout::kFormSize;
-const MainLayout::ResizeLayout kResized = MainLayout::Resize(kForm, 200);
+const MainLayout::ResizeLayout kResized = MainLayout::resize(kForm, 200);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FixedWindowLayout,
@@ -33,12 +33,12 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{"breadcrumb", QRect(kResized.listName, QSize(1, 1)), QRect(100, 15, 1, 1)},
         RectCase{"loading_bar_centred", QRect(kResized.loadingBar, QSize(1, 1)), QRect(285, 285, 1, 1)},
         RectCase{"web_container", MainLayout::GameBack(kForm), QRect(2, 97, 766, 471)},
-        RectCase{"web_view_hides_its_edge", MainLayout::GameWeb(QSize(766, 471)), QRect(-3, -3, 772, 477)},
-        RectCase{"home_button", MainLayout::NavButton(kForm, 0), QRect(255, 10, 80, 80)},
-        RectCase{"hot_button", MainLayout::NavButton(kForm, 1), QRect(365, 10, 80, 80)},
-        RectCase{"all_games_button", MainLayout::NavButton(kForm, 2), QRect(475, 10, 80, 80)},
-        RectCase{"categories_nav_button", MainLayout::NavButton(kForm, 3), QRect(585, 10, 80, 80)},
-        RectCase{"update_bar", QRect(MainLayout::UpdateBar(QSize(768, 465)), QSize(1, 1)),
+        RectCase{"web_view_hides_its_edge", MainLayout::gameWeb(QSize(766, 471)), QRect(-3, -3, 772, 477)},
+        RectCase{"home_button", MainLayout::navButton(kForm, 0), QRect(255, 10, 80, 80)},
+        RectCase{"hot_button", MainLayout::navButton(kForm, 1), QRect(365, 10, 80, 80)},
+        RectCase{"all_games_button", MainLayout::navButton(kForm, 2), QRect(475, 10, 80, 80)},
+        RectCase{"categories_nav_button", MainLayout::navButton(kForm, 3), QRect(585, 10, 80, 80)},
+        RectCase{"update_bar", QRect(MainLayout::updateBar(QSize(768, 465)), QSize(1, 1)),
                  QRect(10, 447, 1, 1)}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -22,16 +22,16 @@ class RecordingHost final : public NavigationHost {
   public:
     explicit RecordingHost(AppState& state) : state_(state) {}
 
-    void ShowFeaturedGames() override { calls << QStringLiteral("featured"); }
-    void ShowGames(qint32& startId, const QString& filterText) override {
-        calls << QStringLiteral("games %1 '%2' crumb='%3'").arg(startId).arg(filterText, state_.Breadcrumb);
+    void showFeaturedGames() override { calls << QStringLiteral("featured"); }
+    void showGames(qint32& startId, const QString& filterText) override {
+        calls << QStringLiteral("games %1 '%2' crumb='%3'").arg(startId).arg(filterText, state_.breadcrumb);
     }
-    void ShowCategories(qint32& startId) override { calls << QStringLiteral("categories %1").arg(startId); }
-    void RequestStatistics(const QString& page) override { calls << QStringLiteral("stat ") + page; }
-    void RefreshWeb() override { calls << QStringLiteral("refresh"); }
-    void SetVisible(Control c, bool v) override { visible[c] = v; }
-    bool IsVisible(Control c) const override { return visible.value(c, false); }
-    std::optional<TileEntry> EntryOfTile(int tile) const override {
+    void showCategories(qint32& startId) override { calls << QStringLiteral("categories %1").arg(startId); }
+    void requestStatistics(const QString& page) override { calls << QStringLiteral("stat ") + page; }
+    void refreshWeb() override { calls << QStringLiteral("refresh"); }
+    void setControlVisible(Control c, bool v) override { visible[c] = v; }
+    bool isControlVisible(Control c) const override { return visible.value(c, false); }
+    std::optional<TileEntry> entryOfTile(int tile) const override {
         if (tile < 0 || tile >= entries.size()) {
             return std::nullopt;
         }
@@ -63,8 +63,8 @@ struct NavCase {
 TEMBRISK_NAMED_CASE(NavCase)
 
 void CategoriesPage(AppState& s, RecordingHost& h) {
-    s.CategoryView = true;
-    s.Breadcrumb = Navigation::kAllCategories;
+    s.categoryView = true;
+    s.breadcrumb = Navigation::kAllCategories;
     h.visible[Control::NewGame] = false;
     for (int i = 0; i < 10; ++i) {
         h.entries.append({Kind::Category, i + 1, QStringLiteral("类%1").arg(i + 1)});
@@ -80,16 +80,16 @@ class NavigationTable : public ::testing::TestWithParam<NavCase> {};
 
 TEST_P(NavigationTable, SetsFlagsAndBuildsTheView) {
     AppState state;
-    state.NextPageStart = 65;
+    state.nextPageStart = 65;
     RecordingHost host(state);
     GetParam().setup(state, host);
     Navigation nav(state, host);
     GetParam().act(nav);
     EXPECT_EQ(host.calls, GetParam().calls);
-    EXPECT_EQ((Flags{state.HomeView, state.AllGamesView, state.CategoryView}), GetParam().flags);
-    EXPECT_EQ(state.Breadcrumb, GetParam().breadcrumb);
+    EXPECT_EQ((Flags{state.homeView, state.allGamesView, state.categoryView}), GetParam().flags);
+    EXPECT_EQ(state.breadcrumb, GetParam().breadcrumb);
     for (auto it = GetParam().visibleAfter.begin(); it != GetParam().visibleAfter.end(); ++it) {
-        EXPECT_EQ(host.IsVisible(it.key()), it.value()) << int(it.key());
+        EXPECT_EQ(host.isControlVisible(it.key()), it.value()) << int(it.key());
     }
 }
 
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NavCase{"home_button",
                 Nothing,
-                [](Navigation& n) { n.CMD_MouseUp(0, 40, 80); },
+                [](Navigation& n) { n.onNavButtonReleased(0, 40, 80); },
                 {"stat xyxtj.html?home", "featured"},
                 {true, false, false},
                 QString(),
@@ -111,39 +111,39 @@ INSTANTIATE_TEST_SUITE_P(
                  {Control::ListName, false}}},
         NavCase{"hot_button_shows_the_web_view_over_the_grid",
                 Nothing,
-                [](Navigation& n) { n.CMD_MouseUp(1, 40, 80); },
+                [](Navigation& n) { n.onNavButtonReleased(1, 40, 80); },
                 {"refresh", "stat xyxtj.html?hot"},
                 {false, false, false},
                 QString(),
                 {{Control::GameBack, true}, {Control::NewGame, false}, {Control::NewItem, false}}},
         NavCase{"all_games_button",
                 Nothing,
-                [](Navigation& n) { n.CMD_MouseUp(2, 80, 80); },
+                [](Navigation& n) { n.onNavButtonReleased(2, 80, 80); },
                 {"stat xyxtj.html?new", "games 1 '' crumb=''"},
                 {false, true, false},
                 QString(),
                 {{Control::ListItem, false}, {Control::ListName, false}, {Control::GameBack, false}}},
         NavCase{"categories_button",
                 Nothing,
-                [](Navigation& n) { n.CMD_MouseUp(3, -20, 80); },
+                [](Navigation& n) { n.onNavButtonReleased(3, -20, 80); },
                 {"stat xyxtj.html?pool", "categories 1"},
                 {false, false, true},
                 kCats,
                 {{Control::ListItem, true}, {Control::ListName, true}}},
         NavCase{"release_below_the_button_is_ignored",
                 Nothing,
-                [](Navigation& n) { n.CMD_MouseUp(2, 81, 80); },
+                [](Navigation& n) { n.onNavButtonReleased(2, 81, 80); },
                 {},
                 {false, false, false},
                 QString(),
                 {}},
         NavCase{"navigation_while_building_is_ignored",
-                [](AppState& s, RecordingHost&) { s.CatalogBusy = true; },
+                [](AppState& s, RecordingHost&) { s.catalogBusy = true; },
                 [](Navigation& n) {
-                    n.CMD_MouseUp(3, 10, 80);
-                    n.ListItem_MouseUp();
-                    n.NewItem_Click();
-                    n.cItem_MouseUp(0);
+                    n.onNavButtonReleased(3, 10, 80);
+                    n.onCategoriesButtonReleased();
+                    n.onNextBatchClicked();
+                    n.onTileReleased(0);
                 },
                 {},
                 {false, false, false},
@@ -151,66 +151,66 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         NavCase{"categories_toggle_goes_to_all_games",
                 CategoriesPage,
-                [](Navigation& n) { n.ListItem_MouseUp(); },
+                [](Navigation& n) { n.onCategoriesButtonReleased(); },
                 {"games 1 '' crumb='>> 全部游戏'"},
                 {false, false, false},
                 Navigation::kAllGames,
                 {{Control::NewGame, true}}},
         NavCase{"toggle_from_a_game_list_goes_to_categories",
                 [](AppState& s, RecordingHost& h) {
-                    s.Breadcrumb = QStringLiteral(">> 棋牌");
+                    s.breadcrumb = QStringLiteral(">> 棋牌");
                     h.visible[Control::NewGame] = true;
                 },
-                [](Navigation& n) { n.ListItem_MouseUp(); },
+                [](Navigation& n) { n.onCategoriesButtonReleased(); },
                 {"categories 1"},
                 {false, false, true},
                 kCats,
                 {{Control::NewGame, false}}},
         NavCase{"category_tile_opens_its_games",
                 CategoriesPage,
-                [](Navigation& n) { n.cItem_MouseUp(3); },
+                [](Navigation& n) { n.onTileReleased(3); },
                 {"games 1 '4' crumb='>> 类4'"},
                 {false, false, false},
                 QStringLiteral(">> 类4"),
                 {{Control::NewGame, true}}},
         NavCase{"tag_tile_opens_its_games",
                 CategoriesPage,
-                [](Navigation& n) { n.cItem_MouseUp(12); },
+                [](Navigation& n) { n.onTileReleased(12); },
                 {"games 1 '/3/' crumb='>> 标签3'"},
                 {false, false, false},
                 QStringLiteral(">> 标签3"),
                 {}},
         NavCase{"tag_tile_of_a_later_page_opens_the_tag_it_shows",
                 [](AppState& s, RecordingHost& h) {
-                    s.CategoryView = true;
-                    s.Breadcrumb = Navigation::kAllCategories;
+                    s.categoryView = true;
+                    s.breadcrumb = Navigation::kAllCategories;
                     h.entries = {{Kind::Tag, 33, QStringLiteral("益智")},
                                  {Kind::Tag, 34, QStringLiteral("射击")}};
                 },
-                [](Navigation& n) { n.cItem_MouseUp(1); },
+                [](Navigation& n) { n.onTileReleased(1); },
                 {"games 1 '/34/' crumb='>> 射击'"},
                 {false, false, false},
                 QStringLiteral(">> 射击"),
                 {}},
         NavCase{"game_tiles_do_not_navigate",
                 [](AppState& s, RecordingHost& h) {
-                    s.AllGamesView = true;
+                    s.allGamesView = true;
                     h.visible[Control::NewGame] = true;
                     h.entries = {{Kind::Game, 1, QStringLiteral("a")}};
                 },
-                [](Navigation& n) { n.cItem_MouseUp(0); },
+                [](Navigation& n) { n.onTileReleased(0); },
                 {},
                 {false, true, false},
                 QString(),
                 {}},
         NavCase{"home_tiles_do_not_navigate",
                 [](AppState& s, RecordingHost& h) {
-                    s.HomeView = true;
+                    s.homeView = true;
                     h.entries = {{Kind::Featured, -1, QStringLiteral("a")}};
                 },
                 [](Navigation& n) {
-                    n.cItem_MouseUp(0);
-                    n.NewItem_Click();
+                    n.onTileReleased(0);
+                    n.onNextBatchClicked();
                 },
                 {},
                 {true, false, false},
@@ -218,24 +218,24 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         NavCase{"next_batch_of_a_game_list_keeps_its_filter",
                 [](AppState& s, RecordingHost&) {
-                    s.GameFilterText = QStringLiteral("/7/");
-                    s.Breadcrumb = QStringLiteral(">> 益智");
+                    s.gameFilterText = QStringLiteral("/7/");
+                    s.breadcrumb = QStringLiteral(">> 益智");
                 },
-                [](Navigation& n) { n.NewItem_Click(); },
+                [](Navigation& n) { n.onNextBatchClicked(); },
                 {"games 65 '/7/' crumb='>> 益智'"},
                 {false, false, false},
                 QStringLiteral(">> 益智"),
                 {}},
         NavCase{"next_batch_of_the_categories",
                 CategoriesPage,
-                [](Navigation& n) { n.NewItem_Click(); },
+                [](Navigation& n) { n.onNextBatchClicked(); },
                 {"categories 65"},
                 {false, false, true},
                 kCats,
                 {}},
         NavCase{"second_press_of_categories_rebuilds_from_page_one",
                 CategoriesPage,
-                [](Navigation& n) { n.CMD_MouseUp(3, 10, 80); },
+                [](Navigation& n) { n.onNavButtonReleased(3, 10, 80); },
                 {"stat xyxtj.html?pool", "categories 1"},
                 {false, false, true},
                 kCats,
@@ -247,9 +247,9 @@ TEST(NavigationTest, EveryViewChangeStartsPagingAtOne) {
     RecordingHost host(state);
     Navigation nav(state, host);
     for (int button = 0; button < 4; ++button) {
-        state.NextPageStart = 97;
-        ASSERT_TRUE(nav.CMD_MouseUp(button, 0, 80));
-        EXPECT_EQ(state.NextPageStart, 1) << button;
+        state.nextPageStart = 97;
+        ASSERT_TRUE(nav.onNavButtonReleased(button, 0, 80));
+        EXPECT_EQ(state.nextPageStart, 1) << button;
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 // A downloader that finishes only when the test says so; every action is logged in order.
 class ScriptedHost final : public PictureChainHost {
   public:
-    bool BeginDownload(const QString& url, const QString& folder) override {
+    bool beginDownload(const QString& url, const QString& folder) override {
         if (busy) {
             log << QStringLiteral("refused ") + url.section(QLatin1Char('/'), -1);
             return false;
@@ -26,14 +26,14 @@ class ScriptedHost final : public PictureChainHost {
         log << QStringLiteral("get ") + url.section(QLatin1Char('/'), -1);
         return true;
     }
-    void CancelDownload() override {
+    void cancelDownload() override {
         if (busy) {
             log << QStringLiteral("cancel");
         }
         busy = false;
     }
-    void SetStepTimerEnabled(bool enabled) override { timer = enabled; }
-    void ShowTilePicture(int tile, const QString& url) override {
+    void setStepTimerEnabled(bool enabled) override { timer = enabled; }
+    void showTilePicture(int tile, const QString& url) override {
         log << QStringLiteral("show %1 %2").arg(tile).arg(url.section(QLatin1Char('/'), -1));
     }
 
@@ -47,28 +47,28 @@ class ScriptedHost final : public PictureChainHost {
 class PictureChainTest : public ::testing::Test {
   protected:
     PictureChainTest() : chain(state, host) {
-        state.AppPath = QDir(dir.Path()).absolutePath() + QLatin1Char('/');
+        state.appPath = QDir(dir.path()).absolutePath() + QLatin1Char('/');
         QDir().mkpath(dir.File(QStringLiteral("Resources/img")));
     }
 
     // What the view builders do: queue the view's missing pictures and start entry 0.
     void BuildView(const QStringList& names, int firstTile = 0) {
-        chain.ViewBuildStarting();
-        state.Pictures.Hold = true;
-        state.Pictures.Clear();
+        chain.viewBuildStarting();
+        state.pictures.held = true;
+        state.pictures.clear();
         for (int i = 0; i < names.size(); ++i) {
-            state.Pictures.Urls << QStringLiteral("http://pics.test/p/") + names[i];
-            state.Pictures.Tiles << qint16(firstTile + i);
+            state.pictures.urls << QStringLiteral("http://pics.test/p/") + names[i];
+            state.pictures.tiles << qint16(firstTile + i);
         }
-        state.Pictures.Last = int(names.size()) - 1;
-        state.Pictures.Pos = 0;
-        state.Pictures.Hold = false;
-        host.BeginDownload(state.Pictures.Urls[0], chain.CacheFolder());
-        chain.ChainStarted();
+        state.pictures.last = int(names.size()) - 1;
+        state.pictures.position = 0;
+        state.pictures.held = false;
+        host.beginDownload(state.pictures.urls[0], chain.cacheFolder());
+        chain.chainStarted();
     }
 
     // The running download ends: saved (bytes > 0) or answered empty.
-    void Finish(bool withBody) {
+    void finish(bool withBody) {
         const QString name = host.current.section(QLatin1Char('/'), -1);
         const QString saved = host.folder + name;
         host.busy = false;
@@ -77,16 +77,16 @@ class PictureChainTest : public ::testing::Test {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("png");
             f.close();
-            chain.Down_DLComplete(3, saved);
+            chain.onPictureDownloadCompleted(3, saved);
         } else {
-            chain.Down_DLError(3, PictureChain::kZeroBytes);
-            chain.Down_DLComplete(0, saved);
+            chain.onPictureDownloadFailed(3, PictureChain::kZeroBytes);
+            chain.onPictureDownloadCompleted(0, saved);
         }
     }
 
-    void Tick() {
+    void tick() {
         if (host.timer) {
-            chain.Timer2_Timer();
+            chain.onPictureStepTimer();
         }
     }
 
@@ -99,8 +99,8 @@ class PictureChainTest : public ::testing::Test {
 TEST_F(PictureChainTest, FetchesInQueueOrderAndShowsEachBeforeTheNext) {
     BuildView({"a.png", "b.png", "c.png"}, 4);
     for (int i = 0; i < 3; ++i) {
-        Finish(true);
-        Tick();
+        finish(true);
+        tick();
     }
     EXPECT_EQ(host.log, QStringList({"get a.png", "show 4 a.png", "get b.png", "show 5 b.png", "get c.png",
                                      "show 6 c.png"}));
@@ -110,29 +110,29 @@ TEST_F(PictureChainTest, FetchesInQueueOrderAndShowsEachBeforeTheNext) {
 
 TEST_F(PictureChainTest, EmptyAnswerForTheSecondRefetchesTheFirstThenTheSecond) {
     BuildView({"a.png", "b.png", "c.png"});
-    Finish(true);
-    Tick();
-    Finish(false); // b answered empty
-    Finish(true);  // a again
-    Tick();
-    Finish(true); // b
-    Tick();
-    Finish(true);
-    Tick();
+    finish(true);
+    tick();
+    finish(false); // b answered empty
+    finish(true);  // a again
+    tick();
+    finish(true); // b
+    tick();
+    finish(true);
+    tick();
     EXPECT_EQ(host.log, QStringList({"get a.png", "show 0 a.png", "get b.png", "get a.png", "show 0 a.png",
                                      "get b.png", "show 1 b.png", "get c.png", "show 2 c.png"}));
 }
 
 TEST_F(PictureChainTest, AnEntryThatStaysEmptyIsRetriedThreeTimes) {
     BuildView({"a.png", "b.png", "c.png"});
-    Finish(true);
-    Tick();
+    finish(true);
+    tick();
     int gets = 0;
     for (int round = 0; round < 10 && host.busy; ++round) {
-        Finish(false);
+        finish(false);
         if (host.busy) {
-            Finish(true);
-            Tick();
+            finish(true);
+            tick();
         }
     }
     for (const QString& line : host.log) {
@@ -145,21 +145,21 @@ TEST_F(PictureChainTest, AnEntryThatStaysEmptyIsRetriedThreeTimes) {
 
 TEST_F(PictureChainTest, EmptyAnswerForTheFirstEntryEndsTheChain) {
     BuildView({"a.png", "b.png"});
-    Finish(false);
-    Tick();
+    finish(false);
+    tick();
     EXPECT_EQ(host.log, QStringList({"get a.png"}));
     EXPECT_FALSE(host.busy);
 }
 
 TEST_F(PictureChainTest, AViewSwitchMidDownloadStartsTheNewChainCleanly) {
     BuildView({"a.png", "b.png"}, 0);
-    Finish(true); // a arrived; its step is pending
+    finish(true); // a arrived; its step is pending
     BuildView({"x.png", "y.png"}, 10);
-    Tick(); // the old step must not run
-    Finish(true);
-    Tick();
-    Finish(true);
-    Tick();
+    tick(); // the old step must not run
+    finish(true);
+    tick();
+    finish(true);
+    tick();
     EXPECT_EQ(host.log,
               QStringList({"get a.png", "get x.png", "show 10 x.png", "get y.png", "show 11 y.png"}));
 }
@@ -167,24 +167,24 @@ TEST_F(PictureChainTest, AViewSwitchMidDownloadStartsTheNewChainCleanly) {
 TEST_F(PictureChainTest, AViewSwitchWhileDownloadingCancelsIt) {
     BuildView({"a.png", "b.png"}, 0);
     BuildView({"x.png"}, 3);
-    Finish(true);
-    Tick();
+    finish(true);
+    tick();
     EXPECT_EQ(host.log, QStringList({"get a.png", "cancel", "get x.png", "show 3 x.png"}));
 }
 
 TEST_F(PictureChainTest, NothingHappensWhileAViewIsBeingBuilt) {
     BuildView({"a.png"});
-    state.Pictures.Hold = true;
-    Finish(true);
+    state.pictures.held = true;
+    finish(true);
     EXPECT_FALSE(host.timer);
-    chain.Timer2_Timer();
+    chain.onPictureStepTimer();
     EXPECT_EQ(host.log, QStringList({"get a.png"}));
 }
 
 TEST_F(PictureChainTest, ACompletionWithoutItsFileEndsTheChain) {
     BuildView({"a.png", "b.png"});
     host.busy = false;
-    chain.Down_DLComplete(120, host.folder + QStringLiteral("missing.png"));
+    chain.onPictureDownloadCompleted(120, host.folder + QStringLiteral("missing.png"));
     EXPECT_FALSE(host.timer);
 }
 

@@ -1,5 +1,5 @@
 #include "main_window/OfflinePage.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/Gbk.h"
 #include "platform/HttpStatisticsBrowser.h"
 
 #include "support/LoopbackServer.h"
@@ -24,7 +24,7 @@ TEMBRISK_NAMED_CASE(AddressCase)
 class StatisticsAddress : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(StatisticsAddress, IsEncodedOrDropped) {
-    EXPECT_EQ(QString::fromLatin1(StatisticsBrowser::RequestUrl(GetParam().address).toEncoded()),
+    EXPECT_EQ(QString::fromLatin1(StatisticsBrowser::requestUrl(GetParam().address).toEncoded()),
               GetParam().sent);
 }
 
@@ -47,7 +47,7 @@ TEST(StatisticsBrowserTest, SendsOneGetAndReadsNothingBack) {
     });
     server.Start();
     HttpStatisticsBrowser browser;
-    browser.Navigate(server.Url(QStringLiteral("web/xyxtj.html?井字棋 & co")));
+    browser.navigate(server.Url(QStringLiteral("web/xyxtj.html?井字棋 & co")));
     const QDeadlineTimer deadline(5000);
     while (server.Requests().empty() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -58,23 +58,23 @@ TEST(StatisticsBrowserTest, SendsOneGetAndReadsNothingBack) {
 
 TEST(OfflinePageTest, IsWrittenInTheAnsiCodePageWithALineBreak) {
     TempFolder dir;
-    const QString appPath = QDir(dir.Path()).absolutePath() + QLatin1Char('/');
-    dir.Write(QStringLiteral("Resources/WebError/bg.gif"), "GIF89a");
-    const QString path = OfflinePage::Write(appPath);
+    const QString appPath = QDir(dir.path()).absolutePath() + QLatin1Char('/');
+    dir.write(QStringLiteral("Resources/WebError/bg.gif"), "GIF89a");
+    const QString path = OfflinePage::write(appPath);
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(path.endsWith(QStringLiteral("Resources/WebError/error.html"))) << path.toStdString();
-    const QByteArray bytes = dir.Read(QStringLiteral("Resources/WebError/error.html"));
+    const QByteArray bytes = dir.read(QStringLiteral("Resources/WebError/error.html"));
     EXPECT_TRUE(bytes.endsWith("</html>\r\n"));
-    EXPECT_TRUE(bytes.contains(AnsiCodePage::FromUnicode(QStringLiteral("亲，该功能需要联网使用！"))));
+    EXPECT_TRUE(bytes.contains(Gbk::fromUnicode(QStringLiteral("亲，该功能需要联网使用！"))));
     EXPECT_TRUE(bytes.contains("metro_bg.png"));
     EXPECT_TRUE(bytes.contains("<img src=\"bg.gif\">"));
 }
 
 TEST(OfflinePageTest, CreatesTheFolderWhenItIsMissing) {
     TempFolder dir;
-    const QString path = OfflinePage::Write(QDir(dir.Path()).absolutePath() + QLatin1Char('/'));
+    const QString path = OfflinePage::write(QDir(dir.path()).absolutePath() + QLatin1Char('/'));
     EXPECT_TRUE(path.endsWith(QStringLiteral("Resources/weberror/error.html")));
-    EXPECT_FALSE(dir.Read(QStringLiteral("Resources/weberror/error.html")).isEmpty());
+    EXPECT_FALSE(dir.read(QStringLiteral("Resources/weberror/error.html")).isEmpty());
 }
 
 } // namespace

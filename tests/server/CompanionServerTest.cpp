@@ -25,10 +25,10 @@ class SiteFixture : public ::testing::Test {
               "cards/ruffle.wasm", "cards/app.js", "cards/style.css", "pictures/1.jpg", "pictures/2.png",
               "pictures/3.gif", "pictures/4.svg", "web/list.json", "web/setup.exe", "web/setup.bin",
               "web/二十一点.html", "swf/noext"}) {
-            dir_.Write(QStringLiteral("site/") + QString::fromUtf8(name), QByteArray("content of ") + name);
+            dir_.write(QStringLiteral("site/") + QString::fromUtf8(name), QByteArray("content of ") + name);
         }
-        dir_.Write(QStringLiteral("site/private.txt"), "not published");
-        dir_.Write(QStringLiteral("secret.txt"), "outside");
+        dir_.write(QStringLiteral("site/private.txt"), "not published");
+        dir_.write(QStringLiteral("secret.txt"), "outside");
         QFile::link(dir_.File(QStringLiteral("secret.txt")),
                     dir_.File(QStringLiteral("site/pictures/out.jpg")));
         QFile::link(dir_.File(QStringLiteral("site/private.txt")),
@@ -65,7 +65,7 @@ class SiteFixture : public ::testing::Test {
         }
     }
 
-    httplib::Result Get(const std::string& target) { return client_->Get(target.c_str()); }
+    httplib::Result get(const std::string& target) { return client_->Get(target.c_str()); }
 
     TempFolder dir_;
     ServerOptions options_;
@@ -82,13 +82,13 @@ TEST_F(SiteFixture, DiscoveryAndVersionRepliesCarryTheirMarkers) {
     StartServer();
     const std::string base = "http://127.0.0.1:" + std::to_string(server_->Port()) + "/web/";
     for (const char* target : {"/Sever.html", "/Sever.html?cs=12345.67"}) {
-        auto res = Get(target);
+        auto res = get(target);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 200);
         EXPECT_EQ(res->body, "#sever=#" + base + "#") << target;
         EXPECT_EQ(res->get_header_value("Cache-Control"), "no-store");
     }
-    auto version = Get("/web/update.xml?cs=400.5");
+    auto version = get("/web/update.xml?cs=400.5");
     ASSERT_TRUE(version);
     EXPECT_EQ(version->body, "Revision=1.0.0#UpdateSteup=tembrisk-setup.bin#");
     // The request log has one line per request, with the query as sent. Lines of separate
@@ -108,8 +108,8 @@ TEST_F(SiteFixture, OptionsNameAnotherWebBaseRevisionAndInstaller) {
     options_.revision = QStringLiteral("2026.12.1");
     options_.installer = QStringLiteral("http://127.0.0.1:1/setup.bin");
     StartServer();
-    EXPECT_EQ(Get("/Sever.html?cs=1")->body, "#sever=#http://games.example/box/#");
-    EXPECT_EQ(Get("/web/update.xml")->body, "Revision=2026.12.1#UpdateSteup=http://127.0.0.1:1/setup.bin#");
+    EXPECT_EQ(get("/Sever.html?cs=1")->body, "#sever=#http://games.example/box/#");
+    EXPECT_EQ(get("/web/update.xml")->body, "Revision=2026.12.1#UpdateSteup=http://127.0.0.1:1/setup.bin#");
 }
 
 TEST_F(SiteFixture, StatisticsPagesCountEachDistinctDecodedQuery) {
@@ -117,7 +117,7 @@ TEST_F(SiteFixture, StatisticsPagesCountEachDistinctDecodedQuery) {
     for (const char* target : {"/web/xyxtj.html?home", "/web/xyxtj.html?home", "/web/xyxtj.html?hot",
                                "/web/xyxtj.html?%E4%BA%8C%E5%8D%81%E4%B8%80%E7%82%B9",
                                "/web/xyxtj.html?a'%22;--", "/web/xyxtj.html"}) {
-        auto res = Get(target);
+        auto res = get(target);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 200) << target;
         EXPECT_NE(res->body.find("<html>"), std::string::npos);
@@ -125,7 +125,7 @@ TEST_F(SiteFixture, StatisticsPagesCountEachDistinctDecodedQuery) {
     StopServer();
     StatisticsStore store;
     QString error;
-    ASSERT_TRUE(store.Open(StatisticsStore::FileIn(options_.dataDir), true, &error)) << error.toStdString();
+    ASSERT_TRUE(store.open(StatisticsStore::FileIn(options_.dataDir), true, &error)) << error.toStdString();
     const auto counts = store.Counts(&error);
     const std::vector<std::pair<QString, qint64>> expected = {{QStringLiteral("home"), 2},
                                                               {QStringLiteral("a'\";--"), 1},
@@ -136,14 +136,14 @@ TEST_F(SiteFixture, StatisticsPagesCountEachDistinctDecodedQuery) {
 
 TEST_F(SiteFixture, CountsSurviveARestart) {
     StartServer();
-    Get("/web/xyxtj.html?qd");
+    get("/web/xyxtj.html?qd");
     StopServer();
     StartServer();
-    Get("/web/xyxtj.html?qd");
+    get("/web/xyxtj.html?qd");
     StopServer();
     StatisticsStore store;
     QString error;
-    ASSERT_TRUE(store.Open(StatisticsStore::FileIn(options_.dataDir), true, &error));
+    ASSERT_TRUE(store.open(StatisticsStore::FileIn(options_.dataDir), true, &error));
     EXPECT_EQ(store.Counts(&error), (std::vector<std::pair<QString, qint64>>{{QStringLiteral("qd"), 2}}));
 }
 
@@ -159,7 +159,7 @@ class ServedFiles : public SiteFixture, public ::testing::WithParamInterface<Fil
 
 TEST_P(ServedFiles, ServesPublishedFilesWithTheirTypeAndNothingElse) {
     StartServer();
-    auto res = Get(GetParam().target);
+    auto res = get(GetParam().target);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, GetParam().status);
     if (GetParam().status == 200) {

@@ -40,7 +40,7 @@ void CopyTree(const QString& from, const QString& to) {
 // so the page never offers a game the box lists differently or not at all.
 TEST(HotPage, EveryGameLinksToItsCatalogAddressAndPicture) {
     const QString page = QString::fromUtf8(ReadSource("content/site/web/webgame.html"));
-    const auto parsed = CatalogSource::Parse(ReadSource("content/catalog/catalog.json"));
+    const auto parsed = CatalogSource::parse(ReadSource("content/catalog/catalog.json"));
     ASSERT_TRUE(parsed.Ok());
     const QRegularExpression card(
         QStringLiteral("<a class=\"(?:feature|tile)\" href=\"\\.\\./([^\"]+)\"[^>]*>\\s*"

@@ -21,7 +21,7 @@ class ServerOptionsParse : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(ServerOptionsParse, AcceptsOnlyWhatItCanServe) {
     QString error;
-    const auto options = ServerOptions::Parse(GetParam().arguments, QStringLiteral("/opt/box/bin"), &error);
+    const auto options = ServerOptions::parse(GetParam().arguments, QStringLiteral("/opt/box/bin"), &error);
     EXPECT_EQ(options.has_value(), GetParam().ok) << error.toStdString();
     if (!GetParam().ok) {
         EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().error))) << error.toStdString();
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServerOptions, DefaultsLieBesideTheExecutableAndAnnounceTheOwnVersion) {
     QString error;
-    const auto o = ServerOptions::Parse({}, QStringLiteral("/opt/box/bin"), &error);
+    const auto o = ServerOptions::parse({}, QStringLiteral("/opt/box/bin"), &error);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->port, 18090);
     EXPECT_EQ(o->contentDir, QStringLiteral("/opt/box/site"));
@@ -57,7 +57,7 @@ TEST(ServerOptions, DefaultsLieBesideTheExecutableAndAnnounceTheOwnVersion) {
     EXPECT_EQ(o->revision, QStringLiteral("1.0.0"));
     EXPECT_TRUE(o->webBase.isEmpty());
     const auto relative =
-        ServerOptions::Parse({QStringLiteral("--content"), QStringLiteral("s")}, QString(), &error);
+        ServerOptions::parse({QStringLiteral("--content"), QStringLiteral("s")}, QString(), &error);
     ASSERT_TRUE(relative);
     EXPECT_EQ(relative->contentDir, QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("s"))));
 }

@@ -31,7 +31,7 @@ int StartOnFreePort(QProcess& p, const QStringList& args) {
 
 TEST(ServerProcess, ServesLogsStopsOnSigtermAndReportsCounts) {
     TempFolder dir;
-    dir.Write(QStringLiteral("site/web/webgame.html"), "<html></html>");
+    dir.write(QStringLiteral("site/web/webgame.html"), "<html></html>");
     const QString data = dir.File(QStringLiteral("data"));
     QProcess server;
     const int port = StartOnFreePort(server, {QStringLiteral("--content"), dir.File(QStringLiteral("site")),
@@ -63,7 +63,7 @@ TEST(ServerProcess, PortInUseIsAClearError) {
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
     TempFolder dir;
-    dir.Write(QStringLiteral("site/web/webgame.html"), "x");
+    dir.write(QStringLiteral("site/web/webgame.html"), "x");
     QProcess server;
     server.start(kServer, {QStringLiteral("--port"), QString::number(holder.serverPort()),
                            QStringLiteral("--content"), dir.File(QStringLiteral("site")),

@@ -1,4 +1,4 @@
-#include "skin/VBDirectUI.h"
+#include "skin/SkinnedFrame.h"
 
 #include "SkinTestFolder.h"
 
@@ -72,23 +72,23 @@ TEST(SkinDemoTest, TwoSkinnedWindowsOnARealDisplayAndACaptionDrag) {
     folder.MakeSlateSkin(QStringLiteral("Slate"));
 
     auto builtin = DemoWindow(QStringLiteral("Tembrisk 游戏盒 — 内置皮肤"), QRect(40, 60, 640, 420));
-    VBDirectUI builtinSkin(folder.AppPath());
-    builtinSkin.FrmCaption(true);
-    builtinSkin.FrmIcon(true);
-    builtinSkin.MaxState(true);
-    builtinSkin.SetBackState(folder.AppPath() + QStringLiteral("Skin//bkg.jpg"));
+    SkinnedFrame builtinSkin(folder.AppPath());
+    builtinSkin.frmCaption(true);
+    builtinSkin.frmIcon(true);
+    builtinSkin.maxState(true);
+    builtinSkin.setBackState(folder.AppPath() + QStringLiteral("Skin//bkg.jpg"));
     builtin->show();
-    builtinSkin.Skin(QString(), builtin.get());
+    builtinSkin.skin(QString(), builtin.get());
 
     auto slate =
         DemoWindow(QStringLiteral("Slate 皮肤 — 圆角、背景图与自己的按钮"), QRect(700, 120, 540, 380));
-    VBDirectUI slateSkin(folder.AppPath());
-    slateSkin.FrmCaption(true);
-    slateSkin.FrmIcon(true);
-    slateSkin.MaxState(true);
-    slateSkin.SetBackState(folder.AppPath() + QStringLiteral("Skin/Slate/bkg.jpg"));
+    SkinnedFrame slateSkin(folder.AppPath());
+    slateSkin.frmCaption(true);
+    slateSkin.frmIcon(true);
+    slateSkin.maxState(true);
+    slateSkin.setBackState(folder.AppPath() + QStringLiteral("Skin/Slate/bkg.jpg"));
     slate->show();
-    slateSkin.Skin(QStringLiteral("Slate"), slate.get());
+    slateSkin.skin(QStringLiteral("Slate"), slate.get());
 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(builtin.get()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(slate.get()));
@@ -102,7 +102,7 @@ TEST(SkinDemoTest, TwoSkinnedWindowsOnARealDisplayAndACaptionDrag) {
     ASSERT_TRUE(
         XDoTool({QStringLiteral("mousemove"), QString::number(closeAt.x()), QString::number(closeAt.y())}));
     Pump(200);
-    EXPECT_EQ(slateSkin.ButtonState(0), 1);
+    EXPECT_EQ(slateSkin.buttonState(0), 1);
     EXPECT_TRUE(screen->grabWindow(0).save(ArtifactPath(QStringLiteral("skin-demo-hover.png"))));
 
     // Drag the built-in window by its caption.

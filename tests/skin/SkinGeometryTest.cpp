@@ -1,4 +1,4 @@
-#include "skin/ModAPI.h"
+#include "skin/FrameGeometry.h"
 #include "skin/SkinLayout.h"
 #include "skin/SkinMetrics.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 FrameRect Edges(int l, int t, int r, int b) {
     FrameRect f;
-    ModAPI::SetFrameRect(f, l, t, r, b);
+    FrameGeometry::setFrameRect(f, l, t, r, b);
     return f;
 }
 
@@ -25,13 +25,13 @@ FrameRect Edges(int l, int t, int r, int b) {
 
 TEST(ModAPITest, FrameRectSizeAndInclusiveEdges) {
     FrameRect r;
-    ModAPI::SetFrameRectSize(r, 10, 20, 30, 40);
+    FrameGeometry::setFrameRectSize(r, 10, 20, 30, 40);
     EXPECT_EQ(r, (FrameRect{10, 20, 40, 60, 30, 40}));
-    EXPECT_TRUE(ModAPI::PtInFrameRect(r, 40, 60));
-    EXPECT_TRUE(ModAPI::PtInFrameRect(r, 10, 20));
-    EXPECT_FALSE(ModAPI::PtInFrameRect(r, 41, 60));
-    EXPECT_FALSE(ModAPI::PtInFrameRect(r, 40, 61));
-    EXPECT_FALSE(ModAPI::PtInFrameRect(r, 9, 20));
+    EXPECT_TRUE(FrameGeometry::ptInFrameRect(r, 40, 60));
+    EXPECT_TRUE(FrameGeometry::ptInFrameRect(r, 10, 20));
+    EXPECT_FALSE(FrameGeometry::ptInFrameRect(r, 41, 60));
+    EXPECT_FALSE(FrameGeometry::ptInFrameRect(r, 40, 61));
+    EXPECT_FALSE(FrameGeometry::ptInFrameRect(r, 9, 20));
 }
 
 struct WordRow {
@@ -45,16 +45,16 @@ TEMBRISK_NAMED_CASE(WordRow)
 class WordTest : public ::testing::TestWithParam<WordRow> {};
 
 TEST_P(WordTest, SignedHalves) {
-    EXPECT_EQ(ModAPI::LowWordSigned(GetParam().value), GetParam().low);
-    EXPECT_EQ(ModAPI::HighWordSigned(GetParam().value), GetParam().high);
+    EXPECT_EQ(FrameGeometry::lowWordSigned(GetParam().value), GetParam().low);
+    EXPECT_EQ(FrameGeometry::highWordSigned(GetParam().value), GetParam().high);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, WordTest,
                          ::testing::Values(WordRow{"low_minus_one", 0x0000FFFF, -1, 0},
                                            WordRow{"high_minus_one", qint64(0xFFFF0000u), 0, -1},
-                                           WordRow{"point", MakeLParam(555, 28), 555, 28},
-                                           WordRow{"negative_point", MakeLParam(-3, -20), -3, -20},
-                                           WordRow{"extremes", MakeLParam(32767, -32768), 32767, -32768}));
+                                           WordRow{"point", makeLParam(555, 28), 555, 28},
+                                           WordRow{"negative_point", makeLParam(-3, -20), -3, -20},
+                                           WordRow{"extremes", makeLParam(32767, -32768), 32767, -32768}));
 
 // Caption buttons of a 600-pixel-wide window with the default metrics:
 //
@@ -76,7 +76,7 @@ TEST_P(ButtonLayoutTest, PlacesVisibleButtonsFromTheRight) {
     const ButtonRow& row = GetParam();
     SkinMetrics m;
     ButtonBoxes boxes{};
-    LayoutButtons(boxes, row.visible, row.W, m);
+    layoutButtons(boxes, row.visible, row.W, m);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(boxes[i].Left, row.leftRight[i].first);
@@ -86,9 +86,9 @@ TEST_P(ButtonLayoutTest, PlacesVisibleButtonsFromTheRight) {
             EXPECT_EQ(boxes[i].Bottom, 28);
         }
     }
-    const FrameRect box = ButtonBox(boxes, row.visible, row.W, m);
+    const FrameRect box = buttonBox(boxes, row.visible, row.W, m);
     EXPECT_EQ(box, row.buttonBox);
-    EXPECT_EQ(SizeLimits(QRect(0, 0, 1000, 700), 0, box.Width).ptMinTrackSize, QPoint(row.minTrackWidth, 42));
+    EXPECT_EQ(sizeLimits(QRect(0, 0, 1000, 700), 0, box.Width).ptMinTrackSize, QPoint(row.minTrackWidth, 42));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ButtonLayoutTest,
@@ -114,26 +114,26 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ButtonLayoutTest,
 TEST(ButtonLayoutTest, FractionalCloseOffsetRoundsTiesToEven) {
     SkinMetrics m;
     ButtonBoxes boxes{};
-    m.CmdLeft = -0.5; // 600 - 0.5 - 44 = 555.5 -> 556
-    LayoutButtons(boxes, {true, true, true, true, true}, 600, m);
+    m.cmdLeft = -0.5; // 600 - 0.5 - 44 = 555.5 -> 556
+    layoutButtons(boxes, {true, true, true, true, true}, 600, m);
     EXPECT_EQ(boxes[kClose].Left, 556);
-    m.CmdLeft = -1.5; // 554.5 -> 554
-    LayoutButtons(boxes, {true, true, true, true, true}, 600, m);
+    m.cmdLeft = -1.5; // 554.5 -> 554
+    layoutButtons(boxes, {true, true, true, true, true}, 600, m);
     EXPECT_EQ(boxes[kClose].Left, 554);
 }
 
 TEST(ButtonLayoutTest, StripImagesByIndexStateAndZoom) {
     SkinMetrics m;
-    EXPECT_EQ(StripImage(kClose, kStateHover, false, 168, m), QRect(124, 27, 44, 27));
-    EXPECT_EQ(StripImage(kMaximize, kStateNormal, false, 168, m), QRect(62, 0, 31, 27));
-    EXPECT_EQ(StripImage(kMaximize, kStateNormal, true, 168, m), QRect(93, 0, 31, 27));
-    EXPECT_EQ(StripImage(kMinimize, kStatePressed, false, 168, m), QRect(31, 54, 31, 27));
-    EXPECT_EQ(StripImage(kHelp, kStateNormal, false, 168, m), QRect(0, 0, 31, 27));
+    EXPECT_EQ(stripImage(kClose, kStateHover, false, 168, m), QRect(124, 27, 44, 27));
+    EXPECT_EQ(stripImage(kMaximize, kStateNormal, false, 168, m), QRect(62, 0, 31, 27));
+    EXPECT_EQ(stripImage(kMaximize, kStateNormal, true, 168, m), QRect(93, 0, 31, 27));
+    EXPECT_EQ(stripImage(kMinimize, kStatePressed, false, 168, m), QRect(31, 54, 31, 27));
+    EXPECT_EQ(stripImage(kHelp, kStateNormal, false, 168, m), QRect(0, 0, 31, 27));
 }
 
 TEST(FrameBoxesTest, BodyAndCaption) {
-    EXPECT_EQ(BodyBox(600, 400), Edges(2, 31, 598, 397));
-    EXPECT_EQ(CaptionBox(600), Edges(4, 2, 596, 29));
+    EXPECT_EQ(bodyBox(600, 400), Edges(2, 31, 598, 397));
+    EXPECT_EQ(captionBox(600), Edges(4, 2, 596, 29));
 }
 
 // Grips of a 300 x 200 window: which grip a point hits (first in table order), -1 for none.
@@ -152,8 +152,8 @@ TEST_P(GripTest, FirstGripContainingThePoint) {
     const GripRow& row = GetParam();
     qint32 hit = HTNOWHERE;
     Qt::CursorShape cursor = Qt::ArrowCursor;
-    for (const Grip& g : ResizeGrips(300, 200)) {
-        if (ModAPI::PtInFrameRect(g.rect, row.x, row.y)) {
+    for (const Grip& g : resizeGrips(300, 200)) {
+        if (FrameGeometry::ptInFrameRect(g.rect, row.x, row.y)) {
             hit = g.hitCode;
             cursor = g.cursor;
             break;
@@ -191,8 +191,8 @@ class EdgeTest : public ::testing::TestWithParam<EdgeRow> {};
 
 TEST_P(EdgeTest, EdgeActionOfA300x200Window) {
     const EdgeRow& row = GetParam();
-    EXPECT_EQ(InEdgeBand(row.x, row.y, 300, 200), row.band);
-    const EdgeAction a = EdgeActionAt(row.x, row.y, 300, 200);
+    EXPECT_EQ(inEdgeBand(row.x, row.y, 300, 200), row.band);
+    const EdgeAction a = edgeActionAt(row.x, row.y, 300, 200);
     EXPECT_EQ(a.hitCode, row.hit);
     EXPECT_EQ(a.pointer, row.pointer);
 }
@@ -210,19 +210,19 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeRow{"top_left", 2, 4, true, HTTOPLEFT, PointerSizeNWSE}));
 
 TEST(SizeLimitsTest, MaximisedCoversWorkAreaPlusFourPixels) {
-    const MINMAXINFO info = SizeLimits(QRect(10, 20, 1280, 990), 0, 136);
+    const MINMAXINFO info = sizeLimits(QRect(10, 20, 1280, 990), 0, 136);
     EXPECT_EQ(info.ptMaxSize, QPoint(1284, 990));
     EXPECT_EQ(info.ptMaxPosition, QPoint(10, 20));
     EXPECT_EQ(info.ptMaxTrackSize, info.ptMaxSize);
-    const MINMAXINFO framed = SizeLimits(QRect(0, 0, 800, 600), 3, 136);
+    const MINMAXINFO framed = sizeLimits(QRect(0, 0, 800, 600), 3, 136);
     EXPECT_EQ(framed.ptMaxSize, QPoint(810, 606));
     EXPECT_EQ(framed.ptMaxPosition, QPoint(-3, -3));
 }
 
 TEST(RegionTest, CornerEllipseCutsOnlyTheCorners) {
-    const QRegion square = RoundRectRegion(0, 100, 80, 0, 0);
+    const QRegion square = roundRectRegion(0, 100, 80, 0, 0);
     EXPECT_EQ(square, QRegion(0, 0, 100, 80));
-    const QRegion round = RoundRectRegion(0, 100, 80, 10, 10);
+    const QRegion round = roundRectRegion(0, 100, 80, 10, 10);
     for (QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 79), QPoint(99, 79), QPoint(1, 0)}) {
         EXPECT_FALSE(round.contains(corner)) << corner.x() << "," << corner.y();
     }
@@ -235,7 +235,7 @@ TEST(RegionTest, CornerEllipseCutsOnlyTheCorners) {
 
 // The nine pieces for the built-in picture (15 x 162) on a 600 x 400 frame, in drawing order.
 TEST(NinePiecesTest, DestinationsAndSourcesInDrawingOrder) {
-    const auto pieces = NinePieces(15, 162, 600, 400, SkinMetrics{});
+    const auto pieces = ninePieces(15, 162, 600, 400, SkinMetrics{});
     struct Expected {
         QRect source;
         QRect destination;
@@ -262,7 +262,7 @@ TEST(NinePiecesTest, DestinationsAndSourcesInDrawingOrder) {
 
 TEST(NinePiecesTest, RightAndBottomCornersComeFromThePictureEdges) {
     SkinMetrics m;
-    const auto pieces = NinePieces(20, 170, 300, 200, m); // a picture larger than its metrics
+    const auto pieces = ninePieces(20, 170, 300, 200, m); // a picture larger than its metrics
     EXPECT_EQ(pieces[7].source, QRect(13, 0, 7, 133));    // top-right from the right edge
     EXPECT_EQ(pieces[4].source, QRect(13, 143, 7, 27));   // bottom-right from the bottom edge
     EXPECT_EQ(pieces[0].source, QRect(8, 133, 7, 2));     // middle-right from the left
@@ -281,11 +281,11 @@ class SkinIniTest : public ::testing::TestWithParam<IniRow> {};
 
 TEST_P(SkinIniTest, ReadsKeysWithDefaults) {
     TempFolder folder;
-    const QString path = folder.Write(QStringLiteral("Skin.ini"), GetParam().ini);
+    const QString path = folder.write(QStringLiteral("Skin.ini"), GetParam().ini);
     IniFile ini;
     SkinMetrics expected;
     GetParam().expect(expected);
-    EXPECT_EQ(SkinMetrics::Read(ini, path), expected);
+    EXPECT_EQ(SkinMetrics::read(ini, path), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -317,4 +317,4 @@ INSTANTIATE_TEST_SUITE_P(
         IniRow{"missing_cmd_keys_take_defaults", "[Main]\r\nCmd.Width=25\r\n",
                [](SkinMetrics& m) { m.CmdWidth = 25; }},
         IniRow{"colour_keeps_rgb_bits", "[Main]\r\nCaptionColor=-1\r\n",
-               [](SkinMetrics& m) { m.CaptionColor = 0xFFFFFF; }}));
+               [](SkinMetrics& m) { m.captionColor = 0xFFFFFF; }}));

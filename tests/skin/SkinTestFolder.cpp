@@ -6,7 +6,7 @@
 #include <QPainter>
 
 void SkinTestFolder::WriteIni(const QString& name, const QByteArray& ini) const {
-    folder_.Write(QStringLiteral("Skin/") + name + QStringLiteral("/Skin.ini"), ini);
+    folder_.write(QStringLiteral("Skin/") + name + QStringLiteral("/Skin.ini"), ini);
 }
 
 QString SkinTestFolder::WritePicture(const QString& name, const QString& file, const QImage& picture) const {

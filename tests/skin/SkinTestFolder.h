@@ -10,7 +10,7 @@
 // A program folder for skin tests, with skin folders made here.
 class SkinTestFolder final {
   public:
-    QString AppPath() const { return folder_.Path() + QLatin1Char('/'); }
+    QString AppPath() const { return folder_.path() + QLatin1Char('/'); }
     // Writes "Skin/<name>/Skin.ini" (raw bytes, section included by the caller).
     void WriteIni(const QString& name, const QByteArray& ini) const;
     // Writes a picture under "Skin/<name>/" in the format its suffix names.

@@ -1,5 +1,5 @@
 #include "skin/BuiltinSkin.h"
-#include "skin/mDC.h"
+#include "skin/FrameDrawing.h"
 
 #include "support/NamedCase.h"
 
@@ -8,8 +8,8 @@
 namespace {
 
 // A w x h surface whose pixel (x, y) is rgb(x, y, 7).
-mDC::Surface Ramp(int w, int h) {
-    mDC::Surface s = mDC::CreateMemSurface(w, h);
+FrameDrawing::surface Ramp(int w, int h) {
+    FrameDrawing::surface s = FrameDrawing::createMemSurface(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             s.setPixel(x, y, qRgb(x, y, 7));
@@ -21,35 +21,35 @@ mDC::Surface Ramp(int w, int h) {
 } // namespace
 
 TEST(SurfaceTest, NoSurfaceForAnEmptySize) {
-    EXPECT_TRUE(mDC::CreateMemSurface(0, 0).isNull());
-    EXPECT_TRUE(mDC::CreateMemSurface(10, 0).isNull());
-    EXPECT_EQ(mDC::CreateMemSurface(3, 2).size(), QSize(3, 2));
-    EXPECT_TRUE(mDC::SurfaceFromBitmap(QImage()).isNull());
-    EXPECT_EQ(mDC::GetBitmapSize(QImage()), QSize(0, 0));
-    mDC::Surface none;
-    mDC::BitBlt(none, 0, 0, 5, 5, Ramp(5, 5), 0, 0); // draws nothing, does not crash
+    EXPECT_TRUE(FrameDrawing::createMemSurface(0, 0).isNull());
+    EXPECT_TRUE(FrameDrawing::createMemSurface(10, 0).isNull());
+    EXPECT_EQ(FrameDrawing::createMemSurface(3, 2).size(), QSize(3, 2));
+    EXPECT_TRUE(FrameDrawing::surfaceFromBitmap(QImage()).isNull());
+    EXPECT_EQ(FrameDrawing::getBitmapSize(QImage()), QSize(0, 0));
+    FrameDrawing::surface none;
+    FrameDrawing::bitBlt(none, 0, 0, 5, 5, Ramp(5, 5), 0, 0); // draws nothing, does not crash
 }
 
 TEST(SurfaceTest, CopyAndStretchAreNearestNeighbourAndClipped) {
-    const mDC::Surface src = Ramp(4, 4);
-    mDC::Surface dst = mDC::CreateMemSurface(10, 10);
-    mDC::BitBlt(dst, 8, 8, 4, 4, src, 1, 1); // clipped at the destination's edge
+    const FrameDrawing::surface src = Ramp(4, 4);
+    FrameDrawing::surface dst = FrameDrawing::createMemSurface(10, 10);
+    FrameDrawing::bitBlt(dst, 8, 8, 4, 4, src, 1, 1); // clipped at the destination's edge
     EXPECT_EQ(dst.pixel(8, 8), qRgb(1, 1, 7));
     EXPECT_EQ(dst.pixel(9, 9), qRgb(2, 2, 7));
 
-    mDC::StretchBlt(dst, 0, 0, 8, 2, src, 1, 0, 2, 1); // two source pixels, each 4 wide
+    FrameDrawing::stretchBlt(dst, 0, 0, 8, 2, src, 1, 0, 2, 1); // two source pixels, each 4 wide
     for (int x = 0; x < 8; ++x) {
         EXPECT_EQ(dst.pixel(x, 1), qRgb(x < 4 ? 1 : 2, 0, 7)) << x;
     }
 }
 
 TEST(SurfaceTest, TransparentCopyLeavesWhiteOut) {
-    mDC::Surface src = mDC::CreateMemSurface(2, 1);
+    FrameDrawing::surface src = FrameDrawing::createMemSurface(2, 1);
     src.setPixel(0, 0, qRgb(255, 255, 255));
     src.setPixel(1, 0, qRgb(254, 255, 255));
-    mDC::Surface dst = mDC::CreateMemSurface(2, 1);
+    FrameDrawing::surface dst = FrameDrawing::createMemSurface(2, 1);
     dst.fill(qRgb(1, 2, 3));
-    mDC::TransparentBlt(dst, 0, 0, 2, 1, src, 0, 0, 2, 1);
+    FrameDrawing::transparentBlt(dst, 0, 0, 2, 1, src, 0, 0, 2, 1);
     EXPECT_EQ(dst.pixel(0, 0), qRgb(1, 2, 3));
     EXPECT_EQ(dst.pixel(1, 0), qRgb(254, 255, 255));
 }
@@ -64,11 +64,11 @@ TEMBRISK_NAMED_CASE(BlendRow)
 class AlphaBlendTest : public ::testing::TestWithParam<BlendRow> {};
 
 TEST_P(AlphaBlendTest, ConstantOpacitySourceOver) {
-    mDC::Surface src = mDC::CreateMemSurface(1, 1);
+    FrameDrawing::surface src = FrameDrawing::createMemSurface(1, 1);
     src.fill(qRgb(200, 100, 0));
-    mDC::Surface dst = mDC::CreateMemSurface(1, 1);
+    FrameDrawing::surface dst = FrameDrawing::createMemSurface(1, 1);
     dst.fill(qRgb(0, 100, 200));
-    mDC::AlphaBlend(dst, 0, 0, 1, 1, src, 0, 0, 1, 1, GetParam().alpha);
+    FrameDrawing::alphaBlend(dst, 0, 0, 1, 1, src, 0, 0, 1, 1, GetParam().alpha);
     EXPECT_EQ(dst.pixel(0, 0), GetParam().expected);
 }
 
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Alphas, AlphaBlendTest,
 
 TEST(BuiltinSkinTest, PicturesHaveTheirSizesAndNoStrayWhite) {
     const QImage frame = BuiltinSkin::FramePicture();
-    const QImage strip = BuiltinSkin::ButtonStrip();
+    const QImage strip = BuiltinSkin::buttonStrip();
     ASSERT_EQ(frame.size(), QSize(15, 162));
     ASSERT_EQ(strip.size(), QSize(168, 81));
     // The close button is drawn without a colour key, so none of its pixels may be the key.

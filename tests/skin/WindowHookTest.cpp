@@ -70,15 +70,15 @@ TEST_P(DispatcherFlowTest, RunsPhasesAroundTheWindowsOwnProcedure) {
     owner.handledResult = 7;
     owner.afterResult = row.afterResult;
     WindowHook hook(owner);
-    hook.Subclass(&window);
+    hook.subclass(&window);
     if (row.phase) {
-        hook.AddMsg(&window, 100, row.phase);
+        hook.addMsg(&window, 100, row.phase);
     }
     if (row.allBefore) {
-        hook.AddMsg(&window, WindowHook::ALL_MESSAGES, WindowHook::MSG_BEFORE);
+        hook.addMsg(&window, WindowHook::ALL_MESSAGES, WindowHook::MSG_BEFORE);
     }
     bool ownRan = false;
-    const LPARAM result = hook.Dispatch(Message{&window, 100, 1, 2}, [&](Message&) {
+    const LPARAM result = hook.dispatch(Message{&window, 100, 1, 2}, [&](Message&) {
         ownRan = true;
         return kOwnResult;
     });
@@ -131,10 +131,10 @@ TEST(WindowHookTest, BeforePhaseChangesWhatTheWindowReceives) {
     Recorder owner;
     owner.changeParam = true;
     WindowHook hook(owner);
-    hook.Subclass(&window);
-    hook.AddMsg(&window, 100, WindowHook::MSG_BEFORE);
+    hook.subclass(&window);
+    hook.addMsg(&window, 100, WindowHook::MSG_BEFORE);
     Message seen;
-    hook.Dispatch(Message{&window, 100, 1, 2}, [&](Message& m) {
+    hook.dispatch(Message{&window, 100, 1, 2}, [&](Message& m) {
         seen = m;
         return LPARAM(0);
     });
@@ -147,11 +147,11 @@ TEST(WindowHookTest, AddingTwiceListsOnceAndOtherWindowsAreUntouched) {
     QObject other;
     Recorder owner;
     WindowHook hook(owner);
-    hook.Subclass(&window);
-    hook.AddMsg(&window, 100, WindowHook::MSG_BEFORE);
-    hook.AddMsg(&window, 100, WindowHook::MSG_BEFORE);
-    hook.Dispatch(Message{&window, 100, 0, 0}, [](Message&) { return LPARAM(0); });
-    hook.Dispatch(Message{&other, 100, 0, 0}, [](Message&) { return LPARAM(0); });
+    hook.subclass(&window);
+    hook.addMsg(&window, 100, WindowHook::MSG_BEFORE);
+    hook.addMsg(&window, 100, WindowHook::MSG_BEFORE);
+    hook.dispatch(Message{&window, 100, 0, 0}, [](Message&) { return LPARAM(0); });
+    hook.dispatch(Message{&other, 100, 0, 0}, [](Message&) { return LPARAM(0); });
     EXPECT_EQ(owner.log, QStringList{"before:100:0"});
 }
 
@@ -161,35 +161,35 @@ TEST(WindowHookTest, UnSubclassPassesEverythingStraightThroughAndFreesTheEntry) 
     QObject c;
     Recorder owner;
     WindowHook hook(owner);
-    hook.Subclass(&a);
-    hook.Subclass(&b);
-    hook.AddMsg(&a, WindowHook::ALL_MESSAGES, WindowHook::MSG_BEFORE_AND_AFTER);
-    hook.UnSubclass(&a);
-    hook.UnSubclass(&a); // not in the table any more: nothing happens
-    EXPECT_FALSE(hook.IsHooked(&a));
-    EXPECT_EQ(hook.Dispatch(Message{&a, 100, 0, 0}, [](Message&) { return LPARAM(3); }), 3);
+    hook.subclass(&a);
+    hook.subclass(&b);
+    hook.addMsg(&a, WindowHook::ALL_MESSAGES, WindowHook::MSG_BEFORE_AND_AFTER);
+    hook.unSubclass(&a);
+    hook.unSubclass(&a); // not in the table any more: nothing happens
+    EXPECT_FALSE(hook.isHooked(&a));
+    EXPECT_EQ(hook.dispatch(Message{&a, 100, 0, 0}, [](Message&) { return LPARAM(3); }), 3);
     EXPECT_TRUE(owner.log.isEmpty());
 
-    hook.Subclass(&c); // reuses the freed first entry
-    EXPECT_EQ(hook.EntryIndex(&c), 0);
-    EXPECT_EQ(hook.EntryIndex(&b), 1);
+    hook.subclass(&c); // reuses the freed first entry
+    EXPECT_EQ(hook.entryIndex(&c), 0);
+    EXPECT_EQ(hook.entryIndex(&b), 1);
 
     QList<QObject*> order;
-    hook.Terminate([&](QObject* w) { order.append(w); });
+    hook.terminate([&](QObject* w) { order.append(w); });
     EXPECT_EQ(order, (QList<QObject*>{&b, &c}));
-    EXPECT_TRUE(hook.HookedWindows().isEmpty());
+    EXPECT_TRUE(hook.hookedWindows().isEmpty());
 }
 
 TEST(WindowHookTest, OwnerMayDestroyTheHookFromItsCallback) {
     QObject window;
     Recorder owner;
     auto hook = std::make_unique<WindowHook>(owner);
-    hook->Subclass(&window);
-    hook->AddMsg(&window, 100, WindowHook::MSG_BEFORE_AND_AFTER);
+    hook->subclass(&window);
+    hook->addMsg(&window, 100, WindowHook::MSG_BEFORE_AND_AFTER);
     owner.onCall = [&] { hook.reset(); };
     bool ownRan = false;
     WindowHook* raw = hook.get();
-    raw->Dispatch(Message{&window, 100, 0, 0}, [&](Message&) {
+    raw->dispatch(Message{&window, 100, 0, 0}, [&](Message&) {
         ownRan = true;
         return LPARAM(0);
     });

@@ -35,7 +35,7 @@ CatalogContents Generated(int games, int categories, int tags) {
 bool Make(const QString& path, const CatalogContents& contents, const QByteArray& password) {
     QString error;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const bool ok = CatalogWriter::Write(path, password, contents, &error);
+    const bool ok = CatalogWriter::write(path, password, contents, &error);
     EXPECT_TRUE(ok) << error.toStdString();
     return ok;
 }

@@ -6,7 +6,7 @@
 
 TempFolder::TempFolder() = default;
 
-QString TempFolder::Write(const QString& relative, const QByteArray& bytes) const {
+QString TempFolder::write(const QString& relative, const QByteArray& bytes) const {
     const QString path = File(relative);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -16,7 +16,7 @@ QString TempFolder::Write(const QString& relative, const QByteArray& bytes) cons
     return path;
 }
 
-QByteArray TempFolder::Read(const QString& relative) const {
+QByteArray TempFolder::read(const QString& relative) const {
     QFile f(File(relative));
     if (!f.open(QIODevice::ReadOnly)) {
         return {};

@@ -8,11 +8,11 @@
 class TempFolder final {
 public:
     TempFolder();
-    QString Path() const { return dir_.path(); }
+    QString path() const { return dir_.path(); }
     QString File(const QString& relative) const { return dir_.path() + QLatin1Char('/') + relative; }
     // Writes raw bytes, creating parent folders; returns the full path.
-    QString Write(const QString& relative, const QByteArray& bytes) const;
-    QByteArray Read(const QString& relative) const;
+    QString write(const QString& relative, const QByteArray& bytes) const;
+    QByteArray read(const QString& relative) const;
 
 private:
     QTemporaryDir dir_;

@@ -1,4 +1,4 @@
-#include "controls/cItem.h"
+#include "controls/GameTile.h"
 
 #include "tile/TileFixture.h"
 
@@ -25,7 +25,7 @@ void Save(const QImage& image, const QString& path) {
 
 // Pictures in the spirit of the shipped ones, drawn here so the sheet shows real looks.
 void DrawSkin(TileFolder& f) {
-    const QString item = f.state.AppPath + "Resources/Item/";
+    const QString item = f.state.appPath + "Resources/Item/";
     auto state = [&](const char* name, QColor fill, QColor edge) {
         QImage image = Blank(92, 92);
         QPainter p(&image);
@@ -95,12 +95,12 @@ QString GamePicture(TileFolder& f, const char* name, QColor a, QColor b, const Q
     p.setFont(font);
     p.drawText(image.rect(), Qt::AlignCenter, symbol);
     p.end();
-    const QString path = f.state.AppPath + "Resources/Item/" + name;
+    const QString path = f.state.appPath + "Resources/Item/" + name;
     Save(image, path);
     return "Item/" + QString::fromLatin1(name);
 }
 
-void Send(cItem& tile, QEvent::Type type) {
+void Send(GameTile& tile, QEvent::Type type) {
     QMouseEvent event(type, QPointF(20, 20), tile.mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&tile, &event);
@@ -118,8 +118,8 @@ TEST(TileArtifacts, SheetOfLooksAndStates) {
     QPainter painter(&sheet);
     int column = 0;
     int row = 0;
-    std::vector<std::unique_ptr<cItem>> keep;
-    auto place = [&](std::unique_ptr<cItem> tile) {
+    std::vector<std::unique_ptr<GameTile>> keep;
+    auto place = [&](std::unique_ptr<GameTile> tile) {
         tile->render(&painter,
                      QPoint(10 + column * kCell + (kCell - tile->width()) / 2, 10 + row * kCell + 8),
                      QRegion(), QWidget::RenderFlags());
@@ -131,8 +131,8 @@ TEST(TileArtifacts, SheetOfLooksAndStates) {
     };
     auto grid = [&](const QString& caption, const QString& picture, const char* look) {
         auto tile = f.Tile();
-        tile->SetCursorSource([] { return QPoint(-1000, -1000); });
-        tile->SetPath(caption, "", picture);
+        tile->setCursorSource([] { return QPoint(-1000, -1000); });
+        tile->setPath(caption, "", picture);
         const QString how = QString::fromLatin1(look);
         if (how.contains("focus")) {
             QFocusEvent in(QEvent::FocusIn);
@@ -150,28 +150,28 @@ TEST(TileArtifacts, SheetOfLooksAndStates) {
     };
 
     // Row 1: small pictures in every state.
-    f.state.CaptionFontFamily = QStringLiteral("Noto Sans CJK SC");
-    f.state.IconState = false;
+    f.state.captionFontFamily = QStringLiteral("Noto Sans CJK SC");
+    f.state.iconState = false;
     place(grid("蜘蛛纸牌", spade, "normal"));
     place(grid("蜘蛛纸牌", spade, "hover"));
     place(grid("蜘蛛纸牌", spade, "pressed"));
     place(grid("蜘蛛纸牌", spade, "focus"));
     place(grid("红心大战", "", "normal"));
     // Row 2: large pictures (home view), a long caption, a missing picture.
-    f.state.IconState = true;
+    f.state.iconState = true;
     place(grid("红心大战", heart, "normal"));
     place(grid("红心大战", heart, "hover"));
     place(grid("红心大战", heart, "pressed focus"));
-    f.state.IconState = false;
+    f.state.iconState = false;
     place(grid("超级豪华版蜘蛛纸牌接龙大全", spade, "normal"));
     place(grid("Solitaire", "http://host/p/missing.png", "hover"));
     // Row 3: the button look.
     for (const char* look : {"normal", "hover", "pressed"}) {
         auto tile = f.Tile(QSize(85, 40));
-        tile->SetCursorSource([] { return QPoint(-1000, -1000); });
-        tile->SetPath(QString::fromUtf8(column % 2 ? "帮我选" : "换一批"), "",
-                      f.state.AppPath + "Resources/Item/moer1.png",
-                      f.state.AppPath + "Resources/Item/moer.png", "", "", false, false);
+        tile->setCursorSource([] { return QPoint(-1000, -1000); });
+        tile->setPath(QString::fromUtf8(column % 2 ? "帮我选" : "换一批"), "",
+                      f.state.appPath + "Resources/Item/moer1.png",
+                      f.state.appPath + "Resources/Item/moer.png", "", "", false, false);
         if (QString(look) == "hover") {
             QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), Qt::NoButton, Qt::NoButton,
                              Qt::NoModifier);
@@ -182,11 +182,11 @@ TEST(TileArtifacts, SheetOfLooksAndStates) {
         }
         place(std::move(tile));
     }
-    f.state.CaptionFontFamily.clear();
+    f.state.captionFontFamily.clear();
     place(grid("无字体", spade, "normal")); // no caption font: no caption
     painter.end();
     Save(sheet, ArtifactPath("tile_looks.png"));
-    Save(keep.front()->BITMAP(), ArtifactPath("tile_composition.png"));
+    Save(keep.front()->composedPicture(), ArtifactPath("tile_composition.png"));
 }
 
 } // namespace

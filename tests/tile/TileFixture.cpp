@@ -3,30 +3,30 @@
 #include <QPainter>
 
 TileFolder::TileFolder() {
-    state.AppPath = folder.Path() + "/box/";
-    state.CaptionFontFamily = QStringLiteral("Noto Sans CJK SC");
-    state.CaptionColor = 0xFF000000u;
-    Picture("Resources/Item/item_down.png", kDown, 92, 92);
-    Picture("Resources/Item/item_over.png", kOver, 92, 92);
-    Picture("Resources/Item/item_focus.png", kFocus, 92, 92);
-    Picture("Resources/Item/item.png", kPlaceholder, 48, 48);
+    state.appPath = folder.path() + "/box/";
+    state.captionFontFamily = QStringLiteral("Noto Sans CJK SC");
+    state.captionColor = 0xFF000000u;
+    picture("Resources/Item/item_down.png", kDown, 92, 92);
+    picture("Resources/Item/item_over.png", kOver, 92, 92);
+    picture("Resources/Item/item_focus.png", kFocus, 92, 92);
+    picture("Resources/Item/item.png", kPlaceholder, 48, 48);
     QImage frame(48, 48, QImage::Format_ARGB32);
     frame.fill(Qt::transparent);
     QPainter painter(&frame);
     painter.setPen(QPen(QColor::fromRgba(kFrame), 2));
     painter.drawRect(1, 1, 46, 46);
     painter.end();
-    frame.save(folder.Write("box/Resources/Item/item_back.png", {}), "PNG");
+    frame.save(folder.write("box/Resources/Item/item_back.png", {}), "PNG");
 }
 
-QString TileFolder::Picture(const QString& relative, QRgb color, int w, int h) const {
+QString TileFolder::picture(const QString& relative, QRgb color, int w, int h) const {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(QColor::fromRgba(color));
-    const QString path = folder.Write("box/" + relative, {});
+    const QString path = folder.write("box/" + relative, {});
     image.save(path, "PNG");
     return path;
 }
 
-std::unique_ptr<cItem> TileFolder::Tile(QSize startSize) {
-    return std::make_unique<cItem>(state, nullptr, startSize);
+std::unique_ptr<GameTile> TileFolder::Tile(QSize startSize) {
+    return std::make_unique<GameTile>(state, nullptr, startSize);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
-#include "controls/cItem.h"
+#include "controls/GameTile.h"
 
 #include "support/TempFolder.h"
 
@@ -25,8 +25,8 @@ class TileFolder {
     TileFolder();
 
     // Writes a flat w × h picture under the program folder and returns its full path.
-    QString Picture(const QString& relative, QRgb color, int w = 40, int h = 40) const;
-    std::unique_ptr<cItem> Tile(QSize startSize = QSize(92, 92));
+    QString picture(const QString& relative, QRgb color, int w = 40, int h = 40) const;
+    std::unique_ptr<GameTile> Tile(QSize startSize = QSize(92, 92));
 
     TempFolder folder;
     AppState state;

@@ -61,11 +61,11 @@ const Draw kButtonCaption{Layer::Caption, QRect(2, 8, 90, 20)};
 class TileLayers : public ::testing::TestWithParam<LayerRow> {};
 
 TEST_P(TileLayers, StateLayerThenIconAndCaptionLayer) {
-    EXPECT_EQ(TileLayout::Layers(GetParam().input), GetParam().expected);
+    EXPECT_EQ(TileLayout::layers(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, TileLayers,
+    table, TileLayers,
     ::testing::Values(
         LayerRow{
             "grid_normal_small", Grid(false, false, false, false, true), {kSmallSlot, kSmallFrame, kCaption}},
@@ -139,11 +139,11 @@ TEMBRISK_NAMED_CASE(HoverRow)
 class HoverEdges : public ::testing::TestWithParam<HoverRow> {};
 
 TEST_P(HoverEdges, AllFourEdgesCountAsInside) {
-    EXPECT_EQ(TileLayout::HoverContains(QPoint(100, 50), QSize(92, 92), GetParam().cursor),
+    EXPECT_EQ(TileLayout::hoverContains(QPoint(100, 50), QSize(92, 92), GetParam().cursor),
               GetParam().inside);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HoverEdges,
+INSTANTIATE_TEST_SUITE_P(table, HoverEdges,
                          ::testing::Values(HoverRow{"top_left_corner", {100, 50}, true},
                                            HoverRow{"column_at_left_plus_width", {192, 100}, true},
                                            HoverRow{"row_at_top_plus_height", {150, 142}, true},

@@ -68,8 +68,8 @@ void SetEntry(QJsonObject& root, const QString& table, int index, const QString&
 } // namespace
 
 TEST(CatalogSource, SmallSourceIsValidAndStoresTagsBetweenSlashes) {
-    const auto parsed = CatalogSource::Parse(QJsonDocument(SmallSource()).toJson());
-    ASSERT_TRUE(parsed.Ok()) << parsed.problems.front().Text().toStdString();
+    const auto parsed = CatalogSource::parse(QJsonDocument(SmallSource()).toJson());
+    ASSERT_TRUE(parsed.Ok()) << parsed.problems.front().text().toStdString();
     ASSERT_EQ(parsed.contents.games.size(), 3u);
     EXPECT_EQ(parsed.contents.games[0].tags, QStringLiteral("/1/2/"));
     EXPECT_EQ(parsed.contents.games[0].category, QStringLiteral("1"));
@@ -81,21 +81,21 @@ TEST(CatalogSource, SmallSourceIsValidAndStoresTagsBetweenSlashes) {
 
 TEST(CatalogSource, DemoSourceSurvivesBuildAndReadBackByteForByte) {
     const QByteArray source = DemoSource();
-    const auto parsed = CatalogSource::Parse(source);
-    ASSERT_TRUE(parsed.Ok()) << parsed.problems.front().Text().toStdString();
+    const auto parsed = CatalogSource::parse(source);
+    ASSERT_TRUE(parsed.Ok()) << parsed.problems.front().text().toStdString();
     TempFolder dir;
     ASSERT_TRUE(FixtureCatalog::Make(dir.File(QStringLiteral("Vellorin.ocx")), parsed.contents));
     QString error;
     const auto back =
-        CatalogReader::Read(dir.File(QStringLiteral("Vellorin.ocx")), FixtureCatalog::kPassword, &error);
+        CatalogReader::read(dir.File(QStringLiteral("Vellorin.ocx")), FixtureCatalog::kPassword, &error);
     ASSERT_TRUE(back) << error.toStdString();
-    EXPECT_EQ(CatalogSource::ToJson(*back), source);
+    EXPECT_EQ(CatalogSource::toJson(*back), source);
 }
 
 // The demo catalog is what a player sees first: every playable address must reach one of the
 // games the server really has, and the lists must be the size the views were designed for.
 TEST(CatalogSource, DemoGamesPointAtTheEightServedGames) {
-    const auto parsed = CatalogSource::Parse(DemoSource());
+    const auto parsed = CatalogSource::parse(DemoSource());
     ASSERT_TRUE(parsed.Ok());
     const CatalogContents& c = parsed.contents;
     EXPECT_EQ(c.categories.size(), 12u);
@@ -139,12 +139,12 @@ class CatalogSourceViolation : public ::testing::TestWithParam<ViolationCase> {}
 TEST_P(CatalogSourceViolation, NamesTheEntryAndTheField) {
     QJsonObject root = SmallSource();
     GetParam().mutate(root);
-    const auto parsed = CatalogSource::Parse(QJsonDocument(root).toJson());
+    const auto parsed = CatalogSource::parse(QJsonDocument(root).toJson());
     ASSERT_FALSE(parsed.Ok());
     bool found = false;
     QStringList all;
     for (const auto& p : parsed.problems) {
-        all << p.Text();
+        all << p.text();
         found = found || (p.where == QString::fromUtf8(GetParam().where) &&
                           p.what.contains(QString::fromUtf8(GetParam().what)));
     }
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CatalogSource, SyntaxErrorNamesTheLine) {
-    const auto parsed = CatalogSource::Parse("{\n  \"categories\": [\n    {\"id\": 1,,}\n  ]\n}\n");
+    const auto parsed = CatalogSource::parse("{\n  \"categories\": [\n    {\"id\": 1,,}\n  ]\n}\n");
     ASSERT_EQ(parsed.problems.size(), 1u);
     EXPECT_TRUE(parsed.problems[0].what.startsWith(QLatin1String("line 3:")))
         << parsed.problems[0].what.toStdString();
@@ -212,17 +212,17 @@ TEST(CatalogSource, TagFilterFindsWholeTagNumbersOnly) {
     c.games[0].tags = QStringLiteral("/1/12/");
     c.games[1].tags = QStringLiteral("/12/");
     c.games[2].tags = QStringLiteral("/2/");
-    ASSERT_TRUE(CatalogSource::Check(c).empty());
+    ASSERT_TRUE(CatalogSource::check(c).empty());
     TempFolder dir;
     ASSERT_TRUE(FixtureCatalog::Make(dir.File(QStringLiteral("c.ocx")), c));
     CatalogDatabase db;
-    ASSERT_TRUE(db.Open(dir.File(QStringLiteral("c.ocx")), FixtureCatalog::kPassword));
+    ASSERT_TRUE(db.open(dir.File(QStringLiteral("c.ocx")), FixtureCatalog::kPassword));
     const auto ids = [&](int tag) {
         RecordSet rs;
-        EXPECT_TRUE(rs.Open(CatalogSchema::SelectGamesWhere(CatalogSchema::TagFilter(tag)), db));
+        EXPECT_TRUE(rs.open(CatalogSchema::selectGamesWhere(CatalogSchema::tagFilter(tag)), db));
         std::vector<qint64> out;
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-            out.push_back(rs.Field(0).toLongLong());
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            out.push_back(rs.field(0).toLongLong());
         }
         return out;
     };
@@ -235,7 +235,7 @@ TEST(CatalogReader, WrongPasswordIsRefusedWithoutEchoingIt) {
     TempFolder dir;
     ASSERT_TRUE(FixtureCatalog::Make(dir.File(QStringLiteral("c.ocx")), FixtureCatalog::Generated(3, 2, 2)));
     QString error;
-    EXPECT_FALSE(CatalogReader::Read(dir.File(QStringLiteral("c.ocx")), "Secret-Guess-77", &error));
+    EXPECT_FALSE(CatalogReader::read(dir.File(QStringLiteral("c.ocx")), "Secret-Guess-77", &error));
     EXPECT_TRUE(error.contains(QLatin1String("wrong password"))) << error.toStdString();
     EXPECT_FALSE(error.contains(QLatin1String("Secret-Guess-77")));
 }

@@ -45,7 +45,7 @@ TEST(CatalogTool, InvalidSourceIsReportedPerEntryAndWritesNothing) {
     QByteArray json = source.readAll();
     json.replace("\"id\": 5,\n", "\"id\": 50,\n");
     json.replace("\"category\": 3,", "\"category\": 33,");
-    const QString src = dir.Write(QStringLiteral("bad.json"), json);
+    const QString src = dir.write(QStringLiteral("bad.json"), json);
     const QString out = dir.File(QStringLiteral("out.ocx"));
     const ToolRun build = Tool("tembrisk-catalog", {QStringLiteral("build"), src, out});
     EXPECT_EQ(build.exitCode, 1);
@@ -75,16 +75,16 @@ TEST(SignTool, KeygenSignVerifyAndATamperedFile) {
     EXPECT_EQ(QFile(key).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     EXPECT_NE(Tool("tembrisk-sign", {QStringLiteral("keygen"), pub, key}).exitCode, 0) << "overwrote a key";
 
-    const QString file = dir.Write(QStringLiteral("setup.bin"), QByteArray(5000, 'z'));
+    const QString file = dir.write(QStringLiteral("setup.bin"), QByteArray(5000, 'z'));
     const ToolRun sign = Tool("tembrisk-sign", {QStringLiteral("sign"), file, key});
     ASSERT_EQ(sign.exitCode, 0) << sign.err.toStdString();
     EXPECT_TRUE(QFile::exists(file + QStringLiteral(".sig")));
-    EXPECT_FALSE(sign.out.contains(dir.Read(QStringLiteral("k.key")).trimmed()));
+    EXPECT_FALSE(sign.out.contains(dir.read(QStringLiteral("k.key")).trimmed()));
     EXPECT_EQ(Tool("tembrisk-sign", {QStringLiteral("verify"), file, pub}).exitCode, 0);
     // Not signed by the built-in demo key.
     EXPECT_EQ(Tool("tembrisk-sign", {QStringLiteral("verify"), file}).exitCode, 1);
 
-    dir.Write(QStringLiteral("setup.bin"), QByteArray(4999, 'z') + 'y');
+    dir.write(QStringLiteral("setup.bin"), QByteArray(4999, 'z') + 'y');
     const ToolRun tampered = Tool("tembrisk-sign", {QStringLiteral("verify"), file, pub});
     EXPECT_EQ(tampered.exitCode, 1);
     EXPECT_TRUE(tampered.err.contains("BAD")) << tampered.err.toStdString();
@@ -95,7 +95,7 @@ TEST(SignTool, KeygenSignVerifyAndATamperedFile) {
 
 TEST(SignTool, DemoKeySignsWhatTheBoxAcceptsByDefault) {
     TempFolder dir;
-    const QString file = dir.Write(QStringLiteral("tembrisk-setup.bin"), "demo installer");
+    const QString file = dir.write(QStringLiteral("tembrisk-setup.bin"), "demo installer");
     ASSERT_EQ(Tool("tembrisk-sign", {QStringLiteral("sign"), file,
                                      QStringLiteral(TEMBRISK_SOURCE_DIR "/content/keys/demo-update.key")})
                   .exitCode,

@@ -17,8 +17,8 @@ QByteArray ReadKey(const char* name) {
 
 struct Signed {
     QByteArray data = QByteArrayLiteral("installer bytes \x01\x02\x03 and more");
-    UpdateSignature::KeyPair keys = *UpdateSignature::GenerateKeyPair();
-    QByteArray signature = *UpdateSignature::Sign(data, keys.secretKeyBase64, nullptr);
+    UpdateSignature::KeyPair keys = *UpdateSignature::generateKeyPair();
+    QByteArray signature = *UpdateSignature::sign(data, keys.secretKeyBase64, nullptr);
 };
 
 struct VerifyCase {
@@ -37,7 +37,7 @@ TEST_P(UpdateSignatureVerify, AcceptsOnlyAnUntouchedFileWithItsOwnKey) {
     Signed s;
     GetParam().change(s);
     QString error;
-    EXPECT_EQ(UpdateSignature::Verify(s.data, s.signature, s.keys.publicKeyBase64, &error),
+    EXPECT_EQ(UpdateSignature::verify(s.data, s.signature, s.keys.publicKeyBase64, &error),
               GetParam().verifies);
     EXPECT_TRUE(error.contains(QString::fromLatin1(GetParam().error))) << error.toStdString();
 }
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false, "does not match"},
         VerifyCase{
             "wrong_key",
-            [](Signed& s) { s.keys.publicKeyBase64 = UpdateSignature::GenerateKeyPair()->publicKeyBase64; },
+            [](Signed& s) { s.keys.publicKeyBase64 = UpdateSignature::generateKeyPair()->publicKeyBase64; },
             false, "does not match"},
         VerifyCase{"missing_signature", [](Signed& s) { s.signature.clear(); }, false, "missing"},
         VerifyCase{"garbage_signature", [](Signed& s) { s.signature = "<html>404 Not Found</html>"; }, false,
@@ -72,24 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UpdateSignature, DemoKeyPairBelongsTogetherAndIsTheBuiltInDefault) {
     const QByteArray pub = ReadKey("demo-update.pub");
-    EXPECT_EQ(UpdateSignature::PublicKeyOf(ReadKey("demo-update.key")), pub);
+    EXPECT_EQ(UpdateSignature::publicKeyOf(ReadKey("demo-update.key")), pub);
     EXPECT_EQ(pub, QByteArrayLiteral(TEMBRISK_DEFAULT_UPDATE_PUBLIC_KEY));
-    const auto sig = UpdateSignature::Sign("demo", ReadKey("demo-update.key"), nullptr);
+    const auto sig = UpdateSignature::sign("demo", ReadKey("demo-update.key"), nullptr);
     ASSERT_TRUE(sig);
-    EXPECT_TRUE(UpdateSignature::Verify("demo", *sig, pub, nullptr));
+    EXPECT_TRUE(UpdateSignature::verify("demo", *sig, pub, nullptr));
 }
 
 TEST(UpdateSignature, MalformedSecretKeysAreRefused) {
-    const auto keys = *UpdateSignature::GenerateKeyPair();
+    const auto keys = *UpdateSignature::generateKeyPair();
     QByteArray mixed = QByteArray::fromBase64(keys.secretKeyBase64);
     mixed[40] = char(mixed[40] ^ 0x01); // public half no longer matches the seed
     for (const QByteArray& bad : {QByteArray("garbage!"), QByteArray(16, 'a').toBase64(), mixed.toBase64()}) {
         QString error;
-        EXPECT_FALSE(UpdateSignature::Sign("x", bad, &error));
+        EXPECT_FALSE(UpdateSignature::sign("x", bad, &error));
         EXPECT_FALSE(error.isEmpty());
-        EXPECT_FALSE(UpdateSignature::PublicKeyOf(bad));
+        EXPECT_FALSE(UpdateSignature::publicKeyOf(bad));
     }
     // The 32-byte seed alone is a usable secret key.
     const QByteArray seed = QByteArray::fromBase64(keys.secretKeyBase64).left(32).toBase64();
-    EXPECT_EQ(UpdateSignature::PublicKeyOf(seed), keys.publicKeyBase64);
+    EXPECT_EQ(UpdateSignature::publicKeyOf(seed), keys.publicKeyBase64);
 }

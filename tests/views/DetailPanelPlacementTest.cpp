@@ -19,7 +19,7 @@ class PanelPositionTest : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P(PanelPositionTest, PlacesThePanelBesideTheTile) {
     const PanelCase& c = GetParam();
-    EXPECT_EQ(DetailPanelPlacement::PanelPosition(QRect(c.tile, QSize(92, 92)),
+    EXPECT_EQ(DetailPanelPlacement::panelPosition(QRect(c.tile, QSize(92, 92)),
                                                   DetailPanelPlacement::kPanelSize, c.content),
               c.panel);
 }
@@ -51,7 +51,7 @@ TEST(DetailPanelPlacement, LabelsFollowOneAnother) {
     s.tags = {0, 12};
     s.separator = {0, 12};
     s.info = {0, 0};
-    const auto r = DetailPanelPlacement::PlaceLabels({100, 50}, s);
+    const auto r = DetailPanelPlacement::placeLabels({100, 50}, s);
     EXPECT_EQ(r.caption, QRect(130, 60, 280, 18));
     EXPECT_EQ(r.listTitle, QRect(130, 78, 30, 12));
     EXPECT_EQ(r.list, QRect(170, 78, 40, 12));

@@ -19,11 +19,11 @@ class FeaturedGamesTest : public ::testing::TestWithParam<FeaturedCase> {};
 
 TEST_P(FeaturedGamesTest, SlotHoldsItsCardGame) {
     const FeaturedCase& c = GetParam();
-    const FeaturedGames::Entry& e = FeaturedGames::Entries()[size_t(c.slot)];
+    const FeaturedGames::Entry& e = FeaturedGames::entries()[size_t(c.slot)];
     EXPECT_EQ(e.name, QString::fromUtf8(c.display));
-    EXPECT_EQ(FeaturedGames::Address(e, QStringLiteral("http://127.0.0.1:18090/cards/")),
+    EXPECT_EQ(FeaturedGames::address(e, QStringLiteral("http://127.0.0.1:18090/cards/")),
               QString::fromUtf8(c.address));
-    EXPECT_EQ(FeaturedGames::Picture(e, QStringLiteral("/box/")), QString::fromUtf8(c.picture));
+    EXPECT_EQ(FeaturedGames::picture(e, QStringLiteral("/box/")), QString::fromUtf8(c.picture));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FeaturedGames, CardSiteWithoutTrailingSlashGetsOne) {
-    const FeaturedGames::Entry& e = FeaturedGames::Entries()[4];
-    EXPECT_EQ(FeaturedGames::Address(e, QStringLiteral("http://example.invalid/cards")),
+    const FeaturedGames::Entry& e = FeaturedGames::entries()[4];
+    EXPECT_EQ(FeaturedGames::address(e, QStringLiteral("http://example.invalid/cards")),
               QStringLiteral("http://example.invalid/cards/klondike/game.html"));
 }
 

@@ -30,7 +30,7 @@ class TilePositionTest : public ::testing::TestWithParam<TileCase> {};
 
 TEST_P(TilePositionTest, PlacesTheSlot) {
     const TileCase& c = GetParam();
-    EXPECT_EQ(GridGeometry(c.content).TilePosition(c.slot, c.layout), c.position);
+    EXPECT_EQ(GridGeometry(c.content).tilePosition(c.slot, c.layout), c.position);
 }
 
 constexpr QSize kArea{768, 465};
@@ -53,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GridGeometry, ParksJustRightOfTheContentAreaKeepingTheTop) {
     const GridGeometry g;
-    EXPECT_EQ(g.ParkedLeft(), 800);
-    EXPECT_EQ(g.ParkedPosition({387, 244}), QPoint(800, 244));
-    EXPECT_EQ(GridGeometry(QSize(500, 300), 16).ParkedLeft(), 516);
+    EXPECT_EQ(g.parkedLeft(), 800);
+    EXPECT_EQ(g.parkedPosition({387, 244}), QPoint(800, 244));
+    EXPECT_EQ(GridGeometry(QSize(500, 300), 16).parkedLeft(), 516);
 }
 
 TEST(GridGeometry, PickPointIsFortyPixelsInsideTheTile) {
-    EXPECT_EQ(GridGeometry::PickPoint({300, 200}, {108, 142}), QPoint(448, 382));
+    EXPECT_EQ(GridGeometry::pickPoint({300, 200}, {108, 142}), QPoint(448, 382));
 }
 
 struct RoundCase {
@@ -72,7 +72,7 @@ TEMBRISK_NAMED_CASE(RoundCase)
 class TwipsTest : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(TwipsTest, RoundsHalfToEven) {
-    EXPECT_EQ(GridGeometry::TwipsToPixels(GetParam().twips), GetParam().pixels);
+    EXPECT_EQ(GridGeometry::twipsToPixels(GetParam().twips), GetParam().pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwipsTest,

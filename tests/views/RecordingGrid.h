@@ -23,44 +23,44 @@ class RecordingGrid final : public GridView {
 
     explicit RecordingGrid(AppState& state) : state_(state) {}
 
-    void AddGameTile(const QString& name, const QString& address, const QString& picture,
+    void addGameTile(const QString& name, const QString& address, const QString& picture,
                      qint32 id) override {
-        const int slot = state_.TileIndex;
+        const int slot = state_.tileIndex;
         if (slot >= int(tiles.size())) {
             tiles.resize(size_t(slot) + 1);
         }
         tiles[size_t(slot)] = {name, address, picture, id, false};
         if (picture.contains(QStringLiteral("http://"))) {
             const QString file = picture.mid(picture.lastIndexOf(QLatin1Char('/')) + 1);
-            if (!QFileInfo::exists(state_.AppPath + QStringLiteral("Resources/img/") + file)) {
-                state_.Pictures.Pos += 1;
-                state_.Pictures.Urls.append(picture);
-                state_.Pictures.Tiles.append(qint16(slot));
+            if (!QFileInfo::exists(state_.appPath + QStringLiteral("Resources/img/") + file)) {
+                state_.pictures.position += 1;
+                state_.pictures.urls.append(picture);
+                state_.pictures.tiles.append(qint16(slot));
             }
         }
-        addedWhileBusy = addedWhileBusy && state_.CatalogBusy && state_.Pictures.Hold && !gridVisible;
+        addedWhileBusy = addedWhileBusy && state_.catalogBusy && state_.pictures.held && !gridVisible;
         calls.push_back(QStringLiteral("add"));
-        ++state_.TileIndex;
+        ++state_.tileIndex;
         if (onAdd) {
             onAdd(); // events the real grid lets run while it places a tile
         }
     }
-    void ParkTiles(int firstSlot) override {
+    void parkTiles(int firstSlot) override {
         for (size_t i = size_t(std::max(firstSlot, 0)); i < tiles.size(); ++i) {
             tiles[i].parked = true;
         }
         calls.push_back(QStringLiteral("park %1").arg(firstSlot));
     }
-    void SetGridVisible(bool visible) override { gridVisible = visible; }
-    void SetLoadingVisible(bool visible) override { loadingVisible = visible; }
-    void SetLoadingMax(int max) override { loadingMax = max; }
-    void SetLoadingValue(int value) override { loadingValue = value; }
-    int LoadingValue() const override { return loadingValue; }
-    void SetListCaption(const QString& text) override { caption = text; }
-    void SetNextBatchVisible(bool visible) override { nextBatch = visible; }
-    void SetPickForMeVisible(bool visible) override { pickForMe = visible; }
-    void CancelPictureDownload() override { calls.push_back(QStringLiteral("cancel")); }
-    void StartPictureDownload(const QString& url, const QString& folder) override {
+    void setGridVisible(bool visible) override { gridVisible = visible; }
+    void setLoadingVisible(bool visible) override { loadingVisible = visible; }
+    void setLoadingMax(int max) override { loadingMax = max; }
+    void setLoadingValue(int value) override { loadingValue_ = value; }
+    int loadingValue() const override { return loadingValue_; }
+    void setListCaption(const QString& text) override { caption = text; }
+    void setNextBatchVisible(bool visible) override { nextBatch = visible; }
+    void setPickForMeVisible(bool visible) override { pickForMe = visible; }
+    void cancelPictureDownload() override { calls.push_back(QStringLiteral("cancel")); }
+    void startPictureDownload(const QString& url, const QString& folder) override {
         downloads.push_back({url, folder});
         calls.push_back(QStringLiteral("download"));
     }
@@ -84,7 +84,7 @@ class RecordingGrid final : public GridView {
     bool gridVisible = true;
     bool loadingVisible = false;
     int loadingMax = 0;
-    int loadingValue = 0;
+    int loadingValue_ = 0;
     QString caption;
     bool nextBatch = false;
     bool pickForMe = false;

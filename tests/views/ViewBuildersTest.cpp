@@ -33,16 +33,16 @@ struct Box {
     ViewBuilders views{state, grid};
 
     explicit Box(const CatalogContents& contents, const QByteArray& openWith = FixtureCatalog::kPassword) {
-        state.AppPath = dir.Path() + QLatin1Char('/');
+        state.appPath = dir.path() + QLatin1Char('/');
         const QString file = dir.File(QStringLiteral("Resources/Vellorin.ocx"));
         FixtureCatalog::Make(file, contents);
-        state.CatalogConnection.Open(file, openWith);
-        state.NextPageStart = 1;
+        state.catalogConnection.open(file, openWith);
+        state.nextPageStart = 1;
     }
 };
 
 void ExpectFinished(const Box& box) {
-    EXPECT_FALSE(box.state.CatalogBusy);
+    EXPECT_FALSE(box.state.catalogBusy);
     EXPECT_TRUE(box.grid.gridVisible);
     EXPECT_FALSE(box.grid.loadingVisible);
     EXPECT_TRUE(box.grid.addedWhileBusy) << "tiles must be added while the view is busy, held and hidden";
@@ -67,18 +67,18 @@ class GamesPageTest : public ::testing::TestWithParam<GamesPageCase> {};
 TEST_P(GamesPageTest, ShowsThePageItsStartNames) {
     const GamesPageCase& c = GetParam();
     Box box(FixtureCatalog::Generated(c.games, c.categories, c.tags));
-    box.state.Breadcrumb = QStringLiteral(">> 全部游戏");
+    box.state.breadcrumb = QStringLiteral(">> 全部游戏");
     qint32 start = c.start;
 
-    box.views.ShowGames(start, QString::fromUtf8(c.filter));
+    box.views.showGames(start, QString::fromUtf8(c.filter));
 
     EXPECT_EQ(box.grid.VisibleIds(), c.ids);
     EXPECT_EQ(box.grid.caption, QStringLiteral(">> 全部游戏 > %1款").arg(c.captionCount));
-    EXPECT_EQ(box.state.TileIndex, int(c.ids.size()) - 1);
+    EXPECT_EQ(box.state.tileIndex, int(c.ids.size()) - 1);
     EXPECT_EQ(box.grid.nextBatch, c.nextBatch);
     EXPECT_EQ(box.grid.pickForMe, !c.ids.empty());
-    EXPECT_EQ(box.state.NextPageStart, c.nextPageStart);
-    EXPECT_EQ(box.state.GameFilterText, QString::fromUtf8(c.filter));
+    EXPECT_EQ(box.state.nextPageStart, c.nextPageStart);
+    EXPECT_EQ(box.state.gameFilterText, QString::fromUtf8(c.filter));
     ASSERT_EQ(box.views.Shown().size(), c.ids.size());
     for (size_t slot = 0; slot < c.ids.size(); ++slot) {
         const ShownEntry& e = box.views.Shown()[slot];
@@ -132,7 +132,7 @@ TEST_P(GamesWalkTest, NextBatchShowsEveryGameOnceThenHides) {
     const WalkCase& c = GetParam();
     Box box(FixtureCatalog::Generated(c.games, c.categories, c.tags));
     std::vector<qint32> seen;
-    box.views.ShowGames(box.state.NextPageStart, QString::fromUtf8(c.filter));
+    box.views.showGames(box.state.nextPageStart, QString::fromUtf8(c.filter));
     for (int page = 0; page < 20; ++page) {
         const std::vector<qint32> ids = box.grid.VisibleIds();
         ASSERT_LE(ids.size(), 32u);
@@ -141,7 +141,7 @@ TEST_P(GamesWalkTest, NextBatchShowsEveryGameOnceThenHides) {
             break;
         }
         // The next-batch tile passes NextPageStart itself.
-        box.views.ShowGames(box.state.NextPageStart, box.state.GameFilterText);
+        box.views.showGames(box.state.nextPageStart, box.state.gameFilterText);
     }
     EXPECT_EQ(seen, c.ids);
 }
@@ -173,12 +173,12 @@ TEST_P(GameFilterTest, BuildsTheWhereClauseAndFindsOnlyItsGames) {
     contents.games[0].tags = QStringLiteral("/1/12/");
     contents.games[1].tags = QStringLiteral("/12/");
     Box box(contents);
-    box.state.Breadcrumb = QStringLiteral(">> x");
+    box.state.breadcrumb = QStringLiteral(">> x");
     qint32 start = c.start;
 
-    box.views.ShowGames(start, QString::fromUtf8(c.filter));
+    box.views.showGames(start, QString::fromUtf8(c.filter));
 
-    EXPECT_EQ(box.state.GameFilter, QString::fromUtf8(c.where));
+    EXPECT_EQ(box.state.gameFilter, QString::fromUtf8(c.where));
     EXPECT_EQ(box.grid.VisibleIds(), c.ids);
     EXPECT_EQ(box.grid.caption, QStringLiteral(">> x > %1款").arg(c.count));
     ExpectFinished(box);
@@ -213,10 +213,10 @@ class CategoriesPageTest : public ::testing::TestWithParam<CategoriesCase> {};
 TEST_P(CategoriesPageTest, ShowsUpToTenNewCategoriesThenNewTags) {
     const CategoriesCase& c = GetParam();
     Box box(FixtureCatalog::Generated(5, c.categories, c.tags));
-    box.state.Breadcrumb = QStringLiteral(">> 全部分类");
+    box.state.breadcrumb = QStringLiteral(">> 全部分类");
     qint32 start = c.start;
 
-    box.views.ShowCategories(start);
+    box.views.showCategories(start);
 
     std::vector<std::pair<Kind, qint32>> expected;
     for (qint32 id : c.categoryIds) {
@@ -231,11 +231,11 @@ TEST_P(CategoriesPageTest, ShowsUpToTenNewCategoriesThenNewTags) {
     }
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(box.grid.VisibleIds().size(), expected.size());
-    EXPECT_EQ(box.state.TileIndex, int(expected.size()) - 1);
+    EXPECT_EQ(box.state.tileIndex, int(expected.size()) - 1);
     EXPECT_EQ(box.grid.caption, QStringLiteral(">> 全部分类 > %1个分类").arg(c.categories + c.tags));
     EXPECT_EQ(box.grid.nextBatch, c.nextBatch);
     EXPECT_FALSE(box.grid.pickForMe);
-    EXPECT_EQ(box.state.NextPageStart, c.start + 32);
+    EXPECT_EQ(box.state.nextPageStart, c.start + 32);
     ExpectFinished(box);
 }
 
@@ -264,7 +264,7 @@ TEST_P(CategoriesWalkTest, NextBatchShowsEveryCategoryAndTagOnce) {
     const CategoriesWalkCase& c = GetParam();
     Box box(FixtureCatalog::Generated(3, c.categories, c.tags));
     std::multiset<std::pair<Kind, qint32>> seen;
-    box.views.ShowCategories(box.state.NextPageStart);
+    box.views.showCategories(box.state.nextPageStart);
     for (int page = 0; page < 20; ++page) {
         for (const ShownEntry& e : box.views.Shown()) {
             seen.insert({e.kind, e.id});
@@ -272,7 +272,7 @@ TEST_P(CategoriesWalkTest, NextBatchShowsEveryCategoryAndTagOnce) {
         if (!box.grid.nextBatch) {
             break;
         }
-        box.views.ShowCategories(box.state.NextPageStart);
+        box.views.showCategories(box.state.nextPageStart);
     }
     std::multiset<std::pair<Kind, qint32>> all;
     for (qint32 id = 1; id <= c.categories; ++id) {
@@ -292,12 +292,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoriesWalkTest,
 
 TEST(CategoriesView, TilesCarryNameAsLinkAndTheirOwnOrTheFolderPicture) {
     Box box(FixtureCatalog::Generated(3, 2, 2));
-    box.views.ShowCategories(box.state.NextPageStart);
+    box.views.showCategories(box.state.nextPageStart);
     ASSERT_EQ(box.grid.VisibleIds().size(), 4u);
     const RecordingGrid::Tile& category = box.grid.tiles[0];
     EXPECT_EQ(category.name, QStringLiteral("分类1"));
     EXPECT_EQ(category.link, QStringLiteral("分类1"));
-    EXPECT_EQ(category.picture, box.state.AppPath + QStringLiteral("Resources/Item/folder_o.png"));
+    EXPECT_EQ(category.picture, box.state.appPath + QStringLiteral("Resources/Item/folder_o.png"));
     const RecordingGrid::Tile& tag = box.grid.tiles[3];
     EXPECT_EQ(tag.name, QStringLiteral("标签2"));
     EXPECT_EQ(tag.picture, QStringLiteral("Item/tag2.png"));
@@ -320,14 +320,14 @@ TEST_P(ReleasedTileTest, OpensTheEntryTheTileShows) {
     const ReleaseCase& c = GetParam();
     Box box(FixtureCatalog::Generated(200, 12, 40));
     qint32 page = c.categoriesPage;
-    box.views.ShowCategories(page);
+    box.views.showCategories(page);
     ASSERT_LT(c.slot, box.views.Shown().size());
     const ShownEntry entry = box.views.Shown()[c.slot];
-    EXPECT_EQ(entry.FilterText(), QString::fromUtf8(c.filter));
+    EXPECT_EQ(entry.filterText(), QString::fromUtf8(c.filter));
 
-    box.state.NextPageStart = 1;
-    box.state.Breadcrumb = QStringLiteral(">> ") + entry.name;
-    box.views.ShowGames(box.state.NextPageStart, entry.FilterText());
+    box.state.nextPageStart = 1;
+    box.state.breadcrumb = QStringLiteral(">> ") + entry.name;
+    box.views.showGames(box.state.nextPageStart, entry.filterText());
 
     EXPECT_EQ(box.grid.VisibleIds(), c.games);
 }
@@ -346,17 +346,17 @@ TEST(GamesView, PageBeyondTheEndLeavesTheGridAsItWas) {
         SCOPED_TRACE(filter);
         Box box(FixtureCatalog::Generated(70, 1, 1));
         qint32 start = 65;
-        box.views.ShowGames(start, QString::fromUtf8(filter));
+        box.views.showGames(start, QString::fromUtf8(filter));
         const std::vector<qint32> before = box.grid.VisibleIds();
         ASSERT_EQ(before, Ids(65, 1, 6));
 
         qint32 beyond = 97;
-        box.views.ShowGames(beyond, QString::fromUtf8(filter));
+        box.views.showGames(beyond, QString::fromUtf8(filter));
 
         EXPECT_EQ(box.grid.VisibleIds(), before);
-        EXPECT_EQ(box.state.TileIndex, 5);
+        EXPECT_EQ(box.state.tileIndex, 5);
         EXPECT_EQ(box.views.Shown().size(), 6u);
-        EXPECT_EQ(box.state.NextPageStart, 97);
+        EXPECT_EQ(box.state.nextPageStart, 97);
         EXPECT_FALSE(box.grid.nextBatch);
         ExpectFinished(box);
     }
@@ -367,19 +367,19 @@ TEST(GamesView, ABuildStartedWhileAnotherRunsIsIgnored) {
     int reentered = 0;
     box.grid.onAdd = [&] {
         if (reentered++ == 0) {
-            box.views.ShowCategories(box.state.NextPageStart);
+            box.views.showCategories(box.state.nextPageStart);
             qint32 home = 1;
-            box.views.ShowFeaturedGames(home);
-            box.views.ShowRandomGames();
+            box.views.showFeaturedGames(home);
+            box.views.showRandomGames();
         }
     };
 
-    box.views.ShowGames(box.state.NextPageStart, QString());
+    box.views.showGames(box.state.nextPageStart, QString());
 
     EXPECT_EQ(box.grid.VisibleIds(), Ids(1, 1, 32));
     EXPECT_EQ(box.views.Shown().size(), 32u);
-    EXPECT_EQ(box.state.TileIndex, 31);
-    EXPECT_EQ(box.state.NextPageStart, 33);
+    EXPECT_EQ(box.state.tileIndex, 31);
+    EXPECT_EQ(box.state.nextPageStart, 33);
     ExpectFinished(box);
 }
 
@@ -396,16 +396,16 @@ class ClosedCatalogTest : public ::testing::TestWithParam<ClosedCase> {};
 
 TEST_P(ClosedCatalogTest, ShowsAnEmptyGridCountingZero) {
     Box box(FixtureCatalog::Generated(10, 2, 2), "wrong password");
-    ASSERT_FALSE(box.state.CatalogConnection.IsOpen());
-    box.state.Breadcrumb = QStringLiteral(">> 全部游戏");
+    ASSERT_FALSE(box.state.catalogConnection.isOpen());
+    box.state.breadcrumb = QStringLiteral(">> 全部游戏");
     qint32 home = 1;
-    box.views.ShowFeaturedGames(home); // something on the grid to clear away
+    box.views.showFeaturedGames(home); // something on the grid to clear away
 
     GetParam().build(box.views, box.state);
 
     EXPECT_TRUE(box.grid.VisibleIds().empty());
     EXPECT_EQ(box.grid.caption, QStringLiteral(">> 全部游戏 > 0") + QString::fromUtf8(GetParam().unit));
-    EXPECT_EQ(box.state.TileIndex, -1);
+    EXPECT_EQ(box.state.tileIndex, -1);
     EXPECT_TRUE(box.views.Shown().empty());
     EXPECT_FALSE(box.grid.nextBatch);
     EXPECT_TRUE(box.grid.downloads.empty());
@@ -415,17 +415,17 @@ TEST_P(ClosedCatalogTest, ShowsAnEmptyGridCountingZero) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClosedCatalogTest,
     ::testing::Values(
-        ClosedCase{"all_games", [](ViewBuilders& v, AppState& s) { v.ShowGames(s.NextPageStart, QString()); },
+        ClosedCase{"all_games", [](ViewBuilders& v, AppState& s) { v.showGames(s.nextPageStart, QString()); },
                    "款"},
         ClosedCase{"category",
-                   [](ViewBuilders& v, AppState& s) { v.ShowGames(s.NextPageStart, QStringLiteral("2")); },
+                   [](ViewBuilders& v, AppState& s) { v.showGames(s.nextPageStart, QStringLiteral("2")); },
                    "款"},
         ClosedCase{"tag",
-                   [](ViewBuilders& v, AppState& s) { v.ShowGames(s.NextPageStart, QStringLiteral("/2/")); },
+                   [](ViewBuilders& v, AppState& s) { v.showGames(s.nextPageStart, QStringLiteral("/2/")); },
                    "款"},
-        ClosedCase{"categories", [](ViewBuilders& v, AppState& s) { v.ShowCategories(s.NextPageStart); },
+        ClosedCase{"categories", [](ViewBuilders& v, AppState& s) { v.showCategories(s.nextPageStart); },
                    "个分类"},
-        ClosedCase{"random", [](ViewBuilders& v, AppState&) { v.ShowRandomGames(); }, "款"}),
+        ClosedCase{"random", [](ViewBuilders& v, AppState&) { v.showRandomGames(); }, "款"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Random games --------------------------------------------------------------------------------
@@ -444,17 +444,17 @@ TEST_P(RandomGamesTest, PicksAmongAllGames) {
     const RandomCase& c = GetParam();
     Box box(FixtureCatalog::Generated(c.games, 2, 2));
     std::set<quint32> bounds;
-    box.views.SetRandomSource([&](quint32 bound) {
+    box.views.setRandomSource([&](quint32 bound) {
         bounds.insert(bound);
         return c.source(bound);
     });
-    box.state.NextPageStart = 65;
+    box.state.nextPageStart = 65;
 
-    box.views.ShowRandomGames();
+    box.views.showRandomGames();
 
     EXPECT_EQ(box.grid.VisibleIds(), c.ids);
     EXPECT_EQ(bounds, std::set<quint32>{quint32(c.games)});
-    EXPECT_EQ(box.state.NextPageStart, 65);
+    EXPECT_EQ(box.state.nextPageStart, 65);
     EXPECT_TRUE(box.grid.pickForMe);
     EXPECT_TRUE(box.grid.nextBatch);
     ExpectFinished(box);
@@ -472,24 +472,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FeaturedView, ReplacesAFullPageWithTheEightCardGames) {
     Box box(FixtureCatalog::Generated(70, 2, 2));
-    box.state.Settings.CardSiteUrl = QStringLiteral("http://127.0.0.1:18090/cards/");
-    box.views.ShowGames(box.state.NextPageStart, QString());
+    box.state.settings.cardSiteUrl = QStringLiteral("http://127.0.0.1:18090/cards/");
+    box.views.showGames(box.state.nextPageStart, QString());
     ASSERT_EQ(box.grid.VisibleIds().size(), 32u);
     const size_t downloadsBefore = box.grid.downloads.size();
     box.grid.calls.clear();
     qint32 start = 1;
 
-    box.views.ShowFeaturedGames(start);
+    box.views.showFeaturedGames(start);
 
     EXPECT_EQ(box.grid.calls.front(), QStringLiteral("cancel"));
     ASSERT_EQ(box.views.Shown().size(), 8u);
     for (size_t slot = 0; slot < 8; ++slot) {
-        const FeaturedGames::Entry& e = FeaturedGames::Entries()[slot];
+        const FeaturedGames::Entry& e = FeaturedGames::entries()[slot];
         const RecordingGrid::Tile& tile = box.grid.tiles[slot];
         EXPECT_FALSE(tile.parked);
         EXPECT_EQ(tile.name, e.name);
         EXPECT_EQ(tile.link, QStringLiteral("http://127.0.0.1:18090/cards/") + e.sitePath);
-        EXPECT_EQ(tile.picture, box.state.AppPath + QStringLiteral("Resources/app/") + e.pictureFile);
+        EXPECT_EQ(tile.picture, box.state.appPath + QStringLiteral("Resources/app/") + e.pictureFile);
         EXPECT_EQ(tile.id, -1);
         EXPECT_EQ(box.views.Shown()[slot].kind, Kind::Featured);
         EXPECT_EQ(box.views.Shown()[slot].address, tile.link);
@@ -497,13 +497,13 @@ TEST(FeaturedView, ReplacesAFullPageWithTheEightCardGames) {
     for (size_t slot = 8; slot < 32; ++slot) {
         EXPECT_TRUE(box.grid.tiles[slot].parked) << slot;
     }
-    EXPECT_EQ(box.state.TileIndex, 8);
-    EXPECT_TRUE(box.state.Pictures.Hold);
-    EXPECT_EQ(box.state.Pictures.Pos, -1);
+    EXPECT_EQ(box.state.tileIndex, 8);
+    EXPECT_TRUE(box.state.pictures.held);
+    EXPECT_EQ(box.state.pictures.position, -1);
     EXPECT_EQ(box.grid.downloads.size(), downloadsBefore);
     EXPECT_FALSE(box.grid.nextBatch);
     EXPECT_FALSE(box.grid.pickForMe);
-    EXPECT_EQ(box.state.NextPageStart, 33); // not the home view's to change
+    EXPECT_EQ(box.state.nextPageStart, 33); // not the home view's to change
     ExpectFinished(box);
 }
 
@@ -511,20 +511,20 @@ TEST(FeaturedView, ReplacesAFullPageWithTheEightCardGames) {
 
 TEST(PictureChain, StartsWithTheFirstMissingPictureOfTheNewView) {
     Box box(FixtureCatalog::Generated(40, 2, 2));
-    box.dir.Write(QStringLiteral("Resources/img/g1.jpg"), "cached");
-    box.dir.Write(QStringLiteral("Resources/img/g3.jpg"), "cached");
+    box.dir.write(QStringLiteral("Resources/img/g1.jpg"), "cached");
+    box.dir.write(QStringLiteral("Resources/img/g3.jpg"), "cached");
 
-    box.views.ShowGames(box.state.NextPageStart, QString());
+    box.views.showGames(box.state.nextPageStart, QString());
 
-    const PictureQueue& q = box.state.Pictures;
+    const PictureQueue& q = box.state.pictures;
     ASSERT_EQ(box.grid.downloads.size(), 1u);
     EXPECT_EQ(box.grid.downloads[0].first, QStringLiteral("http://127.0.0.1:1/pictures/g2.jpg"));
-    EXPECT_EQ(box.grid.downloads[0].second, box.state.AppPath + QStringLiteral("Resources/img/"));
-    EXPECT_EQ(q.Pos, 0);
-    EXPECT_EQ(q.Last, 29);
-    EXPECT_FALSE(q.Hold);
-    EXPECT_EQ(q.Tiles.value(0), 1);
-    EXPECT_EQ(q.Tiles.value(1), 3);
+    EXPECT_EQ(box.grid.downloads[0].second, box.state.appPath + QStringLiteral("Resources/img/"));
+    EXPECT_EQ(q.position, 0);
+    EXPECT_EQ(q.last, 29);
+    EXPECT_FALSE(q.held);
+    EXPECT_EQ(q.tiles.value(0), 1);
+    EXPECT_EQ(q.tiles.value(1), 3);
     // The download is started only once the page is built.
     EXPECT_EQ(box.grid.calls.front(), QStringLiteral("cancel"));
     EXPECT_EQ(box.grid.calls.back(), QStringLiteral("download"));
@@ -532,27 +532,27 @@ TEST(PictureChain, StartsWithTheFirstMissingPictureOfTheNewView) {
 
 TEST(PictureChain, ANewViewCancelsTheRunningDownloadAndEmptiesTheQueue) {
     Box box(FixtureCatalog::Generated(40, 2, 2));
-    box.views.ShowGames(box.state.NextPageStart, QString());
+    box.views.showGames(box.state.nextPageStart, QString());
     ASSERT_EQ(box.grid.downloads.size(), 1u);
     box.grid.calls.clear();
 
-    box.views.ShowCategories(box.state.NextPageStart); // local pictures only
+    box.views.showCategories(box.state.nextPageStart); // local pictures only
 
     EXPECT_EQ(box.grid.calls.front(), QStringLiteral("cancel"));
     EXPECT_EQ(box.grid.downloads.size(), 1u);
-    EXPECT_TRUE(box.state.Pictures.Hold);
-    EXPECT_EQ(box.state.Pictures.Pos, -1);
-    EXPECT_TRUE(box.state.Pictures.Urls.isEmpty());
+    EXPECT_TRUE(box.state.pictures.held);
+    EXPECT_EQ(box.state.pictures.position, -1);
+    EXPECT_TRUE(box.state.pictures.urls.isEmpty());
 }
 
 TEST(PictureChain, AllPicturesCachedStartsNothing) {
     Box box(FixtureCatalog::Generated(3, 1, 1));
     for (int i = 1; i <= 3; ++i) {
-        box.dir.Write(QStringLiteral("Resources/img/g%1.jpg").arg(i), "cached");
+        box.dir.write(QStringLiteral("Resources/img/g%1.jpg").arg(i), "cached");
     }
-    box.views.ShowGames(box.state.NextPageStart, QString());
+    box.views.showGames(box.state.nextPageStart, QString());
     EXPECT_TRUE(box.grid.downloads.empty());
-    EXPECT_TRUE(box.state.Pictures.Hold);
+    EXPECT_TRUE(box.state.pictures.held);
     EXPECT_EQ(box.grid.VisibleIds(), Ids(1, 1, 3));
 }
 

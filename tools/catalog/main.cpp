@@ -42,7 +42,7 @@ Arguments ParseArguments(int argc, char** argv) {
     if (const char* env = std::getenv("TEMBRISK_CATALOG_PASSWORD"); env && *env) {
         a.password = env;
     } else {
-        a.password = AppSettings{}.CatalogPassword.toUtf8();
+        a.password = AppSettings{}.catalogPassword.toUtf8();
     }
     for (int i = 2; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -66,16 +66,16 @@ int Build(const QString& source, const QString& out, const QByteArray& password)
     if (!file.open(QIODevice::ReadOnly)) {
         return Fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
     }
-    const CatalogSource::Parsed parsed = CatalogSource::Parse(file.readAll());
+    const CatalogSource::Parsed parsed = CatalogSource::parse(file.readAll());
     if (!parsed.Ok()) {
         for (const CatalogSource::Problem& p : parsed.problems) {
-            Say(stderr, source + QStringLiteral(": ") + p.Text());
+            Say(stderr, source + QStringLiteral(": ") + p.text());
         }
         return Fail(
             QStringLiteral("%1 problem(s) in %2; nothing written").arg(parsed.problems.size()).arg(source));
     }
     QString error;
-    if (!CatalogWriter::Write(out, password, parsed.contents, &error)) {
+    if (!CatalogWriter::write(out, password, parsed.contents, &error)) {
         return Fail(QStringLiteral("cannot write %1: %2").arg(out, error));
     }
     Say(stdout, QStringLiteral("wrote %1: %2 games, %3 categories, %4 tags")
@@ -88,11 +88,11 @@ int Build(const QString& source, const QString& out, const QByteArray& password)
 
 int Dump(const QString& catalog, const QByteArray& password) {
     QString error;
-    const auto contents = CatalogReader::Read(catalog, password, &error);
+    const auto contents = CatalogReader::read(catalog, password, &error);
     if (!contents) {
         return Fail(QStringLiteral("cannot open %1: %2").arg(catalog, error));
     }
-    const QByteArray json = CatalogSource::ToJson(*contents);
+    const QByteArray json = CatalogSource::toJson(*contents);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     return 0;
 }

@@ -56,7 +56,7 @@ int KeyGen(const QString& publicPath, const QString& secretPath) {
             return Fail(QStringLiteral("%1 already exists; not overwriting a key").arg(path));
         }
     }
-    const auto pair = UpdateSignature::GenerateKeyPair();
+    const auto pair = UpdateSignature::generateKeyPair();
     if (!pair) {
         return Fail(QStringLiteral("the signature library cannot start"));
     }
@@ -74,14 +74,14 @@ int KeyGen(const QString& publicPath, const QString& secretPath) {
     return 0;
 }
 
-int Sign(const QString& file, const QString& secretPath) {
+int sign(const QString& file, const QString& secretPath) {
     QString error;
     const auto data = ReadAll(file, &error);
     const auto secret = data ? ReadAll(secretPath, &error) : std::nullopt;
     if (!secret) {
         return Fail(error);
     }
-    const auto sig = UpdateSignature::Sign(*data, *secret, &error);
+    const auto sig = UpdateSignature::sign(*data, *secret, &error);
     if (!sig) {
         return Fail(QStringLiteral("%1: %2").arg(secretPath, error));
     }
@@ -96,7 +96,7 @@ int Sign(const QString& file, const QString& secretPath) {
     return 0;
 }
 
-int Verify(const QString& file, const QString& publicPath) {
+int verify(const QString& file, const QString& publicPath) {
     QString error;
     QByteArray publicKey = QByteArrayLiteral(TEMBRISK_DEFAULT_UPDATE_PUBLIC_KEY);
     if (!publicPath.isEmpty()) {
@@ -113,7 +113,7 @@ int Verify(const QString& file, const QString& publicPath) {
     const QString sigPath = file + QStringLiteral(".sig");
     const QByteArray sig =
         QFileInfo::exists(sigPath) ? ReadAll(sigPath, &error).value_or(QByteArray()) : QByteArray();
-    if (!UpdateSignature::Verify(*data, sig, publicKey, &error)) {
+    if (!UpdateSignature::verify(*data, sig, publicKey, &error)) {
         return Fail(QStringLiteral("%1: BAD: %2").arg(file, error));
     }
     Say(stdout, QStringLiteral("%1: good signature").arg(file));
@@ -132,10 +132,10 @@ int main(int argc, char** argv) {
         return KeyGen(args[1], args[2]);
     }
     if (command == QLatin1String("sign") && args.size() == 3) {
-        return Sign(args[1], args[2]);
+        return sign(args[1], args[2]);
     }
     if (command == QLatin1String("verify") && (args.size() == 2 || args.size() == 3)) {
-        return Verify(args[1], args.value(2));
+        return verify(args[1], args.value(2));
     }
     return Usage();
 }

@@ -24,7 +24,7 @@ void Prepare(QPainter& p) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-QFont Font(qreal pixelSize, int weight) {
+QFont textFont(qreal pixelSize, int weight) {
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(qMax(1, qRound(pixelSize)));
     font.setWeight(static_cast<QFont::Weight>(weight));
@@ -115,10 +115,10 @@ QLinearGradient Vertical(const QRectF& r, QColor top, QColor bottom) {
 qreal FitText(QPainter& p, const QRectF& box, const QString& text, qreal maxPx, qreal minPx,
               int weight, QColor color, Qt::Alignment align) {
     qreal size = maxPx;
-    QFont font = Font(size, weight);
+    QFont font = textFont(size, weight);
     while (size > minPx && QFontMetricsF(font).horizontalAdvance(text) > box.width()) {
         size -= 0.5;
-        font = Font(size, weight);
+        font = textFont(size, weight);
     }
     const QString shown =
         QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width());
@@ -162,7 +162,7 @@ void MakeFolder(const QString& path) {
 
 // Written next to the target and renamed over it, so an interrupted bake never leaves a
 // truncated picture under the final name.
-void Write(const QImage& image, const QString& path, const char* format, int quality) {
+void write(const QImage& image, const QString& path, const char* format, int quality) {
     MakeFolder(path);
     const QString temp = path + QStringLiteral(".part");
     QImageWriter writer(temp, format);
@@ -175,15 +175,15 @@ void Write(const QImage& image, const QString& path, const char* format, int qua
 } // namespace
 
 void SavePng(const QImage& image, const QString& path) {
-    Write(image.convertToFormat(QImage::Format_ARGB32), path, "png", -1);
+    write(image.convertToFormat(QImage::Format_ARGB32), path, "png", -1);
 }
 
 void SaveJpg(const QImage& image, const QString& path, int quality) {
-    Write(image.convertToFormat(QImage::Format_RGB32), path, "jpg", quality);
+    write(image.convertToFormat(QImage::Format_RGB32), path, "jpg", quality);
 }
 
 void SaveBmp24(const QImage& image, const QString& path) {
-    Write(image.convertToFormat(QImage::Format_RGB888), path, "bmp", -1);
+    write(image.convertToFormat(QImage::Format_RGB888), path, "bmp", -1);
 }
 
 } // namespace art

@@ -19,7 +19,7 @@ QImage NewImage(int width, int height, QColor fill = Qt::transparent);
 void Prepare(QPainter& p);
 
 // Noto Sans CJK SC at an exact pixel size: the one face that carries Latin and Chinese alike.
-QFont Font(qreal pixelSize, int weight = QFont::Normal);
+QFont textFont(qreal pixelSize, int weight = QFont::Normal);
 
 QPainterPath RoundRect(const QRectF& r, qreal radius);
 

@@ -1,4 +1,4 @@
-// Pictures of the catalog: one per game for the server (site/pictures/<ID>.jpg), one per category
+// Pictures of the catalog: one per game for the server (site/pictures/<id>.jpg), one per category
 // and tag in the program folder, and the eight featured card games of the home view.
 #include "Bake.h"
 #include "Canvas.h"
@@ -149,7 +149,7 @@ QImage TagPicture(const Named& tag) {
     p.fillPath(shape.translated(0, 2.5), QColor(0, 0, 0, 60));
     p.fillPath(shape, QColor(0xff, 0xff, 0xfd));
     const QString first = tag.name.isEmpty() ? QStringLiteral("#") : tag.name.left(1);
-    p.setFont(art::Font(27, QFont::Bold));
+    p.setFont(art::textFont(27, QFont::Bold));
     p.setPen(base.darker(115));
     p.drawText(QRectF(-30, -22, 46, 44), Qt::AlignCenter, first);
     return img;
@@ -220,7 +220,7 @@ void Title(QPainter& p, const QString& text) {
 
 void BigNumber(QPainter& p, const QRectF& box, const QString& text) {
     QPainterPath path;
-    path.addText(0, 0, art::Font(box.height(), QFont::Black), text);
+    path.addText(0, 0, art::textFont(box.height(), QFont::Black), text);
     const QRectF br = path.boundingRect();
     path.translate(box.center() - br.center());
     p.fillPath(path.translated(0, 2), QColor(0, 0, 0, 90));

@@ -51,13 +51,13 @@ QImage ProgramLogo() {
     DrawLogoMark(p, mark);
     art::DropShadow(p, [] {
         QPainterPath path;
-        path.addText(68, 44, art::Font(27, QFont::Bold), QStringLiteral("Tembrisk"));
+        path.addText(68, 44, art::textFont(27, QFont::Bold), QStringLiteral("Tembrisk"));
         return path;
     }(), QPointF(0, 1.5), 2, QColor(0, 0, 0, 130));
     QPainterPath word;
-    word.addText(68, 44, art::Font(27, QFont::Bold), QStringLiteral("Tembrisk"));
+    word.addText(68, 44, art::textFont(27, QFont::Bold), QStringLiteral("Tembrisk"));
     p.fillPath(word, art::Vertical(word.boundingRect(), QColor(255, 255, 255), pal::kSlate100));
-    p.setFont(art::Font(13, QFont::Medium));
+    p.setFont(art::textFont(13, QFont::Medium));
     p.setPen(pal::kAmberLight);
     p.drawText(QRectF(69, 48, 130, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("小游戏 · 游戏盒"));
@@ -165,7 +165,7 @@ QImage Bubble() {
 }
 
 // Update notice bar at the bottom of the grid; its label is red, so the bar is a light cream.
-QImage UpdateBar() {
+QImage updateBar() {
     QImage img = NewImage(300, 18);
     QPainter p(&img);
     art::Prepare(p);
@@ -188,7 +188,7 @@ QImage WebBackdrop() {
     p.setOpacity(0.5);
     DrawLogoMark(p, QRectF(353, 170, 60, 60));
     p.setOpacity(1);
-    p.setFont(art::Font(14));
+    p.setFont(art::textFont(14));
     p.setPen(pal::kSlate400);
     p.drawText(QRectF(0, 240, 766, 24), Qt::AlignCenter, QStringLiteral("正在打开推荐页面…"));
     return img;
@@ -303,7 +303,7 @@ QImage OfflinePicture(QColor page) {
     cloud.addRect(QRectF(182, 46, 40, 13));
     cloud.setFillRule(Qt::WindingFill);
     p.fillPath(cloud.simplified(), pal::kSlate200);
-    p.setFont(art::Font(22, QFont::Bold));
+    p.setFont(art::textFont(22, QFont::Bold));
     p.setPen(pal::kSlate500);
     p.drawText(QRectF(180, 24, 44, 34), Qt::AlignCenter, QStringLiteral("?"));
     return img;
@@ -373,7 +373,7 @@ void BakeChromePictures(Bake& bake) {
                     QStringLiteral("Resources/tab/%1.png").arg(QString::fromLatin1(tabs[i])), TabIcon(i));
     }
     bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/bubble.png"), Bubble());
-    bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/updatebar.png"), UpdateBar());
+    bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/updatebar.png"), updateBar());
     bake.BoxPng(QStringLiteral("panels"), QStringLiteral("Resources/webback.png"), WebBackdrop());
     bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/progress/loading_back.png"), BarBack(222, 12));
     bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/progress/loading_fore.png"), BarFore(222, 12));

@@ -27,7 +27,7 @@ void BakeContactSheets(const Bake& bake) {
         QImage sheet = art::NewImage(columns * unitW, titleH + rows * unitH, QColor(0x30, 0x33, 0x3a));
         QPainter p(&sheet);
         art::Prepare(p);
-        p.setFont(art::Font(16, QFont::Bold));
+        p.setFont(art::textFont(16, QFont::Bold));
         p.setPen(QColor(255, 255, 255));
         p.drawText(QRect(pad, 0, sheet.width(), titleH), Qt::AlignVCenter,
                    QStringLiteral("Tembrisk art — %1 (%2)").arg(it.key()).arg(entries.size()));
@@ -43,7 +43,7 @@ void BakeContactSheets(const Bake& bake) {
                 p.fillRect(light, QColor(0xe9, 0xed, 0xf2));
                 p.drawImage(light.topLeft(), e.image);
             }
-            p.setFont(art::Font(11));
+            p.setFont(art::textFont(11));
             p.setPen(QColor(0xdd, 0xe3, 0xea));
             const QString label = QStringLiteral("%1  %2×%3").arg(e.label).arg(e.image.width()).arg(e.image.height());
             p.drawText(QRect(x, y + cellH + 2, unitW - pad, labelH), Qt::AlignLeft | Qt::AlignVCenter,

@@ -50,7 +50,7 @@ QPainterPath FrameRing() {
     return outer.subtracted(inner);
 }
 
-void PaintFrame(QPainter& p, bool withGloss) {
+void paintFrame(QPainter& p, bool withGloss) {
     const QPainterPath outer = RoundRect(QRectF(1, 0.5, 46.5, 46.5), 9);
     // A thin dark outline keeps the frame visible on light backgrounds.
     p.setPen(QPen(QColor(10, 20, 40, 70), 1.0));
@@ -78,7 +78,7 @@ QImage ItemBack() {
     QImage img = NewImage(48, 48);
     QPainter p(&img);
     art::Prepare(p);
-    PaintFrame(p, true);
+    paintFrame(p, true);
     return img;
 }
 
@@ -92,7 +92,7 @@ QImage ItemPlaceholder() {
     p.fillPath(RoundRect(hole, 6.5), art::Vertical(hole, pal::kSlate300, pal::kSlate500));
     art::DrawMotif(p, art::Motif::Gamepad, hole.adjusted(6, 6, -6, -4), QColor(255, 255, 255, 235),
                    pal::kAmber, 0);
-    PaintFrame(p, true);
+    paintFrame(p, true);
     return img;
 }
 

@@ -144,7 +144,7 @@ void DrawCard(QPainter& p, const QRectF& card, const QString& rank, Suit suit, b
         const QColor ink = SuitColor(suit);
         const qreal w = card.width();
         // Rank and small suit in the top-left corner, one large suit in the middle.
-        QFont font = Font(w * 0.30, QFont::Bold);
+        QFont font = textFont(w * 0.30, QFont::Bold);
         p.setFont(font);
         p.setPen(ink);
         const QRectF rankBox(r.left() + w * 0.06, r.top() + w * 0.02, w * 0.42, w * 0.34);
@@ -481,7 +481,7 @@ void DrawMotif(QPainter& p, Motif motif, const QRectF& box, QColor ink, QColor a
         p.setPen(QPen(QColor(0, 0, 0, 40), w * 0.012));
         p.drawPath(RoundRect(tile.adjusted(w * 0.04, w * 0.04, -w * 0.04, -w * 0.04), w * 0.05));
         QPainterPath zhong;
-        zhong.addText(0, 0, Font(w * 0.42, QFont::Black), QStringLiteral("中"));
+        zhong.addText(0, 0, textFont(w * 0.42, QFont::Black), QStringLiteral("中"));
         const QRectF zr = zhong.boundingRect();
         p.fillPath(zhong.translated(tile.center() - zr.center()), pal::kCardRed);
         break;

@@ -7,7 +7,7 @@
 #include "Canvas.h"
 #include "Motifs.h"
 #include "Palette.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/Gbk.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,7 +134,7 @@ QImage NightLogo() {
     art::Prepare(p);
     DrawLogoMark(p, QRectF(1, 2, 28, 28));
     QPainterPath word;
-    const QFont font = art::Font(13.5, QFont::Bold);
+    const QFont font = art::textFont(13.5, QFont::Bold);
     word.addText(32, 16, font, QStringLiteral("Tembrisk"));
     const qreal width = word.boundingRect().width();
     if (width > 47) {
@@ -145,7 +145,7 @@ QImage NightLogo() {
         word = t.map(word);
     }
     p.fillPath(word, QColor(0xfd, 0xfe, 0xff));
-    p.setFont(art::Font(9.5, QFont::Medium));
+    p.setFont(art::textFont(9.5, QFont::Medium));
     p.setPen(pal::kAmberLight);
     p.drawText(QRectF(32, 17, 48, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("星夜游戏盒"));
     return img;
@@ -272,7 +272,7 @@ QImage CutFrame(const SkinDesign& d, const QImage& ideal) {
 }
 
 // The nine-piece stretch exactly as the frame paints it.
-QImage DrawSkinFrame(const QImage& pic, const Metrics& m, int W, int H) {
+QImage drawSkinFrame(const QImage& pic, const Metrics& m, int W, int H) {
     const int PW = pic.width(), PH = pic.height();
     QImage out = NewImage(W, H, QColor(0, 0, 0));
     QPainter p(&out);
@@ -309,7 +309,7 @@ ButtonBoxes LayButtons(const Metrics& m, int W, bool maxVisible) {
 
 // Frame plus background, before the caption buttons: what lies under every button.
 QImage ComposeBackdrop(const QImage& frame, const Metrics& m, const QImage& bkg, int W, int H) {
-    QImage out = DrawSkinFrame(frame, m, W, H);
+    QImage out = drawSkinFrame(frame, m, W, H);
     if (!bkg.isNull()) {
         QPainter p(&out);
         p.setOpacity(m.backAlpha / 255.0);
@@ -327,7 +327,7 @@ QPainterPath GlyphPath(Glyph g, const QRectF& cell) {
     switch (g) {
     case Glyph::Help: {
         QPainterPath text;
-        QFont font = art::Font(15, QFont::Bold);
+        QFont font = art::textFont(15, QFont::Bold);
         text.addText(0, 0, font, QStringLiteral("?"));
         const QRectF br = text.boundingRect();
         path = text.translated(c - br.center());
@@ -415,7 +415,7 @@ QImage ButtonCell(const SkinDesign& d, Glyph g, int state, const QImage& backdro
     return out;
 }
 
-QImage ButtonStrip(const SkinDesign& d, const QImage& backdrop) {
+QImage buttonStrip(const SkinDesign& d, const QImage& backdrop) {
     const Metrics& m = d.m;
     const ButtonBoxes boxes = LayButtons(m, backdrop.width(), false);
     const int SW = 4 * m.cmdWidth + m.cmdCloseWidth;
@@ -471,8 +471,8 @@ void WriteIni(const SkinDesign& d, const QString& path) {
     num("Cmd.Width", m.cmdWidth);
     out.flush();
     // A skin description must read back exactly as written: refuse text GBK cannot hold.
-    const QByteArray gbk = AnsiCodePage::FromUnicode(text);
-    if (AnsiCodePage::ToUnicode(gbk) != text) {
+    const QByteArray gbk = Gbk::fromUnicode(text);
+    if (Gbk::toUnicode(gbk) != text) {
         std::fprintf(stderr, "tembrisk-art: text not representable in GBK: %s\n", qPrintable(text));
         std::exit(1);
     }
@@ -536,7 +536,7 @@ void BakeSkin(Bake& bake, const SkinDesign& d) {
     }
     const QImage frameAsSaved(folder + QStringLiteral("/main.bmp"));
     const QImage backdrop = ComposeBackdrop(frameAsSaved, d.m, bkg, kMainW, kMainH);
-    const QImage strip = ButtonStrip(d, backdrop);
+    const QImage strip = buttonStrip(d, backdrop);
     art::SaveBmp24(strip, folder + QStringLiteral("/SysButton.bmp"));
     WriteIni(d, folder + QStringLiteral("/Skin.ini"));
     if (d.logo) art::SavePng(d.logo(), folder + QStringLiteral("/log.png"));

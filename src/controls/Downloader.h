@@ -1,0 +1,199 @@
+#pragma once
+
+#include "controls/DownloadFileName.h"
+
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+class ControlPropertyBag;
+class MessageBoxes;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTemporaryFile;
+
+// Downloads one file over HTTP in the background into a folder and reports the transfer through
+// events, all on the UI thread. A caller sets FileURL and SaveFilePath, calls BeginDownload and waits
+// for completed.
+//
+// Contract of the events of one download, in order:
+//   DLConnected, DLRedirect (per followed redirect), DLMIMEType, DLFileSize, DLBeginDownload,
+//   progressed (per chunk and once at the end of data), then exactly one ending:
+//   - saved:     completed(bytes)            — busy() is still true while its handlers run;
+//   - failed:    failed(number, text), completed(0) — busy() is already false, so a handler may
+//                start the next download at once;
+//   - cancelled: DLCanceled.
+// The body is streamed into a hidden temporary file in the save folder and renamed over
+// saveFileName() only once it is complete, so saveFileName() holds either the earlier file or the
+// whole new one, never a part. Byte counts are 32-bit and stop at 2^31 - 1.
+//
+// Errors: 1 the transfer could not start (also shown in a message box), 2 redirected while
+// FailOnRedirect, 3 zero bytes, 4 the file could not be saved (or its name is refused), 99 the
+// transfer failed (refused, HTTP error status, cut short, no data for stallLimit(), more than 50
+// redirects, or a redirect to anything but http/https).
+class Downloader final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kDefaultStallLimit{30000};
+    static constexpr quint32 kDefaultBackColor = 0x8000000Fu; // button face
+    static constexpr quint32 kDefaultForeColor = 0x80000012u; // button text
+
+    explicit Downloader(QObject* parent = nullptr,
+                         std::chrono::milliseconds stallLimit = kDefaultStallLimit);
+    ~Downloader() override;
+    Downloader(const Downloader&) = delete;
+    Downloader& operator=(const Downloader&) = delete;
+
+    // Seams: the box for error 1 (none: the error is only reported as an event) and the network
+    // access manager (none: the control makes its own). Neither is owned.
+    void setMessageBoxes(MessageBoxes* boxes) { boxes_ = boxes; }
+    void setNetworkAccessManager(QNetworkAccessManager* manager);
+    std::chrono::milliseconds stallLimit() const { return stallLimit_; }
+    void setStallLimit(std::chrono::milliseconds limit) { stallLimit_ = limit; }
+
+    // Saved properties; every write reports propertyChanged(key).
+    quint32 backColor() const { return backColor_; }
+    void setBackColor(quint32 color);
+    quint32 foreColor() const { return foreColor_; }
+    void setForeColor(quint32 color);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    QFont textFont() const { return font_; }
+    void setTextFont(const QFont& font);
+    qint16 borderStyle() const { return borderStyle_; }
+    void setBorderStyle(qint16 style);
+    QString fileURL() const { return fileUrl_; }
+    void setFileURL(const QString& url);
+    QString saveFilePath() const { return saveFilePath_; }
+    void setSaveFilePath(const QString& folder);
+    bool failOnRedirect() const { return failOnRedirect_; }
+    void setFailOnRedirect(bool fail);
+    // Reads as set only when it is set and FailOnRedirect is cleared.
+    bool renameOnRedirect() const { return renameOnRedirect_ && !failOnRedirect_; }
+    void setRenameOnRedirect(bool rename);
+    bool showProgress() const { return showProgress_; }
+    void setShowProgress(bool show);
+
+    // Read-only state of the current or last download.
+    QString saveFileName() const { return target_.path; }
+    qint32 bytesRead() const { return bytesRead_; }
+    qint32 fileSize() const { return fileSize_; }
+    QString connectionAddress() const { return connectionAddress_; }
+    QString redirectFile() const { return redirectFile_; }
+    QString cacheFile() const { return cacheFile_; } // always "": nothing is cached
+    QString mIMEType() const { return mimeType_; }
+    bool busy() const { return busy_; }
+    bool succeeded() const { return succeeded_; }
+    // BytesRead / FileSize of the last progress report, 0 while no size is known; kept after a
+    // successful download so a shown bar stays full.
+    float fraction() const { return fraction_; }
+
+    // Starts a download. False when one is running or FileURL or SaveFilePath is empty (nothing else
+    // happens), or when the transfer cannot start (error 1). A refused file name starts no transfer and
+    // ends with error 4 from the event loop, like every other ending. With Wait the UI keeps turning
+    // until the download ends and the result is whether the file was saved.
+    bool beginDownload(bool Wait = false);
+    void cancelDownload();
+    void refresh() { emit repaintRequested(); }
+
+    // Design-time properties: a new control, and saving to and loading from a store. Loading keeps
+    // SaveFileName until FileURL or SaveFilePath is written (BeginDownload derives it afresh).
+    void initProperties(const QFont& containerFont = QFont());
+    void readProperties(const ControlPropertyBag& bag, const QFont& containerFont = QFont());
+    void writeProperties(ControlPropertyBag& bag) const;
+
+    // The progress painting on a surface of `size`: the rectangle to fill with ForeColor, empty when
+    // nothing is drawn.
+    QRect progressRect(const QSize& size) const;
+
+signals:
+    void clicked();
+    void doubleClicked();
+    void pressed(qint16 button, qint16 shift, float x, float y);
+    void hovered(qint16 button, qint16 shift, float x, float y);
+    void released(qint16 button, qint16 shift, float x, float y);
+    void progressed(float Percent, qint32 bytesRead, qint32 TotalBytes);
+    void dLCanceled();
+    void failed(qint32 number, const QString& description);
+    void completed(qint32 bytes);
+    void dLConnected(const QString& address);
+    void dLRedirect(const QString& address);
+    void dLCacheFile(const QString& fileName);
+    void dLMIMEType(const QString& mimeType);
+    void dLFileSize(qint32 TotalBytes);
+    void dLBeginDownload();
+
+    // For the surface: repaint now. For the host: a saved property was written.
+    void repaintRequested();
+    void propertyChanged(const QString& name);
+
+private:
+    QNetworkAccessManager* manager();
+    void recompute();
+    void resetDownloadState();
+    void startTransfer(const QUrl& url);
+    void dropReply();
+    void discardPart();
+    void restartStallTimer();
+
+    void onConnecting(QNetworkReply* reply);
+    bool followRedirect(QNetworkReply* reply);
+    void onMetaData(QNetworkReply* reply);
+    void onReadyRead(QNetworkReply* reply);
+    void onFinished(QNetworkReply* reply);
+    void onStalled();
+
+    bool beginData(QNetworkReply* reply);
+    bool writeAvailable(QNetworkReply* reply);
+    void reportProgress();
+    void complete();
+    void endWithError(qint32 number, const QString& description);
+    QString saveError(const QString& reason) const;
+
+    // Saved properties.
+    quint32 backColor_ = kDefaultBackColor;
+    quint32 foreColor_ = kDefaultForeColor;
+    bool enabled_ = true;
+    QFont font_;
+    QFont containerFont_; // the default of Font: not saved while they are equal
+    qint16 borderStyle_ = 1;
+    QString fileUrl_;
+    QString saveFilePath_;
+    bool failOnRedirect_ = true;
+    bool renameOnRedirect_ = true;
+    bool showProgress_ = true;
+
+    // Per download.
+    DownloadFileName target_; // derived from the properties, what saveFileName() shows
+    DownloadFileName active_; // where the running download saves: fixed when it starts
+    QString activeFolder_;
+    qint32 bytesRead_ = 0;
+    qint32 fileSize_ = 0;
+    qint64 received_ = 0;
+    qint64 expected_ = 0;
+    QString connectionAddress_;
+    QString redirectFile_;
+    QString cacheFile_;
+    QString mimeType_;
+    bool busy_ = false;
+    bool succeeded_ = false;
+    bool connected_ = false;
+    bool dataBegun_ = false;
+    int redirects_ = 0;
+    float fraction_ = 0.0F;
+    quint64 serial_ = 0; // tells a queued report which download it belongs to
+
+    std::chrono::milliseconds stallLimit_;
+    QTimer stallTimer_;
+    QPointer<QNetworkReply> reply_;
+    std::unique_ptr<QTemporaryFile> part_;
+    QPointer<QNetworkAccessManager> manager_;
+    QNetworkAccessManager* ownManager_ = nullptr;
+    MessageBoxes* boxes_ = nullptr;
+};

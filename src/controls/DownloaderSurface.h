@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class Downloader;
+
+// The visible surface of a downloader on a form: its back colour and border, and the progress bar
+// when ShowProgress is set. It owns nothing; mouse input on it is raised as the control's Click,
+// doubleClicked and Mouse events. A downloader works the same without any surface.
+class DownloaderSurface final : public QWidget {
+    Q_OBJECT
+public:
+    explicit DownloaderSurface(Downloader* control, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void sync();
+
+    QPointer<Downloader> control_;
+};

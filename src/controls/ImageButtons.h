@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRgb>
+#include <QString>
+
+#include <vector>
+
+class PictureBox;
+
+// Image buttons over picture boxes: a picture from a file, soft translucent hover, press and
+// selection looks, rounded corners and a background captured from the parent so the box looks
+// transparent. One instance serves a set of boxes registered under small indices; the owner passes
+// each box's mouse events with its index. The button pressed last stays the selected one.
+class ImageButtons final {
+  public:
+    enum DrawState { Pressed = 0, Hover = 1, Loading = 2, Plain = 3, Selected = 4 };
+    // Layout of picture and caption when the caption is not empty.
+    enum Layout { PictureLeft = 0, PictureTop = 1 };
+
+    static constexpr QRgb kPressedFrom = 0xA0FFFFFFu;
+    static constexpr QRgb kPressedTo = 0x9069AAE0u;
+    static constexpr QRgb kHoverFill = 0x5069AAE0u;
+    static constexpr QRgb kSelectedFill = 0x8069AAE0u;
+    static constexpr QRgb kBevelLight = 0x70FFFFFFu;
+    static constexpr QRgb kBevelDark = 0x70909090u;
+
+    ImageButtons() = default;
+    ImageButtons(const ImageButtons&) = delete;
+    ImageButtons& operator=(const ImageButtons&) = delete;
+
+    // Registers `obj` under `index` and draws it for the first time. The tables keep exactly the
+    // indices 0..index afterwards. `fontColor` is an OLE colour.
+    void load(PictureBox* obj, int index, const QString& fileName, const QString& caption, int fontSize,
+              quint32 fontColor, int aligement, int imgW, int imgH);
+    void pressed(PictureBox* obj, int index, int x, int y);
+    // x, y in the box's pixels; a point outside the box ends its hover.
+    void hovered(PictureBox* obj, int index, int x, int y);
+    void released(PictureBox* obj, int index);
+    void freeDown();
+
+    int selectedIndex() const { return selected_; }
+    bool isDown() const { return down_; }
+    // The look box `index` was last drawn with; -1 when it is not registered or never drawn.
+    int lookOf(int index) const;
+    int registeredCount() const { return int(entries_.size()); }
+
+  private:
+    struct Entry {
+        QPointer<PictureBox> box;
+        QString fileName;
+        QImage image;
+        QString caption;
+        int fontSize = 10;
+        quint32 fontColor = 0;
+        int aligement = 1;
+        int imgW = 0;
+        int imgH = 0;
+        int look = -1;
+    };
+
+    void Draw(int index, DrawState state);
+    void loadPicture(Entry& e);
+    static void captureBackground(PictureBox* box);
+
+    std::vector<Entry> entries_;
+    int selected_ = -1;
+    bool down_ = false;
+    bool selectedRedrawn_ = false;
+};

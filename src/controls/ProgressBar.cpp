@@ -1,0 +1,315 @@
+#include "controls/ProgressBar.h"
+
+#include "controls/ControlPropertyBag.h"
+#include "controls/ProgressBarGeometry.h"
+#include "platform/MouseCodes.h"
+#include "platform/BgrColor.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+// The classic pointer numbers (0 default, 99 the custom MouseIcon).
+Qt::CursorShape cursorFor(qint16 pointer) {
+    switch (pointer) {
+    case 2:
+        return Qt::CrossCursor;
+    case 3:
+        return Qt::IBeamCursor;
+    case 5:
+    case 15:
+        return Qt::SizeAllCursor;
+    case 6:
+        return Qt::SizeBDiagCursor;
+    case 7:
+        return Qt::SizeVerCursor;
+    case 8:
+        return Qt::SizeFDiagCursor;
+    case 9:
+        return Qt::SizeHorCursor;
+    case 10:
+        return Qt::UpArrowCursor;
+    case 11:
+        return Qt::WaitCursor;
+    case 12:
+        return Qt::ForbiddenCursor;
+    case 13:
+        return Qt::BusyCursor;
+    case 14:
+        return Qt::WhatsThisCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
+ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    initProperties();
+}
+
+// --- properties -----------------------------------------------------------------------------------
+
+int ProgressBar::setValue(qint32 v) {
+    if (v < min_ || v > max_) {
+        return kInvalidPropertyValue;
+    }
+    value_ = v;
+    refresh();
+    raiseChangeEvents();
+    return 0;
+}
+
+int ProgressBar::setMax(qint32 v) {
+    if (v <= min_) {
+        return kInvalidPropertyValue;
+    }
+    max_ = v;
+    range_ = v - min_;
+    refresh();
+    return 0;
+}
+
+int ProgressBar::setMin(qint32 v) {
+    if (v >= max_) {
+        return kInvalidPropertyValue;
+    }
+    min_ = v;
+    setValue(v);
+    range_ = max_ - v;
+    // The value's own refresh ran with the old range; a caption made from the range would be stale.
+    refresh();
+    return 0;
+}
+
+void ProgressBar::setCaptionFormat(qint32 kind) {
+    captionFormat_ = kind;
+    refresh();
+}
+
+void ProgressBar::setCaptionCustom(const QString& text) {
+    captionCustom_ = text;
+    refresh();
+}
+
+void ProgressBar::setBarPictureFore(const QImage& picture) {
+    fore_ = picture;
+    applySizing();
+}
+
+void ProgressBar::setBarPictureBack(const QImage& picture) {
+    back_ = picture;
+    applySizing();
+}
+
+void ProgressBar::setTextFont(const QFont& font) {
+    setFont(font);
+    refresh();
+}
+
+void ProgressBar::setFontColor(quint32 color) {
+    fontColor_ = color;
+    refresh();
+}
+
+void ProgressBar::setMousePointer(qint16 pointer) {
+    mousePointer_ = pointer;
+    if (pointer == 0) {
+        unsetCursor();
+    } else if (pointer == 99 && !mouseIcon_.isNull()) {
+        setCursor(QCursor(QPixmap::fromImage(mouseIcon_)));
+    } else {
+        setCursor(cursorFor(pointer));
+    }
+}
+
+void ProgressBar::setMouseIcon(const QImage& icon) {
+    mouseIcon_ = icon;
+    setMousePointer(mousePointer_);
+}
+
+QFont ProgressBar::containerFont() const {
+    return parentWidget() ? parentWidget()->font() : QApplication::font();
+}
+
+void ProgressBar::initProperties() {
+    captionCustom_.clear();
+    captionFormat_ = 0;
+    max_ = 100;
+    min_ = 0;
+    orientation_ = 0;
+    value_ = 0;
+    range_ = 100;
+    lastReported_ = 0;
+    fore_ = QImage();
+    back_ = QImage();
+    setFont(containerFont());
+    applySizing();
+}
+
+void ProgressBar::readProperties(const ControlPropertyBag& bag) {
+    fore_ = bag.readProperty(QStringLiteral("BarPictureFore")).value<QImage>();
+    back_ = bag.readProperty(QStringLiteral("BarPictureBack")).value<QImage>();
+    captionCustom_ = bag.readProperty(QStringLiteral("CaptionCustom"), QString()).toString();
+    captionFormat_ = bag.readProperty(QStringLiteral("CaptionFormat"), 0).toInt();
+    setEnabled(bag.readProperty(QStringLiteral("Enabled"), true).toBool());
+    setFont(bag.readProperty(QStringLiteral("Font"), containerFont()).value<QFont>());
+    fontColor_ = bag.readProperty(QStringLiteral("FontColor"), kDefaultFontColor).toUInt();
+    max_ = bag.readProperty(QStringLiteral("Max"), 100).toInt();
+    min_ = bag.readProperty(QStringLiteral("Min"), 0).toInt();
+    mouseIcon_ = bag.readProperty(QStringLiteral("MouseIcon")).value<QImage>();
+    orientation_ = bag.readProperty(QStringLiteral("Orientation"), 0).toInt();
+    value_ = bag.readProperty(QStringLiteral("Value"), 0).toInt();
+    setMousePointer(qint16(bag.readProperty(QStringLiteral("MousePointer"), 0).toInt()));
+    lastReported_ = min_;
+    range_ = max_ - min_;
+    applySizing();
+}
+
+void ProgressBar::writeProperties(ControlPropertyBag& bag) const {
+    bag.writeProperty(QStringLiteral("BarPictureFore"), fore_);
+    bag.writeProperty(QStringLiteral("BarPictureBack"), back_);
+    bag.writeProperty(QStringLiteral("CaptionCustom"), captionCustom_, QString());
+    bag.writeProperty(QStringLiteral("CaptionFormat"), captionFormat_, 0);
+    bag.writeProperty(QStringLiteral("Enabled"), isEnabled(), true);
+    bag.writeProperty(QStringLiteral("Font"), font(), containerFont());
+    bag.writeProperty(QStringLiteral("FontColor"), fontColor_, kDefaultFontColor);
+    bag.writeProperty(QStringLiteral("Max"), max_, 100);
+    bag.writeProperty(QStringLiteral("Min"), min_, 0);
+    bag.writeProperty(QStringLiteral("MouseIcon"), mouseIcon_);
+    bag.writeProperty(QStringLiteral("Orientation"), orientation_, 0);
+    bag.writeProperty(QStringLiteral("Value"), value_, 0);
+    bag.writeProperty(QStringLiteral("MousePointer"), qint32(mousePointer_), 0);
+    bag.writeProperty(QStringLiteral("MouseIcon"), mouseIcon_);
+}
+
+// --- behaviour ------------------------------------------------------------------------------------
+
+void ProgressBar::raiseChangeEvents() {
+    if (value_ == lastReported_) {
+        return;
+    }
+    lastReported_ = value_;
+    emit change();
+    if (value_ == max_) {
+        emit arrivedLast();
+    }
+    if (value_ == min_) {
+        emit arrivedFirst();
+    }
+}
+
+void ProgressBar::applySizing() {
+    if (!back_.isNull()) {
+        background_ = back_;
+    }
+    const QSize forced = ProgressBarGeometry::forcedSize(back_.size(), background_.size());
+    setFixedSize(forced);
+    refresh();
+}
+
+void ProgressBar::refresh() {
+    const int sw = width();
+    const int sh = height();
+    rendered_ = QImage(std::max(sw, 1), std::max(sh, 1), QImage::Format_ARGB32_Premultiplied);
+    rendered_.fill(BgrColor::toQColor(BgrColor::kButtonFace));
+    captionShown_.clear();
+    {
+        QPainter painter(&rendered_);
+        if (!background_.isNull()) {
+            painter.drawImage(0, 0, background_);
+        }
+        if (!fore_.isNull()) {
+            const auto bar = ProgressBarGeometry::barRect(orientation_, value_, min_, range_, sw, sh);
+            // The bar may reach past the control (Value above a lowered Max); the surface cuts it.
+            const QRect shown = bar ? bar->intersected(fore_.rect()) : QRect();
+            if (!shown.isEmpty()) {
+                painter.drawImage(shown.topLeft(), fore_, shown);
+            }
+        }
+        const auto caption =
+            ProgressBarGeometry::captionText(captionFormat_, value_, min_, range_, captionCustom_);
+        if (caption && !caption->isEmpty()) {
+            const QFontMetricsF metrics(font());
+            const QPoint origin = ProgressBarGeometry::captionOrigin(
+                sw, sh, metrics.horizontalAdvance(*caption), metrics.height());
+            painter.setFont(font());
+            painter.setPen(BgrColor::toQColor(fontColor_));
+            painter.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), *caption);
+            captionShown_ = *caption;
+        }
+    }
+    update();
+}
+
+void ProgressBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, rendered_);
+}
+
+void ProgressBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applySizing();
+}
+
+void ProgressBar::handleMove(double x, double y) {
+    x = std::clamp(x, 0.0, double(width()));
+    y = std::clamp(y, 0.0, double(height()));
+    if (!dragging_) {
+        return;
+    }
+    if (const auto v =
+            ProgressBarGeometry::valueAtPoint(orientation_, x, y, width(), height(), min_, max_, range_)) {
+        setValue(*v);
+    }
+}
+
+void ProgressBar::handlePress(const Press& press) {
+    if (!(press.x >= 0 && press.x < width() && press.y >= 0 && press.y < height())) {
+        return;
+    }
+    lastPress_ = press;
+    if (press.button == 1) {
+        dragging_ = true;
+        handleMove(press.x, press.y);
+    } else if (press.button == 2) {
+        const auto target = ProgressBarGeometry::valueAtPoint(orientation_, press.x, press.y, width(), height(),
+                                                            min_, max_, range_);
+        if (target && *target != value_) {
+            setValue(ProgressBarGeometry::stepToward(value_, *target));
+        }
+    }
+}
+
+void ProgressBar::mousePressEvent(QMouseEvent* event) {
+    pressedHere_ = true;
+    afterDoubleClick_ = false;
+    handlePress({MouseCodes::Buttons(event->button()), MouseCodes::shift(event->modifiers()), float(event->position().x()),
+                 float(event->position().y())});
+}
+
+void ProgressBar::mouseMoveEvent(QMouseEvent* event) {
+    handleMove(event->position().x(), event->position().y());
+}
+
+void ProgressBar::mouseReleaseEvent(QMouseEvent* event) {
+    dragging_ = false;
+    const bool click = pressedHere_ && !afterDoubleClick_ && rect().contains(event->position().toPoint());
+    pressedHere_ = false;
+    afterDoubleClick_ = false;
+    if (click) {
+        emit clicked();
+    }
+}
+
+void ProgressBar::mouseDoubleClickEvent(QMouseEvent*) {
+    // The second press of a double click repeats the first one where it was, whatever moved since.
+    pressedHere_ = true;
+    afterDoubleClick_ = true;
+    handlePress(lastPress_);
+}

@@ -1,0 +1,100 @@
+#include "imaging/ImageFiles.h"
+
+#include "platform/AppFolder.h"
+#include "platform/EventPump.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QImageReader>
+
+#include <cmath>
+
+namespace ImageFiles {
+
+QImage createBitmap(int width, int height, QImage::Format format) {
+    if (width < 1 || height < 1) {
+        return {};
+    }
+    QImage image(width, height, format);
+    if (image.isNull()) {
+        return {};
+    }
+    image.fill(Qt::transparent);
+    return image;
+}
+
+std::unique_ptr<QPainter> createCanvas(QImage& image, int width, int height, QImage::Format format) {
+    image = createBitmap(width, height, format);
+    if (image.isNull()) {
+        return nullptr;
+    }
+    auto painter = std::make_unique<QPainter>(&image);
+    if (!painter->isActive()) {
+        return nullptr;
+    }
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                            QPainter::SmoothPixmapTransform);
+    return painter;
+}
+
+QString picturePath(const QString& appPath, const QString& fileName) {
+    if (fileName.contains(QLatin1Char(':'))) {
+        return fileName;
+    }
+    if (QDir::isAbsolutePath(fileName)) {
+        return QDir::cleanPath(AppFolder::resolve(QStringLiteral("/"), fileName));
+    }
+    return AppFolder::resolve(appPath, QStringLiteral("Resources/") + fileName);
+}
+
+void loadSizedImage(const QString& appPath, const QString& fileName, SizedImage& img, int height, int width) {
+    doEvents();
+    img.image = QImage();
+    if (!fileName.isEmpty()) {
+        QImageReader reader(picturePath(appPath, fileName));
+        QImage loaded = reader.read();
+        if (!loaded.isNull()) {
+            img.image = loaded.convertToFormat(kPixelFormat);
+        }
+    }
+    if (width != 0) {
+        img.Width = width;
+    } else if (img.hasPicture()) {
+        img.Width = img.image.width();
+    }
+    if (height != 0) {
+        img.Height = height;
+    } else if (img.hasPicture()) {
+        img.Height = img.image.height();
+    }
+}
+
+void disposeSizedImage(SizedImage& img) {
+    img.image = QImage();
+}
+
+QImage renderCaptionText(const QString& text, const std::optional<QFont>& font, Qt::Alignment format,
+                         const QColor& brush, int width, int height, qreal margin) {
+    doEvents();
+    QImage picture;
+    const QRectF layout(margin, margin, width - margin, height - margin);
+    {
+        std::unique_ptr<QPainter> painter = createCanvas(picture, width, height);
+        if (!painter || !font || text.isEmpty() || layout.width() <= 0 || layout.height() <= 0) {
+            return picture;
+        }
+        painter->setFont(*font);
+        painter->setPen(brush);
+        painter->setClipRect(layout);
+        // One line: the rectangle holds a single line of the caption font, so a long caption shows
+        // its start and an ellipsis rather than a wrapped second line cut in half.
+        QString line = text;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        const QFontMetricsF metrics(*font, &picture);
+        line = metrics.elidedText(line, Qt::ElideRight, layout.width());
+        painter->drawText(layout, int(format) | Qt::TextSingleLine, line);
+    } // the painter ends before the picture leaves
+    return picture;
+}
+
+} // namespace ImageFiles

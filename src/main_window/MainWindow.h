@@ -1,0 +1,192 @@
+#pragma once
+
+#include "catalog/GridView.h"
+#include "main_window/HoverDelay.h"
+#include "main_window/NavigationHost.h"
+#include "main_window/PictureChainHost.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct AppState;
+class Downloader;
+class GameTile;
+class MessageBoxes;
+class Navigation;
+class PictureBox;
+class PictureChain;
+class QLabel;
+class StatisticsBrowser;
+class ImageButtons;
+class ProgressBar;
+class SkinnedFrame;
+class ViewBuilders;
+class WebBrowser;
+
+// The main window: a borderless, skinned 770 x 570 window with the navigation bar, the game grid and
+// its detail panel, the "hot" web view, the picture downloader and the loading bar. It implements the
+// grid the view builders fill. All of it runs on the UI thread; builders and tiles let pending
+// events run, so every handler that starts catalog work first checks AppState::CatalogBusy.
+//
+// The web view is created after the window's first paint, so the first view appears without waiting
+// for the web engine.
+class MainWindow final : public QWidget, public GridView, private NavigationHost, private PictureChainHost {
+    Q_OBJECT
+  public:
+    // What the window uses of the system; tests replace each with a double.
+    struct Services {
+        std::function<std::unique_ptr<WebBrowser>(QWidget* parent)> makeWebBrowser;
+        StatisticsBrowser* statistics = nullptr;  // not owned; none: a plain HTTP one of its own
+        MessageBoxes* messages = nullptr;         // not owned; none: Qt message boxes
+        std::function<void(QPoint)> setCursorPos; // none: QCursor::setPos
+        bool endProgramOnClose = true;
+    };
+
+    explicit MainWindow(AppState& state, QWidget* parent = nullptr);
+    MainWindow(AppState& state, Services services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void load();
+    void layOut();
+    void unload();
+    void terminate();
+    void setSkin();
+    void onCaptionButtonClicked(qint32 index, qint32 X, qint32 Y, bool& cancel);
+
+    // GridView
+    void addGameTile(const QString& name, const QString& address, const QString& picture, qint32 id) override;
+    void parkTiles(int firstSlot) override;
+    void setGridVisible(bool visible) override;
+    void setLoadingVisible(bool visible) override;
+    void setLoadingMax(int max) override;
+    void setLoadingValue(int value) override;
+    int loadingValue() const override;
+    void setListCaption(const QString& caption) override;
+    void setNextBatchVisible(bool visible) override;
+    void setPickForMeVisible(bool visible) override;
+    void cancelPictureDownload() override;
+    void startPictureDownload(const QString& url, const QString& folder) override;
+
+    // Handlers of the navigation bar, the buttons, the tiles and the timers.
+    void onNavButtonPressed(int index, int X, int Y);
+    void onNavButtonHovered(int index, Qt::MouseButtons Button, int X, int Y);
+    void onNavButtonReleased(int index, int X, int Y);
+    void onCategoriesButtonReleased();
+    void onNextBatchClicked();
+    void onPickForMeClicked();
+    void onTileHovered(int index);
+    void onTileLeft(int index);
+    void onTileReleased(int index);
+    void onTileDoubleClicked(int index);
+    void onPickTimer();
+    void onPictureStepTimer();
+    void onHoverTimer();
+    void showGameDetails(int index);
+    void hideGameDetails();
+
+    // What a person sees, for tests and the end-to-end checks.
+    int tileCount() const { return int(tiles_.size()); }
+    GameTile* Tile(int index) const;
+    QWidget* contentArea() const;
+    PictureBox* navButton(int index) const { return navButtons_[size_t(index)]; }
+    QWidget* webContainer() const { return webContainer_; }
+    QWidget* hintBubble() const;
+    QString hintText() const;
+    QString listCaption() const;
+    bool listCaptionVisible() const;
+    bool detailPanelVisible() const;
+    QRect detailPanelGeometry() const;
+    QStringList detailTexts() const; // name, category, size, tags, description
+    GameTile* nextBatchButton() const;
+    GameTile* pickForMeButton() const;
+    GameTile* categoriesButton() const;
+    const ImageButtons& imageButtons() const { return *imageButtons_; }
+    const HoverDelay& Hover() const { return hover_; }
+    bool pickRunning() const { return pickTimer_.isActive(); }
+    bool webViewCreated() const { return hotView_ != nullptr; }
+    WebBrowser* webView() const { return hotView_.get(); }
+    SkinnedFrame* skinFrame() const { return skinFrame_.get(); }
+    QString startPage() const { return startPage_; }
+    ViewBuilders& views() { return *views_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // NavigationHost
+    void showFeaturedGames() override;
+    void showGames(qint32& startId, const QString& filterText) override;
+    void showCategories(qint32& startId) override;
+    void requestStatistics(const QString& page) override;
+    void refreshWeb() override;
+    void setControlVisible(Control control, bool visible) override;
+    bool isControlVisible(Control control) const override;
+    std::optional<TileEntry> entryOfTile(int tile) const override;
+    // PictureChainHost
+    bool beginDownload(const QString& url, const QString& folder) override;
+    void cancelDownload() override;
+    void setStepTimerEnabled(bool enabled) override;
+    void showTilePicture(int tile, const QString& url) override;
+
+    void createControls();
+    QWidget* controlWidget(Control control) const;
+    GameTile* newTile(QWidget* parent, QSize size);
+    void wireTile(GameTile* tile, int n);
+    QString resource(const QString& relative) const;
+    QImage pictureOr(const QString& relative, const QImage& drawn) const;
+    QString captionForTile(const QString& name) const;
+    void createWebView();
+    void firstPaintSeen();
+    void HidePanel();
+
+    AppState& state_;
+    Services services_;
+    std::unique_ptr<StatisticsBrowser> ownStatistics_;
+    std::unique_ptr<MessageBoxes> ownMessages_;
+
+    QPointer<PictureBox> logo_;
+    std::array<PictureBox*, 4> navButtons_{};
+    QPointer<QLabel> hintBubble_;
+    QPointer<QLabel> hintText_;
+    QPointer<QWidget> webContainer_;
+    QPointer<PictureBox> panelBackground_;
+    std::vector<GameTile*> tiles_;
+    QPointer<GameTile> detailPanel_;
+    QPointer<QLabel> nameLabel_, categoryHeading_, categoryLabel_, sizeHeading_, sizeLabel_, tagsHeading_, tagsLabel_, separatorLabel_, descriptionLabel_;
+    QPointer<QLabel> listCaption_;
+    QPointer<GameTile> categoriesButton_;
+    QPointer<GameTile> pickForMeButton_;
+    QPointer<GameTile> nextBatchButton_;
+    QPointer<QLabel> updateNotice_;
+    QPointer<QLabel> updateText_;
+    QPointer<ProgressBar> loadingBar_;
+    QPointer<Downloader> updateDownloader_;
+    QPointer<Downloader> pictureDownloader_;
+    QTimer pickTimer_;
+    QTimer pictureStepTimer_;
+    QTimer hoverTimer_;
+
+    std::unique_ptr<WebBrowser> hotView_;
+    std::unique_ptr<SkinnedFrame> skinFrame_;
+    std::unique_ptr<ImageButtons> imageButtons_;
+    std::unique_ptr<ViewBuilders> views_;
+    std::unique_ptr<Navigation> nav_;
+    std::unique_ptr<PictureChain> chain_;
+    HoverDelay hover_;
+    qint32 pickCountdown_ = 0;
+    QString startPage_;
+    bool firstPaintDone_ = false;
+    bool unloaded_ = false;
+};

@@ -1,0 +1,438 @@
+#include "main_window/MainWindow.h"
+
+#include "app/AppState.h"
+#include "catalog/CatalogSchema.h"
+#include "controls/PictureBox.h"
+#include "controls/ImageButtons.h"
+#include "controls/GameTile.h"
+#include "main_window/GameDetails.h"
+#include "platform/MessageBoxes.h"
+#include "platform/RecordingStatisticsBrowser.h"
+#include "platform/RecordingWebBrowser.h"
+
+#include "support/FixtureCatalog.h"
+#include "support/LoopbackServer.h"
+#include "support/NamedCase.h"
+#include "support/TempFolder.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+QByteArray PngBytes(QColor color) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void Wait(const std::function<bool()>& done, int ms = 5000) {
+    const QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+// A program folder with a catalog of `games` games (pictures on `pictureBase` when given) and the
+// main window on it, with recording doubles for the browsers, message boxes and the cursor.
+class Box {
+  public:
+    explicit Box(int games = 70, const QString& pictureBase = QString()) {
+        state.appPath = QDir(dir.path()).absolutePath() + QLatin1Char('/');
+        CatalogContents c = FixtureCatalog::Generated(games, 12, 40);
+        for (CatalogGame& g : c.games) {
+            g.pictureAddress = pictureBase.isEmpty() ? QStringLiteral("Item/item.png")
+                                                     : pictureBase + QStringLiteral("g%1.png").arg(g.id);
+        }
+        if (games > 0) {
+            c.games[0].name = QStringLiteral("一个名字非常非常长的小游戏");
+        }
+        const QString file = dir.File(QStringLiteral("Resources/Vellorin.ocx"));
+        FixtureCatalog::Make(file, c);
+        state.catalogConnection.open(file, FixtureCatalog::kPassword);
+        state.gameRecordset.open(CatalogSchema::selectAllGames(), state.catalogConnection);
+        state.skinName = QStringLiteral("默认");
+
+        MainWindow::Services services;
+        services.statistics = &statistics;
+        services.messages = &messages;
+        services.makeWebBrowser = [this](QWidget*) {
+            auto browser = std::make_unique<RecordingWebBrowser>();
+            web = browser.get();
+            return browser;
+        };
+        services.setCursorPos = [this](QPoint at) { cursor.push_back(at); };
+        services.endProgramOnClose = false;
+        window = std::make_unique<MainWindow>(state, services);
+    }
+
+    void load() {
+        window->load();
+        window->show();
+    }
+    // A release in the middle of navigation button `index`.
+    void Press(int index) {
+        window->onNavButtonPressed(index, 40, 40);
+        window->onNavButtonReleased(index, 40, 40);
+    }
+    QStringList VisibleTilesAt() const {
+        QStringList out;
+        for (int i = 0; i < window->tileCount(); ++i) {
+            GameTile* t = window->Tile(i);
+            if (t && t->isVisibleTo(window->contentArea()) && t->x() < window->contentArea()->width()) {
+                out << QStringLiteral("%1,%2").arg(t->x()).arg(t->y());
+            }
+        }
+        return out;
+    }
+
+    TempFolder dir;
+    AppState state;
+    RecordingStatisticsBrowser statistics;
+    ScriptedMessageBoxes messages;
+    RecordingWebBrowser* web = nullptr;
+    std::vector<QPoint> cursor;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST(MainWindowTest, LoadsIntoTheHomeViewWithTheOfflinePage) {
+    Box box;
+    box.load();
+    EXPECT_TRUE(box.state.homeView);
+    EXPECT_FALSE(box.state.catalogBusy);
+    EXPECT_EQ(box.window->size(), QSize(770, 570));
+    EXPECT_TRUE(box.window->webContainer()->isHidden());
+    EXPECT_EQ(box.VisibleTilesAt(), QStringList({"130,110", "272,110", "414,110", "556,110", "130,242",
+                                                 "272,242", "414,242", "556,242"}));
+    EXPECT_EQ(box.statistics.addresses, QStringList({"xyxtj.html?qd"}));
+    EXPECT_TRUE(box.window->startPage().endsWith(QStringLiteral("Resources/weberror/error.html")));
+    EXPECT_TRUE(QFileInfo::exists(box.window->startPage()));
+    // The web view comes after the first paint, on the page chosen at load.
+    Wait([&] { return box.window->webViewCreated(); }, 3000);
+    ASSERT_NE(box.web, nullptr);
+    EXPECT_EQ(box.web->navigated, QStringList({box.window->startPage()}));
+    EXPECT_TRUE(box.web->silent());
+    EXPECT_EQ(box.web->geometry, QRect(-3, -3, 772, 477));
+    // The home button is the selected one.
+    EXPECT_EQ(box.window->imageButtons().selectedIndex(), 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(box.window->navButton(i)->geometry(), QRect(255 + 110 * i, 10, 80, 80));
+    }
+}
+
+TEST(MainWindowTest, ServerStartPageAndStatisticsFollowTheServerUrl) {
+    Box box;
+    box.state.serverUrl = QStringLiteral("http://127.0.0.1:9/web/");
+    box.load();
+    EXPECT_EQ(box.window->startPage(), QStringLiteral("http://127.0.0.1:9/web/webgame.html"));
+    box.Press(1);
+    box.Press(2);
+    box.Press(3);
+    box.Press(0);
+    EXPECT_EQ(box.statistics.addresses,
+              QStringList({"http://127.0.0.1:9/web/xyxtj.html?qd", "http://127.0.0.1:9/web/xyxtj.html?hot",
+                           "http://127.0.0.1:9/web/xyxtj.html?new", "http://127.0.0.1:9/web/xyxtj.html?pool",
+                           "http://127.0.0.1:9/web/xyxtj.html?home"}));
+}
+
+// Where the views put their tiles, and that the tiles a view does not use are parked.
+struct GridCase {
+    const char* name;
+    std::function<void(Box&)> act;
+    int visible;
+    QStringList some; // positions that must be among the visible ones
+    QString caption;
+};
+TEMBRISK_NAMED_CASE(GridCase)
+
+class MainWindowGrid : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(MainWindowGrid, PlacesAndParksTiles) {
+    Box box;
+    box.load();
+    GetParam().act(box);
+    const QStringList at = box.VisibleTilesAt();
+    EXPECT_EQ(at.size(), GetParam().visible) << at.join(' ').toStdString();
+    for (const QString& p : GetParam().some) {
+        EXPECT_TRUE(at.contains(p)) << p.toStdString();
+    }
+    EXPECT_EQ(box.window->listCaption(), GetParam().caption);
+    for (int i = GetParam().visible; i < box.window->tileCount(); ++i) {
+        EXPECT_EQ(box.window->Tile(i)->x(), 768 + 32) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowGrid,
+    ::testing::Values(GridCase{"all_games_fill_four_rows", [](Box& b) { b.Press(2); }, 32,
+                               QStringList({"15,40", "108,40", "666,40", "15,142", "15,346", "666,346"}),
+                               " > 70款"},
+                      GridCase{"categories_then_tags", [](Box& b) { b.Press(3); }, 32,
+                               QStringList({"15,40", "666,346"}), ">> 全部分类 > 52个分类"},
+                      GridCase{"last_page_of_all_games_parks_the_rest",
+                               [](Box& b) {
+                                   b.Press(2);
+                                   b.window->onNextBatchClicked();
+                                   b.window->onNextBatchClicked();
+                               },
+                               6, QStringList({"15,40", "480,40"}), " > 70款"},
+                      GridCase{"back_home_parks_slots_8_to_31",
+                               [](Box& b) {
+                                   b.Press(2);
+                                   b.Press(0);
+                               },
+                               8, QStringList({"130,110", "556,242"}), " > 70款"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MainWindowTest, CategoryTileOpensItsGamesAndTheToggleGoesBack) {
+    Box box;
+    box.load();
+    box.Press(3);
+    box.window->onTileReleased(3); // category 4
+    EXPECT_EQ(box.state.breadcrumb, QStringLiteral(">> 分类4"));
+    EXPECT_EQ(box.state.gameFilterText, QStringLiteral("4"));
+    EXPECT_FALSE(box.window->pickForMeButton()->isHidden());
+    EXPECT_TRUE(box.window->listCaption().startsWith(QStringLiteral(">> 分类4 > ")));
+    box.window->onCategoriesButtonReleased();
+    EXPECT_TRUE(box.state.categoryView);
+    EXPECT_EQ(box.state.breadcrumb, QStringLiteral(">> 全部分类"));
+}
+
+// The panel opens beside the tile, on the side with room, after six ticks of rest.
+struct PanelCase {
+    const char* name;
+    int tile;
+    QPoint at;
+};
+TEMBRISK_NAMED_CASE(PanelCase)
+
+class MainWindowPanel : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(MainWindowPanel, OpensBesideTheTile) {
+    Box box;
+    box.load();
+    box.Press(2);
+    box.window->onTileHovered(GetParam().tile);
+    for (int i = 0; i < 5; ++i) {
+        box.window->onHoverTimer();
+    }
+    EXPECT_FALSE(box.window->detailPanelVisible());
+    box.window->onHoverTimer();
+    ASSERT_TRUE(box.window->detailPanelVisible());
+    EXPECT_EQ(box.window->detailPanelGeometry(), QRect(GetParam().at, QSize(310, 220)));
+    box.window->onTileLeft(GetParam().tile);
+    EXPECT_FALSE(box.window->detailPanelVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainWindowPanel,
+                         ::testing::Values(PanelCase{"top_left_opens_right", 0, {107, 40}},
+                                           PanelCase{"right_edge_opens_left", 7, {386, 40}},
+                                           PanelCase{"bottom_edge_is_raised", 24, {107, 243}},
+                                           PanelCase{"bottom_right_corner", 31, {386, 243}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MainWindowTest, DetailPanelShowsTheGameAndLongCaptionsEndInAnEllipsis) {
+    Box box;
+    box.load();
+    box.Press(2);
+    box.window->showGameDetails(1);
+    const QStringList texts = box.window->detailTexts();
+    EXPECT_EQ(texts.value(0), QStringLiteral("游戏2"));
+    EXPECT_EQ(texts.value(1), QStringLiteral("分类2"));
+    EXPECT_EQ(texts.value(2), QStringLiteral("102 KB"));
+    EXPECT_EQ(texts.value(3), QStringLiteral(" 标签2"));
+    EXPECT_TRUE(box.window->Tile(0)->Caption().endsWith(QChar(0x2026)));
+    EXPECT_EQ(box.state.breadcrumb, QString());
+}
+
+// The old tile reports the pointer gone after the next tile started its delay: the delay stands.
+TEST(MainWindowTest, ALateExitOfThePreviousTileKeepsTheNewDelay) {
+    Box box;
+    box.load();
+    box.Press(2);
+    box.window->onTileHovered(2);
+    box.window->onTileHovered(3);
+    box.window->onTileLeft(2);
+    for (int i = 0; i < 6; ++i) {
+        box.window->onHoverTimer();
+    }
+    EXPECT_TRUE(box.window->detailPanelVisible());
+    EXPECT_EQ(box.window->detailTexts().value(0), QStringLiteral("游戏4"));
+    box.window->onTileLeft(3);
+    EXPECT_FALSE(box.window->detailPanelVisible());
+}
+
+TEST(MainWindowTest, NoPanelOutsideGameLists) {
+    Box box;
+    box.load();
+    box.window->onTileHovered(2); // home view
+    box.Press(3);
+    box.window->onTileHovered(2); // categories
+    for (int i = 0; i < 10; ++i) {
+        box.window->onHoverTimer();
+    }
+    EXPECT_FALSE(box.window->detailPanelVisible());
+}
+
+TEST(MainWindowTest, RandomPickJumpsThirtyTwoTimesOverTheShownTiles) {
+    Box box(1);
+    box.load();
+    box.Press(2); // the only game: TileIndex 0
+    box.window->onPickForMeClicked();
+    for (int i = 0; i < 40 && box.window->pickRunning(); ++i) {
+        box.window->onPickTimer();
+    }
+    EXPECT_FALSE(box.window->pickRunning());
+    ASSERT_EQ(box.cursor.size(), 32u);
+    const QPoint expected = box.window->contentArea()->mapToGlobal(QPoint(15 + 40, 40 + 40));
+    for (const QPoint& p : box.cursor) {
+        EXPECT_EQ(p, expected);
+    }
+}
+
+TEST(MainWindowTest, ClosedCatalogShowsEmptyGridsAndStaysUsable) {
+    Box box(0);
+    box.state.gameRecordset.Close();
+    box.state.catalogConnection.Close();
+    box.load();
+    box.Press(2);
+    EXPECT_FALSE(box.state.catalogBusy);
+    EXPECT_TRUE(box.VisibleTilesAt().isEmpty());
+    box.Press(3);
+    EXPECT_FALSE(box.state.catalogBusy);
+    EXPECT_TRUE(box.window->listCaption().contains(QStringLiteral(" 0")));
+    box.Press(0);
+    EXPECT_EQ(box.VisibleTilesAt().size(), 8);
+}
+
+TEST(MainWindowTest, MaximiseIsCancelledAndTheHintFollowsThePointer) {
+    Box box;
+    box.load();
+    for (qint32 index : {0, 2, 3}) {
+        bool cancel = false;
+        box.window->onCaptionButtonClicked(index, 0, 0, cancel);
+        EXPECT_FALSE(cancel);
+    }
+    bool cancel = false;
+    box.window->onCaptionButtonClicked(1, 0, 0, cancel);
+    EXPECT_TRUE(cancel);
+
+    box.window->onNavButtonHovered(2, Qt::NoButton, 10, 10);
+    EXPECT_EQ(box.window->hintText(), QStringLiteral("热门单机小游戏大全"));
+    EXPECT_FALSE(box.window->hintBubble()->isHidden());
+    box.window->onNavButtonHovered(2, Qt::NoButton, -1, -1);
+    EXPECT_TRUE(box.window->hintBubble()->isHidden());
+}
+
+// --- The picture chain against a loopback server ------------------------------------------------
+
+class PictureServer {
+  public:
+    PictureServer() {
+        server.Http().Get(R"(/pictures/(g\d+\.png))",
+                          [this](const httplib::Request& req, httplib::Response& res) {
+                              const std::string name = req.matches[1];
+                              const int n = std::stoi(name.substr(1));
+                              {
+                                  std::lock_guard<std::mutex> lock(mutex);
+                                  order.push_back(name + "@" + std::to_string(shown.load()));
+                              }
+                              if (n == emptyOnce && !emptied.exchange(true)) {
+                                  res.set_content("", "image/png");
+                                  return;
+                              }
+                              if (n == slow) {
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                              }
+                              res.set_content(std::string(png.constData(), size_t(png.size())), "image/png");
+                          });
+        server.Start();
+    }
+    std::vector<std::string> Order() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return order;
+    }
+
+    LoopbackServer server;
+    QByteArray png = PngBytes(QColor(200, 30, 30));
+    std::atomic<int> shown{0};
+    std::atomic<bool> emptied{false};
+    int emptyOnce = -1;
+    int slow = -1;
+    std::mutex mutex;
+    std::vector<std::string> order;
+};
+
+int TilesWithPictures(MainWindow& w, int count) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        n += w.Tile(i) && w.Tile(i)->pictureSlot(0).hasPicture();
+    }
+    return n;
+}
+
+TEST(GamemainPictureChain, ThreeMissingPicturesArriveInQueueOrderEachShownBeforeTheNext) {
+    PictureServer pictures;
+    Box box(3, pictures.server.Url(QStringLiteral("pictures/")));
+    box.load();
+    box.Press(2);
+    for (int i = 0; i < 3; ++i) {
+        QObject::connect(box.window->Tile(i), &GameTile::pictureChanged, box.window.get(),
+                         [&] { pictures.shown = TilesWithPictures(*box.window, 3); });
+    }
+    Wait([&] { return TilesWithPictures(*box.window, 3) == 3; });
+    EXPECT_EQ(TilesWithPictures(*box.window, 3), 3);
+    EXPECT_EQ(pictures.Order(), (std::vector<std::string>{"g1.png@0", "g2.png@1", "g3.png@2"}));
+    EXPECT_TRUE(QFileInfo::exists(box.state.appPath + QStringLiteral("Resources/img/g3.png")));
+}
+
+TEST(GamemainPictureChain, AnEmptyAnswerForTheSecondRefetchesTheFirstThenTheSecond) {
+    PictureServer pictures;
+    pictures.emptyOnce = 2;
+    Box box(3, pictures.server.Url(QStringLiteral("pictures/")));
+    box.load();
+    box.Press(2);
+    Wait([&] { return TilesWithPictures(*box.window, 3) == 3; });
+    std::vector<std::string> names;
+    for (const std::string& s : pictures.Order()) {
+        names.push_back(s.substr(0, s.find('@')));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"g1.png", "g2.png", "g1.png", "g2.png", "g3.png"}));
+    EXPECT_EQ(TilesWithPictures(*box.window, 3), 3);
+}
+
+TEST(GamemainPictureChain, AViewSwitchMidDownloadStartsTheNewChainCleanly) {
+    PictureServer pictures;
+    pictures.slow = 1;
+    Box box(40, pictures.server.Url(QStringLiteral("pictures/")));
+    box.load();
+    box.Press(2); // games 1..32: g1 is slow
+    Wait([&] { return !pictures.Order().empty(); });
+    box.window->onNextBatchClicked(); // games 33..40 while g1 is still on its way
+    Wait([&] { return TilesWithPictures(*box.window, 8) == 8; }, 8000);
+    EXPECT_EQ(TilesWithPictures(*box.window, 8), 8);
+    std::vector<std::string> names;
+    for (const std::string& s : pictures.Order()) {
+        names.push_back(s.substr(0, s.find('@')));
+    }
+    ASSERT_GE(names.size(), 9u);
+    EXPECT_EQ(names[0], "g1.png");
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 1, names.begin() + 9),
+              (std::vector<std::string>{"g33.png", "g34.png", "g35.png", "g36.png", "g37.png", "g38.png",
+                                        "g39.png", "g40.png"}));
+}
+
+} // namespace
