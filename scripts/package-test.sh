@@ -106,6 +106,7 @@ mount_in "$ROOT/dev/pts" -t devpts -o newinstance,ptmxmode=0666 devpts
 mount_in "$ROOT/dev/shm" -t tmpfs -o mode=1777 shm
 mount_in "$ROOT/var/cache/apt/archives" --bind "$ARCHIVES"
 # The display runs outside; its socket folder is shared read-only.
+[[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix
 mount_in "$ROOT/tmp/.X11-unix" --bind /tmp/.X11-unix
 mount -o remount,bind,ro "$ROOT/tmp/.X11-unix"
 
@@ -196,7 +197,8 @@ if command -v xdotool >/dev/null; then
   win=$(xdotool search --onlyvisible --name '^Tembrisk$' 2>/dev/null | head -1)
   if [[ -n $win ]]; then
     before=$(xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l)
-    xdotool mousemove --window "$win" 60 150 click --repeat 2 --delay 120 1
+    # The first featured tile of the home view (window coordinates).
+    xdotool mousemove --window "$win" 177 241 sleep 1 click 1 sleep 0.15 click 1
     sleep 15
     after=$(xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l)
     games=$(find "$ROOT$CACHE/tembrisk" -ipath '*/game/*' -type f 2>/dev/null | head -3)
@@ -215,7 +217,7 @@ echo "--- box log (last lines)"; tail -10 "$WORK/box.log" || true
 
 step "Pictures cached for $PLAYER"
 pictures=$(find "$ROOT$CACHE/tembrisk/Resources/img" "$ROOT/usr/lib/tembrisk/Resources/img" \
-  -type f -size +0 2>/dev/null | head -5)
+  -type f -size +0 2>/dev/null | head -5 || true)
 if [[ -n $pictures ]]; then
   pass "pictures arrived: ${pictures//$ROOT/}"
 else
