@@ -202,8 +202,11 @@ if command -v xdotool >/dev/null; then
     sleep 15
     after=$(xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l)
     games=$(find "$ROOT$CACHE/tembrisk" -ipath '*/game/*' -type f 2>/dev/null | head -3)
-    if [[ -n $games || $after -gt $before ]]; then
-      echo "OPTIONAL PASS: a game started (windows $before -> $after; ${games:-no game file cached})"
+    # A launch is also counted by the server under the game's name.
+    launches=$(chroot "$ROOT" tembrisk-server stats 2>/dev/null | grep -Ev '^(qd|home|hot|new|pool) ' || true)
+    if [[ -n $games || $after -gt $before || -n $launches ]]; then
+      echo "OPTIONAL PASS: a game started (windows $before -> $after; ${games:-no game file cached};" \
+        "launches counted: ${launches:-none})"
       DISPLAY=$display xwd -root -silent | convert xwd:- "${SHOT%.png}-game.png"
     else
       echo "OPTIONAL SKIP: no game started by a double-click (the player is not wired up yet?)"
