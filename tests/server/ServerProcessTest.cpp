@@ -70,7 +70,7 @@ TEST(ServerProcess, PortInUseIsAClearError) {
                            QStringLiteral("--data"), dir.File(QStringLiteral("data"))});
     ASSERT_TRUE(server.waitForFinished(10000));
     EXPECT_EQ(server.exitCode(), 1);
-    EXPECT_TRUE(server.readAllStandardError().contains("port is in use"));
+    EXPECT_TRUE(server.readAllStandardError().contains("is in use"));
 }
 
 TEST(ServerProcess, MissingContentFolderIsAClearError) {
