@@ -51,11 +51,6 @@ void ElasticTaskQueue::shutdown() {
     }
 }
 
-size_t ElasticTaskQueue::WorkerCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return alive_;
-}
-
 void ElasticTaskQueue::ReapFinished() {
     for (const size_t slot : finished_) {
         if (slot < workers_.size() && workers_[slot].joinable()) {

@@ -25,9 +25,6 @@ class ElasticTaskQueue final : public httplib::TaskQueue {
     void enqueue(std::function<void()> fn) override;
     void shutdown() override;
 
-    // Workers alive now, busy or idle; for the tests and the log.
-    size_t WorkerCount() const;
-
   private:
     void Work(size_t slot);
     void ReapFinished(); // with mutex_ held
@@ -35,7 +32,7 @@ class ElasticTaskQueue final : public httplib::TaskQueue {
     const size_t coreWorkers_;
     const size_t maxWorkers_;
     const int idleSeconds_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;
     std::vector<std::thread> workers_; // a finished worker's slot stays until it is joined

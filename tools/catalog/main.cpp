@@ -39,7 +39,7 @@ struct Arguments {
     bool ok = true;
 };
 
-// SQLCipher takes an empty key as "no encryption" and then fails with "not an error".
+// SQLCipher refuses an empty key, but its error text then reads "not an error".
 bool PasswordUsable(const QByteArray& password) {
     if (password.isEmpty()) {
         Fail(QStringLiteral("--password is empty; a catalog needs a password (leave the option out to use "
