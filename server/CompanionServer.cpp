@@ -1,11 +1,20 @@
 #include "CompanionServer.h"
 
+#include "ByteRanges.h"
+#include "ElasticTaskQueue.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -35,6 +44,41 @@ std::string Printable(const std::string& s) {
         }
     }
     return out;
+}
+
+// Connections served at once before a new one must wait. Most are idle keep-alives or slow readers
+// that cost a sleeping thread each.
+constexpr size_t kCoreWorkers = 8;
+constexpr size_t kMaxWorkers = 256;
+
+// The library listens with a backlog of 5, so a page that asks for its pictures all at once has
+// connections dropped and retried a second later. Listening again on the bound socket raises it.
+constexpr int kListenBacklog = 128;
+
+// The library only says that binding failed; a plain bind of our own tells why.
+QString WhyCannotListen(int port) {
+    const QString generic = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port);
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) {
+        return generic;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int result = bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int error = errno;
+    close(probe);
+    if (result == 0) {
+        return generic;
+    }
+    if (error == EADDRINUSE) {
+        return QStringLiteral("port %1 is in use").arg(port);
+    }
+    if (error == EACCES) {
+        return QStringLiteral("port %1 is not allowed for this user").arg(port);
+    }
+    return generic + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool Inside(const QString& path, const QString& folder) {
@@ -91,17 +135,25 @@ bool CompanionServer::Bind(QString* error) {
     }
     files_ = std::make_unique<SiteFiles>(contentReal);
     Route();
+    // The library's default socket options also set SO_REUSEPORT, which lets a second server bind
+    // the same port and take half of its connections. SO_REUSEADDR alone still allows a quick restart.
+    int listening = -1;
+    http_.set_socket_options([&listening](int sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
+    });
     if (options_.port == 0) {
         port_ = http_.bind_to_any_port("127.0.0.1");
     } else if (http_.bind_to_port("127.0.0.1", options_.port)) {
         port_ = options_.port;
     }
     if (port_ <= 0) {
-        *error = QStringLiteral("cannot listen on 127.0.0.1:%1: the port is in use or not allowed")
-                     .arg(options_.port);
+        *error = WhyCannotListen(options_.port);
         port_ = 0;
         return false;
     }
+    listen(listening, kListenBacklog);
     return true;
 }
 
@@ -124,6 +176,7 @@ void CompanionServer::Route() {
     http_.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
     // Idle keep-alive connections hold up a stop for this long.
     http_.set_keep_alive_timeout(2);
+    http_.new_task_queue = [] { return new ElasticTaskQueue(kCoreWorkers, kMaxWorkers); };
 
     http_.Get("/",
               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/web/webgame.html"); });
@@ -157,6 +210,11 @@ void CompanionServer::Route() {
             return;
         }
         const QByteArray bytes = f.readAll();
+        if (!ByteRanges::ServeAsAsked(req.ranges, size_t(bytes.size()))) {
+            // The library cuts the reply by the request's ranges after this handler returns and
+            // hands handlers only a const view; the request itself is a mutable local of the library.
+            const_cast<httplib::Request&>(req).ranges.clear();
+        }
         // The player page in the box loads SWF files across origins; everything here is public.
         res.set_header("Access-Control-Allow-Origin", "*");
         res.set_content(bytes.constData(), size_t(bytes.size()), SiteFiles::MimeType(*file).c_str());

@@ -29,11 +29,12 @@ int Fail(const QString& text) {
     return 1;
 }
 
-// Keys are printed as text; control characters would break the one-line-per-key form.
+// Keys are printed as text; control characters would break the one-line-per-key form. "%" itself is
+// escaped too, so that a key that holds "%0A" and one that holds a line break print differently.
 std::string PrintableKey(const QString& key) {
     std::string out;
     for (const unsigned char c : key.toUtf8()) {
-        if (c < 0x20 || c == 0x7f) {
+        if (c < 0x20 || c == 0x7f || c == '%') {
             char buf[4];
             std::snprintf(buf, sizeof buf, "%%%02X", c);
             out += buf;

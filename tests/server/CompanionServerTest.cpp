@@ -9,7 +9,14 @@
 #include <httplib.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -221,4 +228,99 @@ TEST_F(SiteFixture, MissingContentFolderIsRefused) {
     QString error;
     EXPECT_FALSE(server.Bind(&error));
     EXPECT_TRUE(error.contains(QLatin1String("does not exist"))) << error.toStdString();
+}
+
+TEST_F(SiteFixture, SecondServerOnTheSamePortIsRefused) {
+    StartServer();
+    ServerOptions second = options_;
+    second.port = server_->Port();
+    second.dataDir = dir_.File(QStringLiteral("data2"));
+    CompanionServer intruder(second, nullptr);
+    QString error;
+    EXPECT_FALSE(intruder.Bind(&error));
+    EXPECT_EQ(error, QStringLiteral("port %1 is in use").arg(server_->Port()));
+}
+
+namespace {
+
+// A connection that sends its request one header line at a time and never finishes it.
+int OpenSlowClient(int port) {
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(sock);
+        return -1;
+    }
+    const char start[] = "GET /Sever.html HTTP/1.1\r\n";
+    send(sock, start, sizeof start - 1, MSG_NOSIGNAL);
+    return sock;
+}
+
+} // namespace
+
+TEST_F(SiteFixture, SlowClientsDoNotStallOthers) {
+    StartServer();
+    std::vector<int> slow;
+    for (int i = 0; i < 32; ++i) {
+        const int sock = OpenSlowClient(server_->Port());
+        ASSERT_GE(sock, 0);
+        slow.push_back(sock);
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        while (!done) {
+            for (const int sock : slow) {
+                const char line[] = "X-Slow: 1\r\n";
+                send(sock, line, sizeof line - 1, MSG_NOSIGNAL);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
+    // Every slow connection is accepted before the normal request is made.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    client_->set_connection_timeout(2);
+    client_->set_read_timeout(2);
+    for (int i = 0; i < 3; ++i) {
+        // No early return: the trickling thread must be stopped whatever happens.
+        auto res = get("/Sever.html");
+        EXPECT_TRUE(res) << "request " << i << ": " << httplib::to_string(res.error());
+        EXPECT_EQ(res ? res->status : 0, 200);
+    }
+    done = true;
+    trickle.join();
+    for (const int sock : slow) {
+        close(sock);
+    }
+}
+
+TEST_F(SiteFixture, OverlappingRangesGetTheWholeFileOnce) {
+    const QByteArray file(1 << 20, 'x');
+    dir_.write(QStringLiteral("site/swf/big.swf"), file);
+    StartServer();
+    // 200 ranges that each ask for the whole file: one request of under 700 bytes.
+    std::string ranges = "bytes=0-";
+    for (int i = 1; i < 200; ++i) {
+        ranges += ",0-";
+    }
+    auto res = client_->Get("/swf/big.swf", httplib::Headers{{"Range", ranges}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body.size(), size_t(file.size()));
+}
+
+TEST_F(SiteFixture, AFewSeparateRangesAreServedAsAsked) {
+    dir_.write(QStringLiteral("site/swf/digits.swf"), "0123456789abcdefghij");
+    StartServer();
+    auto one = client_->Get("/swf/digits.swf", httplib::Headers{{"Range", "bytes=2-4"}});
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->status, 206);
+    EXPECT_EQ(one->body, "234");
+    auto two = client_->Get("/swf/digits.swf", httplib::Headers{{"Range", "bytes=0-1,-2"}});
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->status, 206);
+    EXPECT_NE(two->body.find("\r\n01\r\n"), std::string::npos) << two->body;
+    EXPECT_NE(two->body.find("\r\nij\r\n"), std::string::npos) << two->body;
 }

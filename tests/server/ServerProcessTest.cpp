@@ -1,5 +1,7 @@
+#include "StatisticsStore.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -70,7 +72,7 @@ TEST(ServerProcess, PortInUseIsAClearError) {
                            QStringLiteral("--data"), dir.File(QStringLiteral("data"))});
     ASSERT_TRUE(server.waitForFinished(10000));
     EXPECT_EQ(server.exitCode(), 1);
-    EXPECT_TRUE(server.readAllStandardError().contains("port is in use"));
+    EXPECT_TRUE(server.readAllStandardError().contains("is in use"));
 }
 
 TEST(ServerProcess, MissingContentFolderIsAClearError) {
@@ -83,4 +85,28 @@ TEST(ServerProcess, MissingContentFolderIsAClearError) {
     EXPECT_EQ(server.exitCode(), 1);
     const QByteArray err = server.readAllStandardError();
     EXPECT_TRUE(err.contains("content folder") && err.contains("does not exist")) << err.toStdString();
+}
+
+TEST(ServerProcess, StatsTellsKeysWithPercentAndControlCharactersApart) {
+    TempFolder dir;
+    const QString data = dir.File(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    {
+        StatisticsStore store;
+        QString error;
+        ASSERT_TRUE(store.open(StatisticsStore::FileIn(data), false, &error)) << error.toStdString();
+        // Two keys that printed alike as "a%0Ab" when only control characters were escaped.
+        for (const QString& key : {QStringLiteral("a\nb"), QStringLiteral("a%0Ab"), QStringLiteral("a%0Ab"),
+                                   QStringLiteral("100%")}) {
+            ASSERT_TRUE(store.Count(key, &error)) << error.toStdString();
+        }
+    }
+    QProcess stats;
+    stats.start(kServer, {QStringLiteral("stats"), QStringLiteral("--data"), data});
+    ASSERT_TRUE(stats.waitForFinished(10000));
+    EXPECT_EQ(stats.exitCode(), 0);
+    QStringList lines = QString::fromUtf8(stats.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("100%25 1"), QStringLiteral("a%0Ab 1"),
+                                  QStringLiteral("a%250Ab 2")}));
 }

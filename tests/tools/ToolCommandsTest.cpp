@@ -1,5 +1,8 @@
+#include "support/NamedCase.h"
+#include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -101,6 +104,77 @@ TEST(SignTool, DemoKeySignsWhatTheBoxAcceptsByDefault) {
                   .exitCode,
               0);
     EXPECT_EQ(Tool("tembrisk-sign", {QStringLiteral("verify"), file}).exitCode, 0);
+}
+
+struct FailedBuildCase {
+    const char* name;
+    bool outIsAFolder;
+    QStringList extra;
+    const char* says;
+};
+TEMBRISK_NAMED_CASE(FailedBuildCase)
+
+class CatalogToolFailedBuild : public ::testing::TestWithParam<FailedBuildCase> {};
+
+TEST_P(CatalogToolFailedBuild, SaysWhyAndLeavesNoWorkFilesBehind) {
+    TempFolder dir;
+    const QString out = dir.File(QStringLiteral("c.ocx"));
+    if (GetParam().outIsAFolder) {
+        ASSERT_TRUE(QDir().mkpath(out));
+    }
+    // An interrupted earlier build left its journal.
+    dir.write(QStringLiteral("c.ocx.part-journal"), "journal of an interrupted build");
+    const ToolRun build =
+        Tool("tembrisk-catalog", QStringList{QStringLiteral("build"), kDemoSource, out} + GetParam().extra);
+    EXPECT_EQ(build.exitCode, 1);
+    EXPECT_TRUE(build.err.contains(GetParam().says)) << build.err.toStdString();
+    EXPECT_FALSE(build.err.contains("not an error")) << build.err.toStdString();
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, GetParam().outIsAFolder ? QStringList{QStringLiteral("c.ocx")} : QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CatalogToolFailedBuild,
+    ::testing::Values(FailedBuildCase{"empty_password", false, {QStringLiteral("--password"), QString()},
+                                      "--password is empty"},
+                      FailedBuildCase{"out_is_a_folder", true, {}, "cannot replace"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SignTool, PublicKeyIsRefusedForSigningAndTheGoodSignatureStays) {
+    TempFolder dir;
+    const QString pub = dir.File(QStringLiteral("k.pub"));
+    const QString key = dir.File(QStringLiteral("k.key"));
+    ASSERT_EQ(Tool("tembrisk-sign", {QStringLiteral("keygen"), pub, key}).exitCode, 0);
+    EXPECT_TRUE(dir.read(QStringLiteral("k.pub")).contains("public key"));
+    EXPECT_TRUE(dir.read(QStringLiteral("k.key")).contains("secret key"));
+    const QString file = dir.write(QStringLiteral("setup.bin"), "installer");
+    ASSERT_EQ(Tool("tembrisk-sign", {QStringLiteral("sign"), file, key}).exitCode, 0);
+    const QByteArray goodSignature = dir.read(QStringLiteral("setup.bin.sig"));
+
+    // A labelled public key, and the unlabelled demo one in the older form.
+    for (const QString& publicKey : {pub, QStringLiteral(TEMBRISK_SOURCE_DIR "/content/keys/demo-update.pub")}) {
+        const ToolRun sign = Tool("tembrisk-sign", {QStringLiteral("sign"), file, publicKey});
+        EXPECT_EQ(sign.exitCode, 1) << publicKey.toStdString();
+        EXPECT_TRUE(sign.err.contains("is a public key")) << sign.err.toStdString();
+        EXPECT_EQ(dir.read(QStringLiteral("setup.bin.sig")), goodSignature);
+    }
+    EXPECT_EQ(Tool("tembrisk-sign", {QStringLiteral("verify"), file, pub}).exitCode, 0);
+
+    const ToolRun swapped = Tool("tembrisk-sign", {QStringLiteral("verify"), file, key});
+    EXPECT_EQ(swapped.exitCode, 1);
+    EXPECT_TRUE(swapped.err.contains("is a secret key")) << swapped.err.toStdString();
+}
+
+TEST(SignTool, UnlabelledDemoKeysStillSignAndVerify) {
+    TempFolder dir;
+    const QString file = dir.write(QStringLiteral("setup.bin"), "installer");
+    const QString keys = QStringLiteral(TEMBRISK_SOURCE_DIR "/content/keys/");
+    ASSERT_EQ(Tool("tembrisk-sign", {QStringLiteral("sign"), file, keys + QStringLiteral("demo-update.key")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(Tool("tembrisk-sign", {QStringLiteral("verify"), file, keys + QStringLiteral("demo-update.pub")})
+                  .exitCode,
+              0);
 }
 
 TEST(CatalogTool, DumpOfADamagedCatalogFailsInsteadOfPrintingPartOfIt) {

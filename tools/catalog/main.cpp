@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +39,16 @@ struct Arguments {
     bool ok = true;
 };
 
+// SQLCipher refuses an empty key, but its error text then reads "not an error".
+bool PasswordUsable(const QByteArray& password) {
+    if (password.isEmpty()) {
+        Fail(QStringLiteral("--password is empty; a catalog needs a password (leave the option out to use "
+                            "$TEMBRISK_CATALOG_PASSWORD or the box's default)"));
+        return false;
+    }
+    return true;
+}
+
 Arguments ParseArguments(int argc, char** argv) {
     Arguments a;
     if (const char* env = std::getenv("TEMBRISK_CATALOG_PASSWORD"); env && *env) {
@@ -61,6 +73,41 @@ Arguments ParseArguments(int argc, char** argv) {
     return a;
 }
 
+// The writer's work files beside OUT: the unfinished catalog and its SQLite journal.
+QStringList WorkFiles(const QString& out) {
+    return {out + QStringLiteral(".part"), out + QStringLiteral(".part-journal")};
+}
+
+void RemoveWorkFiles(const QString& out) {
+    for (const QString& path : WorkFiles(out)) {
+        QFile::remove(path);
+    }
+}
+
+// Paths the signal handler removes; set once before the build starts, read only by the handler.
+QByteArray g_workFiles[2];
+
+extern "C" void OnInterrupt(int signal) {
+    for (const QByteArray& path : g_workFiles) {
+        unlink(path.constData());
+    }
+    _exit(128 + signal);
+}
+
+// An interrupted build must not leave its work files behind either.
+void CleanUpOnInterrupt(const QString& out) {
+    const QStringList files = WorkFiles(out);
+    for (int i = 0; i < 2; ++i) {
+        g_workFiles[i] = QFile::encodeName(files[i]);
+    }
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
 int Build(const QString& source, const QString& out, const QByteArray& password) {
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -75,7 +122,15 @@ int Build(const QString& source, const QString& out, const QByteArray& password)
             QStringLiteral("%1 problem(s) in %2; nothing written").arg(parsed.problems.size()).arg(source));
     }
     QString error;
-    if (!CatalogWriter::write(out, password, parsed.contents, &error)) {
+    CleanUpOnInterrupt(out);
+    // A journal left by an interrupted earlier build belongs to a work file that is thrown away.
+    RemoveWorkFiles(out);
+    if (!PasswordUsable(password)) {
+        return 1;
+    }
+    const bool written = CatalogWriter::write(out, password, parsed.contents, &error);
+    RemoveWorkFiles(out);
+    if (!written) {
         return Fail(QStringLiteral("cannot write %1: %2").arg(out, error));
     }
     Say(stdout, QStringLiteral("wrote %1: %2 games, %3 categories, %4 tags")
@@ -87,6 +142,9 @@ int Build(const QString& source, const QString& out, const QByteArray& password)
 }
 
 int Dump(const QString& catalog, const QByteArray& password) {
+    if (!PasswordUsable(password)) {
+        return 1;
+    }
     QString error;
     const auto contents = CatalogReader::read(catalog, password, &error);
     if (!contents) {

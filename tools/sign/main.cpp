@@ -1,5 +1,10 @@
 // tembrisk-sign: Ed25519 key pairs and detached signatures ("<file>.sig") for update installers.
 // Secret keys are only ever read from files, never from the command line, and never printed.
+// A key file holds the key as one line of base64, followed by a line that names its kind:
+//   <base64>
+//   # tembrisk-sign Ed25519 public key      (or: secret key)
+// The key stays on the first line so the file can still be pasted or read as a plain key. Files
+// without the label (the older form) are told apart by length: 32 bytes public, 64 bytes secret.
 #include "app/UpdateSignature.h"
 
 #include <QFile>
@@ -38,6 +43,52 @@ std::optional<QByteArray> ReadAll(const QString& path, QString* error) {
     return f.readAll();
 }
 
+enum class KeyKind { Public, Secret };
+
+const char* const kPublicLabel = "# tembrisk-sign Ed25519 public key";
+const char* const kSecretLabel = "# tembrisk-sign Ed25519 secret key";
+
+struct KeyFile {
+    KeyKind kind;
+    QByteArray base64;
+};
+
+QByteArray Labelled(const QByteArray& base64, KeyKind kind) {
+    return base64 + '\n' + (kind == KeyKind::Public ? kPublicLabel : kSecretLabel) + '\n';
+}
+
+std::optional<KeyFile> ReadKeyFile(const QString& path, QString* error) {
+    const auto text = ReadAll(path, error);
+    if (!text) {
+        return std::nullopt;
+    }
+    std::optional<KeyKind> labelled;
+    QByteArray key;
+    for (const QByteArray& raw : text->split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line == kPublicLabel) {
+            labelled = KeyKind::Public;
+        } else if (line == kSecretLabel) {
+            labelled = KeyKind::Secret;
+        } else if (!line.isEmpty() && !line.startsWith('#') && key.isEmpty()) {
+            key = line;
+        }
+    }
+    const auto bytes = QByteArray::fromBase64Encoding(key, QByteArray::AbortOnBase64DecodingErrors);
+    const qsizetype size = bytes ? bytes.decoded.size() : -1;
+    if (labelled) {
+        return KeyFile{*labelled, key};
+    }
+    if (size == 32) {
+        return KeyFile{KeyKind::Public, key};
+    }
+    if (size == 64) {
+        return KeyFile{KeyKind::Secret, key};
+    }
+    *error = QStringLiteral("%1 is not an Ed25519 key file").arg(path);
+    return std::nullopt;
+}
+
 bool WriteAll(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions,
               QString* error) {
     QSaveFile f(path);
@@ -61,9 +112,9 @@ int KeyGen(const QString& publicPath, const QString& secretPath) {
         return Fail(QStringLiteral("the signature library cannot start"));
     }
     QString error;
-    if (!WriteAll(secretPath, pair->secretKeyBase64 + '\n', QFileDevice::ReadOwner | QFileDevice::WriteOwner,
-                  &error) ||
-        !WriteAll(publicPath, pair->publicKeyBase64 + '\n',
+    if (!WriteAll(secretPath, Labelled(pair->secretKeyBase64, KeyKind::Secret),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner, &error) ||
+        !WriteAll(publicPath, Labelled(pair->publicKeyBase64, KeyKind::Public),
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                       QFileDevice::ReadOther,
                   &error)) {
@@ -77,13 +128,23 @@ int KeyGen(const QString& publicPath, const QString& secretPath) {
 int sign(const QString& file, const QString& secretPath) {
     QString error;
     const auto data = ReadAll(file, &error);
-    const auto secret = data ? ReadAll(secretPath, &error) : std::nullopt;
+    const auto secret = data ? ReadKeyFile(secretPath, &error) : std::nullopt;
     if (!secret) {
         return Fail(error);
     }
-    const auto sig = UpdateSignature::sign(*data, *secret, &error);
-    if (!sig) {
+    if (secret->kind != KeyKind::Secret) {
+        return Fail(QStringLiteral("%1 is a public key; signing needs the secret key (the .key file that "
+                                   "keygen wrote beside it); nothing written")
+                        .arg(secretPath));
+    }
+    const auto sig = UpdateSignature::sign(*data, secret->base64, &error);
+    const auto publicKey = UpdateSignature::publicKeyOf(secret->base64);
+    if (!sig || !publicKey) {
         return Fail(QStringLiteral("%1: %2").arg(secretPath, error));
+    }
+    // Only a signature that the matching public key accepts may replace the one on disk.
+    if (!UpdateSignature::verify(*data, *sig, *publicKey, &error)) {
+        return Fail(QStringLiteral("the new signature does not verify (%1); nothing written").arg(error));
     }
     const QString sigPath = file + QStringLiteral(".sig");
     if (!WriteAll(sigPath, *sig,
@@ -100,11 +161,14 @@ int verify(const QString& file, const QString& publicPath) {
     QString error;
     QByteArray publicKey = QByteArrayLiteral(TEMBRISK_DEFAULT_UPDATE_PUBLIC_KEY);
     if (!publicPath.isEmpty()) {
-        const auto key = ReadAll(publicPath, &error);
+        const auto key = ReadKeyFile(publicPath, &error);
         if (!key) {
             return Fail(error);
         }
-        publicKey = *key;
+        if (key->kind != KeyKind::Public) {
+            return Fail(QStringLiteral("%1 is a secret key; verify takes the public key").arg(publicPath));
+        }
+        publicKey = key->base64;
     }
     const auto data = ReadAll(file, &error);
     if (!data) {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The server's connection workers. Each task is one whole connection, and a client that trickles its
+// request in holds its worker for as long as it likes; so whenever every worker is busy a new one is
+// started, up to `maxWorkers`, instead of queueing the connection behind the slow ones. Workers above
+// `coreWorkers` end after `idleSeconds` without work. Only beyond `maxWorkers` busy connections does a
+// new one wait. shutdown() runs what is queued and joins every worker.
+class ElasticTaskQueue final : public httplib::TaskQueue {
+  public:
+    ElasticTaskQueue(size_t coreWorkers, size_t maxWorkers, int idleSeconds = 30);
+    ~ElasticTaskQueue() override;
+    ElasticTaskQueue(const ElasticTaskQueue&) = delete;
+    ElasticTaskQueue& operator=(const ElasticTaskQueue&) = delete;
+
+    void enqueue(std::function<void()> fn) override;
+    void shutdown() override;
+
+  private:
+    void Work(size_t slot);
+    void ReapFinished(); // with mutex_ held
+
+    const size_t coreWorkers_;
+    const size_t maxWorkers_;
+    const int idleSeconds_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    std::vector<std::thread> workers_; // a finished worker's slot stays until it is joined
+    std::vector<size_t> finished_;     // slots of workers that have ended and wait to be joined
+    size_t alive_ = 0;
+    size_t idle_ = 0;
+    bool stopping_ = false;
+};
