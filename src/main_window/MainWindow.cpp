@@ -37,6 +37,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -342,7 +343,7 @@ void MainWindow::load() {
     tiles_[0]->move(MainLayout::kFirstTile);
     // 9.
     panelBackground_->hide();
-    SetTextColor(listCaption_, BgrColor::toQColor(state_.BreadcrumbColor));
+    SetTextColor(listCaption_, BgrColor::toQColor(state_.breadcrumbColor));
     requestStatistics(QStringLiteral("xyxtj.html?qd"));
     panelBackground_->show();
     // 10.-12.
@@ -351,10 +352,8 @@ void MainWindow::load() {
     listCaption_->hide();
     hintBubble_->move(MainLayout::kHintBubble);
     // 13.-15. Where the web view will go once it exists.
-    if (!state_.serverUrl.isEmpty()) {
-        startPage_ = state_.serverUrl + QStringLiteral("webgame.html");
-    } else {
-        startPage_ = OfflinePage::write(state_.appPath);
+    if (!state_.discoveringServer) {
+        startPage_ = hotStartPage();
     }
     // 16., 17.
     state_.homeView = true;
@@ -618,7 +617,33 @@ void MainWindow::showCategories(qint32& startId) {
 }
 
 void MainWindow::requestStatistics(const QString& page) {
+    if (state_.discoveringServer) {
+        pendingStatistics_.append(page);
+        return;
+    }
     services_.statistics->navigate(state_.serverUrl + page);
+}
+
+QString MainWindow::hotStartPage() const {
+    if (!state_.serverUrl.isEmpty()) {
+        return state_.serverUrl + QStringLiteral("webgame.html");
+    }
+    return OfflinePage::write(state_.appPath);
+}
+
+void MainWindow::onServerAddressKnown() {
+    if (!startPage_.isEmpty()) {
+        return;
+    }
+    startPage_ = hotStartPage();
+    const QStringList pages = std::exchange(pendingStatistics_, {});
+    for (const QString& page : pages) {
+        requestStatistics(page);
+    }
+    // Before the first paint the web view is still to come and will open the page itself.
+    if (firstPaintDone_) {
+        createWebView();
+    }
 }
 
 void MainWindow::refreshWeb() {
