@@ -70,7 +70,7 @@ class DiscoveryReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 TEST_P(DiscoveryReplyTest, TakesOnlyAnHttpAddressAfterTheMarker) {
     const ServerDiscovery::Answer answer = ServerDiscovery::interpretReply(GetParam().reply, kDefault);
     EXPECT_EQ(answer.serverUrl, GetParam().expected);
-    EXPECT_EQ(!answer.rejection.isEmpty(), GetParam().rejected) << answer.rejection.left(200);
+    EXPECT_EQ(!answer.rejection.isEmpty(), GetParam().rejected) << answer.rejection.left(200).toStdString();
     EXPECT_LT(answer.rejection.size(), 200) << "the refused address is not repeated at length";
 }
 
