@@ -65,7 +65,10 @@ void ServerDiscovery::start(QTime now) {
 
 void ServerDiscovery::onReply(const QString& text) {
     const Answer answer = interpretReply(text, defaultBase_);
-    if (!answer.rejection.isEmpty()) {
+    if (text.isEmpty()) {
+        qWarning("Server discovery: no answer from %s; using the default server %s",
+                 qPrintable(discoveryBase_), qPrintable(defaultBase_));
+    } else if (!answer.rejection.isEmpty()) {
         qWarning("Server discovery: %s; using the default server %s", qPrintable(answer.rejection),
                  qPrintable(defaultBase_));
     }
