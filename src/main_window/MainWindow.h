@@ -59,8 +59,9 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void terminate();
     void setSkin();
     void onCaptionButtonClicked(qint32 index, qint32 X, qint32 Y, bool& cancel);
-    // Discovery has answered and AppState::serverUrl holds the address: sends the statistics pages
-    // held back meanwhile and opens the hot page (the offline page when the address is empty).
+    // Discovery has answered: AppState::serverUrl holds the address and discoveringServer is false.
+    // Sends the statistics pages held back meanwhile and opens the hot page (the offline page when
+    // the address is empty). Called once, after load().
     void onServerAddressKnown();
 
     // GridView
