@@ -32,21 +32,27 @@ void MainWindow::onServerAddressKnown() {
     for (const QString& page : pages) {
         requestStatistics(page);
     }
-    // Before the first paint the web view is still to come and will open the page itself.
-    if (firstPaintDone_) {
+    if (hotView_) {
+        hotView_->navigate(startPage_);
+        hotView_->setSilent(true);
+    } else if (firstPaintDone_) {
         createWebView();
     }
+    // Before the first paint the web view is still to come and opens the page itself.
 }
 
 void MainWindow::createWebView() {
-    if (hotView_ || startPage_.isEmpty()) {
+    // While discovery runs the view is still made right after the first paint, blank: setting up the
+    // web engine later, in a window the player already uses, moves the focus under the tiles' feet.
+    if (hotView_ || (startPage_.isEmpty() && !state_.discoveringServer)) {
         return;
     }
     hotView_ = services_.makeWebBrowser(webContainer_);
     const QRect web = MainLayout::gameWeb(webContainer_->size());
     hotView_->setGeometry(web.x(), web.y(), web.width(), web.height());
     hotView_->setSilent(true);
-    hotView_->navigate(startPage_);
+    // A blank page still sets the engine up now.
+    hotView_->navigate(startPage_.isEmpty() ? QStringLiteral("about:blank") : startPage_);
     hotView_->setSilent(true);
     hotView_->setControlVisible(true);
 }

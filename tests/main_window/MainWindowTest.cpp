@@ -158,7 +158,8 @@ TEST(MainWindowTest, ServerPagesWaitForDiscovery) {
         box.Press(1); // the hot view, opened while discovery still runs
         Wait([] { return false; }, 300);
         EXPECT_TRUE(box.statistics.addresses.isEmpty());
-        EXPECT_FALSE(box.window->webViewCreated());
+        ASSERT_TRUE(box.window->webViewCreated()) << "made after the first paint, blank";
+        EXPECT_EQ(box.web->navigated, QStringList({"about:blank"}));
         EXPECT_TRUE(box.window->webContainer()->isVisible());
 
         box.state.serverUrl = serverUrl;
@@ -166,7 +167,7 @@ TEST(MainWindowTest, ServerPagesWaitForDiscovery) {
         box.window->onServerAddressKnown();
         EXPECT_EQ(box.statistics.addresses, QStringList({serverUrl + "xyxtj.html?qd", serverUrl + "xyxtj.html?hot"}));
         ASSERT_TRUE(box.window->webViewCreated());
-        EXPECT_EQ(box.web->navigated, QStringList({box.window->startPage()}));
+        EXPECT_EQ(box.web->navigated, QStringList({"about:blank", box.window->startPage()}));
         if (serverUrl.isEmpty()) {
             EXPECT_TRUE(box.window->startPage().endsWith(QStringLiteral("Resources/weberror/error.html")));
         } else {
