@@ -22,7 +22,7 @@ const char* const kUsage =
 
 // Answers --help and --version before any window system is touched, so both work over ssh, in
 // scripts and in package checks. Returns the exit code, or -1 to go on starting.
-int AnswerInformationOptions(int argc, char* argv[]) {
+int answerInformationOptions(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
@@ -39,7 +39,7 @@ int AnswerInformationOptions(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (const int code = AnswerInformationOptions(argc, argv); code >= 0) {
+    if (const int code = answerInformationOptions(argc, argv); code >= 0) {
         return code;
     }
     // The web engine's sandbox cannot run as root; software rendering keeps it working on machines

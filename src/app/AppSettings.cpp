@@ -4,7 +4,7 @@
 
 namespace {
 
-void Override(IniFile& config, const char* section, const char* key, QString& value) {
+void takeSetting(IniFile& config, const char* section, const char* key, QString& value) {
     QString read = config.readString(QLatin1String(section), QLatin1String(key), 1024);
     read.remove(QChar(0));
     read = read.trimmed();
@@ -17,11 +17,11 @@ void Override(IniFile& config, const char* section, const char* key, QString& va
 
 AppSettings AppSettings::read(IniFile& config) {
     AppSettings s;
-    Override(config, "Network", "DiscoveryUrl", s.discoveryUrl);
-    Override(config, "Network", "DefaultServerUrl", s.defaultServerUrl);
-    Override(config, "Network", "SwfHostUrl", s.swfHostUrl);
-    Override(config, "Network", "CardSiteUrl", s.cardSiteUrl);
-    Override(config, "Network", "UpdatePublicKey", s.updatePublicKey);
-    Override(config, "Catalog", "Password", s.catalogPassword);
+    takeSetting(config, "Network", "DiscoveryUrl", s.discoveryUrl);
+    takeSetting(config, "Network", "DefaultServerUrl", s.defaultServerUrl);
+    takeSetting(config, "Network", "SwfHostUrl", s.swfHostUrl);
+    takeSetting(config, "Network", "CardSiteUrl", s.cardSiteUrl);
+    takeSetting(config, "Network", "UpdatePublicKey", s.updatePublicKey);
+    takeSetting(config, "Catalog", "Password", s.catalogPassword);
     return s;
 }

@@ -52,6 +52,8 @@ struct PictureQueue {
 struct AppState {
     QString appPath;   // program folder, always ending in "/"
     QString serverUrl; // web base address from discovery; may be empty (offline)
+    // True while discovery runs: serverUrl is not known yet, and what needs it waits.
+    bool discoveringServer = false;
     QString captionFontFamily; // empty when no caption font could be chosen
     qint16 pageSize = 32;
     qint32 tileIndex = 0;
@@ -67,7 +69,7 @@ struct AppState {
 
     QString skinName;
     QRgb captionColor = 0xFF000000u;
-    quint32 BreadcrumbColor = 0xC0C0C0u; // OLE colour, see platform/BgrColor.h
+    quint32 breadcrumbColor = 0xC0C0C0u; // OLE colour, see platform/BgrColor.h
 
     qint32 nextPageStart = 1;
     bool homeView = false;

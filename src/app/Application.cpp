@@ -1,10 +1,10 @@
 #include "app/Application.h"
 
 #include "app/AppState.h"
+#include "app/ServerDiscovery.h"
 #include "app/Startup.h"
 #include "main_window/MainWindow.h"
 #include "platform/AppFolder.h"
-#include "platform/NetworkTextRequest.h"
 #include "platform/QtMessageBoxes.h"
 
 #include <QApplication>
@@ -14,17 +14,24 @@
 
 int runApplication(QApplication& app) {
     auto state = std::make_unique<AppState>();
-    NetworkTextRequest http;
     QtMessageBoxes messages;
-    Startup::Environment env{http, messages, QFontDatabase::families()};
+    Startup::Environment env{messages, QFontDatabase::families()};
     if (!Startup::prepareState(*state, AppFolder::programFolder(), env)) {
         return 1;
     }
 
-    // 10, 11. The main window builds its first view while loading, then shows.
+    // The window and its home view appear at once; what needs the server waits for discovery.
+    state->discoveringServer = true;
     MainWindow window(*state);
     window.load();
     window.show();
-    // 12. The update check starts here once the main window can run it.
+
+    ServerDiscovery discovery(state->settings.discoveryUrl, state->settings.defaultServerUrl);
+    QObject::connect(&discovery, &ServerDiscovery::finished, &window, [&](const QString& serverUrl) {
+        state->serverUrl = serverUrl;
+        state->discoveringServer = false;
+        window.onServerAddressKnown();
+    });
+    discovery.start();
     return app.exec();
 }

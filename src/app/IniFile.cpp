@@ -10,21 +10,21 @@
 
 namespace {
 
-bool IsBlank(char c) {
+bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-QByteArrayView Trimmed(QByteArrayView v) {
-    while (!v.isEmpty() && IsBlank(v.front())) {
+QByteArrayView trimmed(QByteArrayView v) {
+    while (!v.isEmpty() && isBlank(v.front())) {
         v = v.sliced(1);
     }
-    while (!v.isEmpty() && IsBlank(v.back())) {
+    while (!v.isEmpty() && isBlank(v.back())) {
         v.chop(1);
     }
     return v;
 }
 
-bool SameName(QByteArrayView ansi, const QString& name) {
+bool sameName(QByteArrayView ansi, const QString& name) {
     // Cheap byte test first; only names of the same rough length are decoded.
     if (ansi.size() < name.size() / 2 || ansi.size() > name.size() * 4 + 4) {
         return false;
@@ -63,15 +63,15 @@ Location find(const QByteArray& data, const QString& section, const QString& key
             --line.end;
         }
         pos = line.next;
-        QByteArrayView text = Trimmed(QByteArrayView(data).sliced(line.begin, line.end - line.begin));
+        QByteArrayView text = trimmed(QByteArrayView(data).sliced(line.begin, line.end - line.begin));
         if (text.startsWith('[')) {
             if (inSection) {
                 sectionDone = true;
                 break;
             }
             qsizetype close = text.indexOf(']');
-            QByteArrayView name = Trimmed(close < 0 ? text.sliced(1) : text.sliced(1, close - 1));
-            if (!loc.sectionFound && SameName(name, section)) {
+            QByteArrayView name = trimmed(close < 0 ? text.sliced(1) : text.sliced(1, close - 1));
+            if (!loc.sectionFound && sameName(name, section)) {
                 inSection = true;
                 loc.sectionFound = true;
                 loc.insertAt = line.next;
@@ -86,12 +86,12 @@ Location find(const QByteArray& data, const QString& section, const QString& key
             continue;
         }
         loc.insertAt = line.next;
-        if (!loc.keyFound && SameName(Trimmed(text.first(eq)), key)) {
+        if (!loc.keyFound && sameName(trimmed(text.first(eq)), key)) {
             loc.keyFound = true;
             const qsizetype textBegin = text.data() - data.constData();
             loc.valueBegin = textBegin + eq + 1;
             loc.valueEnd = textBegin + text.size();
-            while (loc.valueBegin < loc.valueEnd && IsBlank(data.at(loc.valueBegin))) {
+            while (loc.valueBegin < loc.valueEnd && isBlank(data.at(loc.valueBegin))) {
                 ++loc.valueBegin;
             }
         }
@@ -99,16 +99,16 @@ Location find(const QByteArray& data, const QString& section, const QString& key
     return loc;
 }
 
-std::optional<QByteArray> ValueOf(const QByteArray& data, const QString& section, const QString& key) {
+std::optional<QByteArray> valueOf(const QByteArray& data, const QString& section, const QString& key) {
     Location loc = find(data, section, key);
     if (!loc.keyFound) {
         return std::nullopt;
     }
-    return Trimmed(QByteArrayView(data).sliced(loc.valueBegin, loc.valueEnd - loc.valueBegin)).toByteArray();
+    return trimmed(QByteArrayView(data).sliced(loc.valueBegin, loc.valueEnd - loc.valueBegin)).toByteArray();
 }
 
 // The longest prefix of `value` that fits in `limit` bytes without splitting a double-byte character.
-QByteArray CutToBytes(const QByteArray& value, qsizetype limit) {
+QByteArray cutToBytes(const QByteArray& value, qsizetype limit) {
     qsizetype i = 0;
     while (i < value.size()) {
         qsizetype width = (static_cast<unsigned char>(value.at(i)) >= 0x81 && i + 1 < value.size()) ? 2 : 1;
@@ -172,11 +172,11 @@ QString IniFile::readString(const QString& section, const QString& key, int size
     if (data == nullptr || size <= 0) {
         return {};
     }
-    std::optional<QByteArray> value = ValueOf(*data, section, key);
+    std::optional<QByteArray> value = valueOf(*data, section, key);
     if (!value) {
         return {};
     }
-    return Gbk::toUnicode(CutToBytes(*value, size - 1));
+    return Gbk::toUnicode(cutToBytes(*value, size - 1));
 }
 
 qint32 IniFile::profileInt(const QString& section, const QString& key, qint32 fallback) {
@@ -184,7 +184,7 @@ qint32 IniFile::profileInt(const QString& section, const QString& key, qint32 fa
     if (data == nullptr) {
         return fallback;
     }
-    std::optional<QByteArray> value = ValueOf(*data, section, key);
+    std::optional<QByteArray> value = valueOf(*data, section, key);
     if (!value || value->isEmpty()) {
         return fallback;
     }

@@ -10,7 +10,7 @@
 //  - values are trimmed; a read returns at most size - 1 bytes of the value (never half a character);
 //  - lines without "=" are not keys;
 //  - a write creates the file, the section or the key as needed and leaves every other byte as it was.
-// Failures are never raised: they show as an empty or false result and as ErrorMsg.
+// Failures are never raised: they show as an empty or false result and as errorMessage.
 class IniFile final {
 public:
     static inline const QString kNoFileError = QStringLiteral("没有指定 INI 文件");

@@ -2,11 +2,9 @@
 
 #include "app/AppState.h"
 #include "catalog/CatalogSchema.h"
-#include "platform/Gbk.h"
 #include "platform/AppFolder.h"
-#include "platform/HttpTextRequest.h"
+#include "platform/Gbk.h"
 #include "platform/MessageBoxes.h"
-#include "app/mSort.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,10 +13,12 @@
 #include <QSaveFile>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace Startup {
 namespace {
 
-bool Decodes(const char* format) {
+bool decodes(const char* format) {
     QImage probe(2, 2, QImage::Format_RGB32);
     probe.fill(Qt::darkCyan);
     QByteArray bytes;
@@ -34,7 +34,7 @@ bool Decodes(const char* format) {
     return !back.isNull() && back.size() == probe.size();
 }
 
-QString ExistingFamily(const QStringList& installed, const QString& name) {
+QString existingFamily(const QStringList& installed, const QString& name) {
     for (const QString& family : installed) {
         if (family.compare(name, Qt::CaseInsensitive) == 0) {
             return family;
@@ -43,25 +43,14 @@ QString ExistingFamily(const QStringList& installed, const QString& name) {
     return {};
 }
 
+bool lessIgnoringCase(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
 } // namespace
 
 bool imageSubsystemWorks() {
-    return Decodes("PNG") && Decodes("JPEG");
-}
-
-QString discoveryRequestUrl(const QString& discoveryBase, QTime now) {
-    const double seconds = now.msecsSinceStartOfDay() / 1000.0;
-    return discoveryBase + QStringLiteral("Sever.html?cs=") + QString::number(seconds, 'f', 2);
-}
-
-QString parseDiscoveryReply(const QString& reply, const QString& defaultBase) {
-    const qsizetype at = reply.indexOf(kDiscoveryMarker);
-    if (at < 0) {
-        return defaultBase;
-    }
-    const qsizetype start = at + kDiscoveryMarker.size();
-    const qsizetype end = reply.indexOf(QLatin1Char('#'), start);
-    return end < 0 ? reply.mid(start) : reply.mid(start, end - start);
+    return decodes("PNG") && decodes("JPEG");
 }
 
 std::optional<QString> cachedCaptionFont(const QString& appPath, const QStringList& installed) {
@@ -78,17 +67,17 @@ std::optional<QString> cachedCaptionFont(const QString& appPath, const QStringLi
         return std::nullopt;
     }
     // A family that no longer exists leaves the captions without a font, as a failed create did.
-    return ExistingFamily(installed, Gbk::toUnicode(lines.value(1).trimmed()));
+    return existingFamily(installed, Gbk::toUnicode(lines.value(1).trimmed()));
 }
 
 QString chooseCaptionFont(const QString& appPath, QStringList installed) {
-    const int count = int(installed.size());
-    mSort::sortStrings(installed, 0, count - 1);
+    const qsizetype count = installed.size();
+    std::sort(installed.begin(), installed.end(), lessIgnoringCase);
     QString chosen;
     for (const QString& preferred : kCaptionFontPreference.split(QLatin1Char(','))) {
-        const int index = mSort::findString(installed, preferred);
-        if (index != -1) {
-            chosen = installed[index];
+        const auto found = std::lower_bound(installed.cbegin(), installed.cend(), preferred, lessIgnoringCase);
+        if (found != installed.cend() && found->compare(preferred, Qt::CaseInsensitive) == 0) {
+            chosen = *found;
             break;
         }
     }
@@ -131,31 +120,24 @@ bool parseFlag(const QString& text) {
 }
 
 bool prepareState(AppState& state, const QString& programFolder, Environment& env) {
-    // The added network and catalog settings are needed by discovery, before the user settings are
-    // read in their usual place.
+    // The network and catalog settings come first: the catalog needs its password.
     const QString folder = AppFolder::withTrailingSlash(programFolder);
     state.configFile.specifyIni(AppFolder::resolve(folder, kConfigFile));
     state.settings = AppSettings::read(state.configFile);
 
-    // 1. Pictures must decode.
     if (!imageSubsystemWorks()) {
         env.messages.show(kImageErrorText, kImageErrorTitle, MessageBoxes::Icon::Critical);
         return false;
     }
 
-    // 2. Server discovery.
-    const QString reply = env.http.get(QUrl(discoveryRequestUrl(state.settings.discoveryUrl, QTime::currentTime())));
-    state.serverUrl = parseDiscoveryReply(reply, state.settings.defaultServerUrl);
-
-    // 3, 4. Program folder and page size.
     state.appPath = folder;
     state.pageSize = 32;
 
-    // 5. Caption font.
+    // Choosing means sorting every installed family; the cache spares that while the count holds.
     std::optional<QString> cached = cachedCaptionFont(state.appPath, env.installedFonts);
     state.captionFontFamily = cached ? *cached : chooseCaptionFont(state.appPath, env.installedFonts);
 
-    // 6. Catalog.
+    // Without the catalog the window still opens: the home view needs none.
     const QString catalogFile = AppFolder::resolve(state.appPath, kCatalogFile);
     if (!state.catalogConnection.open(catalogFile, state.settings.catalogPassword.toUtf8())) {
         qWarning("Catalog %s is closed: %s", qPrintable(catalogFile), qPrintable(state.catalogConnection.lastError()));
@@ -163,21 +145,19 @@ bool prepareState(AppState& state, const QString& programFolder, Environment& en
         qWarning("Catalog query failed: %s", qPrintable(state.gameRecordset.lastError()));
     }
 
-    // 7. User settings.
     state.skinName = readTextSetting(state, QStringLiteral("SkinName"));
     const QString iconState = state.configFile.readString(QStringLiteral("Main"), QStringLiteral("IconState"), 10);
     state.iconState = !iconState.isEmpty() && parseFlag(iconState);
 
-    // 8. Colours.
+    // A skin draws dark captions, so its text is white; the default look keeps black on light.
     if (!state.usesDefaultSkin()) {
         state.captionColor = 0xFFFFFFFFu;
-        state.BreadcrumbColor = 0x8000000Fu;
+        state.breadcrumbColor = 0x8000000Fu;
     } else {
         state.captionColor = 0xFF000000u;
-        state.BreadcrumbColor = 0xC0C0C0u;
+        state.breadcrumbColor = 0xC0C0C0u;
     }
 
-    // 9.
     state.nextPageStart = 1;
     return true;
 }

@@ -5,7 +5,7 @@
 namespace UpdateSignature {
 namespace {
 
-bool Ready() {
+bool ready() {
     return sodium_init() >= 0;
 }
 
@@ -20,16 +20,16 @@ std::optional<QByteArray> decode(const QByteArray& text) {
     return *result;
 }
 
-void SetError(QString* error, const QString& text) {
+void setError(QString* error, const QString& text) {
     if (error) {
         *error = text;
     }
 }
 
 // The 64-byte libsodium secret key from either accepted form.
-std::optional<QByteArray> SecretKey(const QByteArray& secretKeyBase64) {
+std::optional<QByteArray> secretKey(const QByteArray& secretKeyBase64) {
     const auto raw = decode(secretKeyBase64);
-    if (!raw || !Ready()) {
+    if (!raw || !ready()) {
         return std::nullopt;
     }
     QByteArray sk(crypto_sign_SECRETKEYBYTES, '\0');
@@ -56,7 +56,7 @@ std::optional<QByteArray> SecretKey(const QByteArray& secretKeyBase64) {
 } // namespace
 
 std::optional<KeyPair> generateKeyPair() {
-    if (!Ready()) {
+    if (!ready()) {
         return std::nullopt;
     }
     QByteArray pk(crypto_sign_PUBLICKEYBYTES, '\0');
@@ -69,7 +69,7 @@ std::optional<KeyPair> generateKeyPair() {
 }
 
 std::optional<QByteArray> publicKeyOf(const QByteArray& secretKeyBase64) {
-    auto sk = SecretKey(secretKeyBase64);
+    auto sk = secretKey(secretKeyBase64);
     if (!sk) {
         return std::nullopt;
     }
@@ -81,9 +81,9 @@ std::optional<QByteArray> publicKeyOf(const QByteArray& secretKeyBase64) {
 }
 
 std::optional<QByteArray> sign(const QByteArray& data, const QByteArray& secretKeyBase64, QString* error) {
-    auto sk = SecretKey(secretKeyBase64);
+    auto sk = secretKey(secretKeyBase64);
     if (!sk) {
-        SetError(error, QStringLiteral("the secret key is not a base64 Ed25519 secret key"));
+        setError(error, QStringLiteral("the secret key is not a base64 Ed25519 secret key"));
         return std::nullopt;
     }
     QByteArray sig(crypto_sign_BYTES, '\0');
@@ -96,29 +96,29 @@ std::optional<QByteArray> sign(const QByteArray& data, const QByteArray& secretK
 
 bool verify(const QByteArray& data, const QByteArray& signatureFile, const QByteArray& publicKeyBase64,
             QString* error) {
-    if (!Ready()) {
-        SetError(error, QStringLiteral("the signature library cannot start"));
+    if (!ready()) {
+        setError(error, QStringLiteral("the signature library cannot start"));
         return false;
     }
     const auto pk = decode(publicKeyBase64);
     if (!pk || pk->size() != crypto_sign_PUBLICKEYBYTES) {
-        SetError(error, QStringLiteral("the public key is not a base64 Ed25519 public key"));
+        setError(error, QStringLiteral("the public key is not a base64 Ed25519 public key"));
         return false;
     }
     if (signatureFile.trimmed().isEmpty()) {
-        SetError(error, QStringLiteral("the signature is missing"));
+        setError(error, QStringLiteral("the signature is missing"));
         return false;
     }
     const auto sig = decode(signatureFile);
     if (!sig || sig->size() != crypto_sign_BYTES) {
-        SetError(error, QStringLiteral("the signature is not a base64 Ed25519 signature"));
+        setError(error, QStringLiteral("the signature is not a base64 Ed25519 signature"));
         return false;
     }
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig->constData()),
                                     reinterpret_cast<const unsigned char*>(data.constData()),
                                     quint64(data.size()),
                                     reinterpret_cast<const unsigned char*>(pk->constData())) != 0) {
-        SetError(error, QStringLiteral("the signature does not match the file and the key"));
+        setError(error, QStringLiteral("the signature does not match the file and the key"));
         return false;
     }
     return true;

@@ -331,7 +331,7 @@ void MainWindow::load() {
     tiles_[0]->move(MainLayout::kFirstTile);
     // 9.
     panelBackground_->hide();
-    SetTextColor(listCaption_, BgrColor::toQColor(state_.BreadcrumbColor));
+    SetTextColor(listCaption_, BgrColor::toQColor(state_.breadcrumbColor));
     requestStatistics(QStringLiteral("xyxtj.html?qd"));
     panelBackground_->show();
     // 10.-12.
@@ -340,10 +340,8 @@ void MainWindow::load() {
     listCaption_->hide();
     hintBubble_->move(MainLayout::kHintBubble);
     // 13.-15. Where the web view will go once it exists.
-    if (!state_.serverUrl.isEmpty()) {
-        startPage_ = state_.serverUrl + QStringLiteral("webgame.html");
-    } else {
-        startPage_ = OfflinePage::write(state_.appPath);
+    if (!state_.discoveringServer) {
+        startPage_ = hotStartPage();
     }
     // 16., 17.
     state_.homeView = true;

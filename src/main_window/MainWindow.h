@@ -59,6 +59,10 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void terminate();
     void setSkin();
     void onCaptionButtonClicked(qint32 index, qint32 X, qint32 Y, bool& cancel);
+    // Discovery has answered: AppState::serverUrl holds the address and discoveringServer is false.
+    // Sends the statistics pages held back meanwhile and opens the hot page (the offline page when
+    // the address is empty). Called once, after load().
+    void onServerAddressKnown();
 
     // GridView
     void addGameTile(const QString& name, const QString& address, const QString& picture, qint32 id) override;
@@ -148,6 +152,7 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     QImage pictureOr(const QString& relative, const QImage& drawn) const;
     QString captionForTile(const QString& name) const;
     void createWebView();
+    QString hotStartPage() const;
     void firstPaintSeen();
     void HidePanel();
 
@@ -187,6 +192,7 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     HoverDelay hover_;
     qint32 pickCountdown_ = 0;
     QString startPage_;
+    QStringList pendingStatistics_; // held while discovery runs
     bool firstPaintDone_ = false;
     bool unloaded_ = false;
 };

@@ -2,9 +2,11 @@
 // and what tests read of the window.
 #include "main_window/MainWindow.h"
 
+#include "app/AppState.h"
 #include "controls/GameTile.h"
 #include "controls/PictureBox.h"
 #include "main_window/MainLayout.h"
+#include "main_window/OfflinePage.h"
 #include "platform/WebBrowser.h"
 
 #include <QCloseEvent>
@@ -12,15 +14,45 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <utility>
+
+QString MainWindow::hotStartPage() const {
+    if (!state_.serverUrl.isEmpty()) {
+        return state_.serverUrl + QStringLiteral("webgame.html");
+    }
+    return OfflinePage::write(state_.appPath);
+}
+
+void MainWindow::onServerAddressKnown() {
+    if (!startPage_.isEmpty()) {
+        return;
+    }
+    startPage_ = hotStartPage();
+    const QStringList pages = std::exchange(pendingStatistics_, {});
+    for (const QString& page : pages) {
+        requestStatistics(page);
+    }
+    if (hotView_) {
+        hotView_->navigate(startPage_);
+        hotView_->setSilent(true);
+    } else if (firstPaintDone_) {
+        createWebView();
+    }
+    // Before the first paint the web view is still to come and opens the page itself.
+}
+
 void MainWindow::createWebView() {
-    if (hotView_ || startPage_.isEmpty()) {
+    // While discovery runs the view is still made right after the first paint, blank: setting up the
+    // web engine later, in a window the player already uses, moves the focus under the tiles' feet.
+    if (hotView_ || (startPage_.isEmpty() && !state_.discoveringServer)) {
         return;
     }
     hotView_ = services_.makeWebBrowser(webContainer_);
     const QRect web = MainLayout::gameWeb(webContainer_->size());
     hotView_->setGeometry(web.x(), web.y(), web.width(), web.height());
     hotView_->setSilent(true);
-    hotView_->navigate(startPage_);
+    // A blank page still sets the engine up now.
+    hotView_->navigate(startPage_.isEmpty() ? QStringLiteral("about:blank") : startPage_);
     hotView_->setSilent(true);
     hotView_->setControlVisible(true);
 }

@@ -29,6 +29,10 @@ void MainWindow::showCategories(qint32& startId) {
 }
 
 void MainWindow::requestStatistics(const QString& page) {
+    if (state_.discoveringServer) {
+        pendingStatistics_.append(page);
+        return;
+    }
     services_.statistics->navigate(state_.serverUrl + page);
 }
 

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace AppFolder {
 
@@ -19,8 +18,9 @@ QString programFolder() {
 }
 
 QString resolve(const QString& base, const QString& relative) {
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    const QStringList names = relative.split(separators, Qt::SkipEmptyParts);
+    QString normalized = relative;
+    normalized.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList names = normalized.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString current = base;
     while (current.size() > 1 && current.endsWith(QLatin1Char('/'))) {
         current.chop(1);

@@ -1,49 +1,56 @@
 #include "platform/NetworkTextRequest.h"
 
-#include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
 
-NetworkTextRequest::NetworkTextRequest(std::chrono::milliseconds limit, qint64 maxBytes)
-    : limit_(limit), maxBytes_(maxBytes) {}
+NetworkTextRequest::NetworkTextRequest(std::chrono::milliseconds limit, qint64 maxBytes, QObject* parent)
+    : QObject(parent), limit_(limit), maxBytes_(maxBytes) {
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] { finish(QString()); });
+}
 
-QString NetworkTextRequest::get(const QUrl& url) {
+NetworkTextRequest::~NetworkTextRequest() {
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        delete reply_;
+    }
+}
+
+void NetworkTextRequest::get(const QUrl& url) {
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        reply_->deleteLater();
+    }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Our own deadline covers the whole request, not only the gaps between bytes.
     request.setTransferTimeout(0);
 
-    QPointer<QNetworkReply> reply = manager_.get(request);
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool timedOut = false;
-    bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
+    reply_ = manager_.get(request);
+    connect(reply_, &QNetworkReply::finished, this, [this] {
+        // An aborted reply has no body to give; reading it yields the empty text.
+        finish(QString::fromUtf8(reply_->readAll()));
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
+    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > maxBytes_) {
-            tooLarge = true;
-            loop.quit();
+            finish(QString());
         }
     });
-    deadline.start(limit_);
-    if (!reply->isFinished()) {
-        loop.exec();
-    }
-    QString text;
-    if (reply && !timedOut && !tooLarge && reply->isFinished()) {
-        text = QString::fromUtf8(reply->readAll());
-    }
-    if (reply) {
+    deadline_.start(limit_);
+}
+
+void NetworkTextRequest::finish(const QString& text) {
+    deadline_.stop();
+    if (reply_) {
+        QNetworkReply* reply = reply_;
+        reply_ = nullptr;
+        reply->disconnect(this);
         reply->abort();
         reply->deleteLater();
     }
-    return text;
+    emit finished(text);
 }

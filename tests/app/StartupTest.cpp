@@ -1,6 +1,6 @@
 #include "app/AppState.h"
+#include "app/ServerDiscovery.h"
 #include "app/Startup.h"
-#include "app/mSort.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NetworkTextRequest.h"
@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QEventLoop>
 #include <QTimer>
 
 #include "support/NamedCase.h"
@@ -17,78 +18,200 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
 
 const QString kDefault = QStringLiteral("http://default.invalid/web/");
 
+// Every text a finished(QString) signal of `sender` reports.
+template <typename Sender>
+class Answers {
+public:
+    explicit Answers(Sender* sender) {
+        QObject::connect(sender, &Sender::finished, &loop_, [this](const QString& text) {
+            texts.append(text);
+            loop_.quit();
+        });
+    }
+    // Lets events run until the first answer or `ms` milliseconds (a bounded wait for tests only).
+    bool wait(int ms) {
+        if (texts.isEmpty()) {
+            QTimer::singleShot(ms, &loop_, &QEventLoop::quit);
+            loop_.exec();
+        }
+        return !texts.isEmpty();
+    }
+    // Lets events run for `ms` milliseconds whatever arrives.
+    void settle(int ms) {
+        QEventLoop idle;
+        QTimer::singleShot(ms, &idle, &QEventLoop::quit);
+        idle.exec();
+    }
+
+    QStringList texts;
+
+private:
+    QEventLoop loop_;
+};
+
 struct ReplyCase {
     const char* name;
     QString reply;
     QString expected;
+    bool rejected; // the reply named an address that was refused
 };
 TEMBRISK_NAMED_CASE(ReplyCase)
 
 
 class DiscoveryReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
-TEST_P(DiscoveryReplyTest, ParsesTheMarker) {
-    EXPECT_EQ(Startup::parseDiscoveryReply(GetParam().reply, kDefault), GetParam().expected);
+TEST_P(DiscoveryReplyTest, TakesOnlyAnHttpAddressAfterTheMarker) {
+    const ServerDiscovery::Answer answer = ServerDiscovery::interpretReply(GetParam().reply, kDefault);
+    EXPECT_EQ(answer.serverUrl, GetParam().expected);
+    EXPECT_EQ(!answer.rejection.isEmpty(), GetParam().rejected) << answer.rejection.left(200).toStdString();
+    EXPECT_LT(answer.rejection.size(), 200) << "the refused address is not repeated at length";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DiscoveryReplyTest,
-    ::testing::Values(ReplyCase{"between_marker_and_hash", "abc#sever=#base/x/#def", "base/x/"},
-                      ReplyCase{"no_closing_hash", "abc#sever=#base/x/", "base/x/"},
-                      ReplyCase{"empty_address", "#sever=##", ""},
-                      ReplyCase{"empty_reply", "", kDefault},
-                      ReplyCase{"no_marker", "<html>404</html>", kDefault},
-                      ReplyCase{"marker_is_case_sensitive", "#SEVER=#x#", kDefault},
-                      ReplyCase{"first_marker_wins", "#sever=#a/#sever=#b/#", "a/"}),
+    ::testing::Values(
+        ReplyCase{"between_marker_and_hash", "abc#sever=#http://h/x/#def", "http://h/x/", false},
+        ReplyCase{"no_closing_hash", "abc#sever=#https://h/x/", "https://h/x/", false},
+        ReplyCase{"scheme_in_capitals", "#sever=#HTTP://h:8080/web/#", "HTTP://h:8080/web/", false},
+        ReplyCase{"empty_address_means_offline", "#sever=##", "", false},
+        ReplyCase{"empty_reply", "", kDefault, false},
+        ReplyCase{"no_marker", "<html>404</html>", kDefault, false},
+        ReplyCase{"marker_is_case_sensitive", "#SEVER=#http://x/#", kDefault, false},
+        ReplyCase{"first_marker_wins", "#sever=#http://a/#sever=#http://b/#", "http://a/", false},
+        ReplyCase{"relative_address", "abc#sever=#base/x/#def", kDefault, true},
+        ReplyCase{"file_address", "#sever=#file:///etc/#", kDefault, true},
+        ReplyCase{"script_address", "#sever=#javascript:alert(1)#", kDefault, true},
+        ReplyCase{"no_host", "#sever=#http:///web/#", kDefault, true},
+        ReplyCase{"spaces_inside", "#sever=#http://a b/#", kDefault, true},
+        ReplyCase{"megabytes_long", "#sever=#http://h/" + QString(3 * 1024 * 1024, QLatin1Char('a')) + "#",
+                  kDefault, true},
+        ReplyCase{"just_over_the_limit",
+                  "#sever=#http://h/" + QString(ServerDiscovery::kMaxAddressLength - 8, QLatin1Char('a')),
+                  kDefault, true},
+        ReplyCase{"at_the_limit",
+                  "#sever=#http://h/" + QString(ServerDiscovery::kMaxAddressLength - 9, QLatin1Char('a')),
+                  "http://h/" + QString(ServerDiscovery::kMaxAddressLength - 9, QLatin1Char('a')), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DiscoveryTest, RequestUrlCarriesSecondsSinceMidnight) {
-    EXPECT_EQ(Startup::discoveryRequestUrl(QStringLiteral("http://h/"), QTime(1, 2, 3, 450)),
-              QStringLiteral("http://h/Sever.html?cs=3723.45"));
+struct RequestUrlCase {
+    const char* name;
+    QString base;
+};
+TEMBRISK_NAMED_CASE(RequestUrlCase)
+
+
+class DiscoveryRequestUrlTest : public ::testing::TestWithParam<RequestUrlCase> {};
+
+TEST_P(DiscoveryRequestUrlTest, CarriesSecondsSinceMidnightWhateverTheFinalSlash) {
+    EXPECT_EQ(ServerDiscovery::requestUrl(GetParam().base, QTime(1, 2, 3, 450)),
+              QStringLiteral("http://h/d/Sever.html?cs=3723.45"));
 }
 
-// The bounded request against a loopback server: big replies, silence and refusal.
-TEST(DiscoveryTest, RequestKeepsTheUiTurningAndGivesUp) {
+INSTANTIATE_TEST_SUITE_P(Cases, DiscoveryRequestUrlTest,
+                         ::testing::Values(RequestUrlCase{"with_slash", "http://h/d/"},
+                                           RequestUrlCase{"without_slash", "http://h/d"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Discovery against a loopback server: it never blocks, answers once, and gives up on silence,
+// refusal and oversized replies.
+class ServerDiscoveryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Http().Get("/ok/Sever.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html>#sever=#http://127.0.0.1:1/found/#</html>", "text/html");
+        });
+        server.Http().Get("/bad/Sever.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("#sever=#ftp://elsewhere/#", "text/html");
+        });
+        server.Http().Get("/huge/Sever.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(20 * 1024 * 1024, 'x') + "#sever=#http://far/#", "text/html");
+        });
+        server.Http().Get("/silent/Sever.html", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            res.set_content("#sever=#http://late/#", "text/html");
+        });
+        server.Http().Get("/missing/Sever.html", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        server.Start();
+    }
+
+    // Runs discovery on `base` and returns what it reported, or nothing when it never did.
+    std::optional<QString> Discover(const QString& base, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+        ServerDiscovery discovery(base, kDefault, limit);
+        Answers answers(&discovery);
+        discovery.start();
+        EXPECT_TRUE(answers.texts.isEmpty()) << "start() must return before the answer";
+        if (!answers.wait(8000)) {
+            return std::nullopt;
+        }
+        answers.settle(50);
+        EXPECT_EQ(answers.texts.size(), 1) << "the answer is reported exactly once";
+        EXPECT_TRUE(discovery.isFinished());
+        EXPECT_EQ(discovery.serverUrl(), answers.texts.value(0));
+        return answers.texts.value(0);
+    }
+
     LoopbackServer server;
-    const std::string big(1024 * 1024, 'x');
-    server.Http().Get("/big", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(big + "#sever=#http://far/#", "text/html");
-    });
-    server.Http().Get("/silent", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::seconds(4));
-        res.set_content("#sever=#late/#", "text/html");
-    });
+};
+
+TEST_F(ServerDiscoveryTest, ReportsTheAddressTheServerNames) {
+    EXPECT_EQ(Discover(server.Url(QStringLiteral("ok/"))), QStringLiteral("http://127.0.0.1:1/found/"));
+    EXPECT_EQ(Discover(server.Url(QStringLiteral("ok"))), QStringLiteral("http://127.0.0.1:1/found/"))
+        << "a discovery address without the final slash still works";
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^/ok/Sever\\.html\\?cs=\\d+\\.\\d\\d$"))
+                        .match(QString::fromStdString(request.target))
+                        .hasMatch())
+            << request.target;
+    }
+}
+
+TEST_F(ServerDiscoveryTest, FallsBackToTheDefault) {
+    EXPECT_EQ(Discover(server.Url(QStringLiteral("bad/"))), kDefault);
+    EXPECT_EQ(Discover(server.Url(QStringLiteral("missing/"))), kDefault);
+    EXPECT_EQ(Discover(server.Url(QStringLiteral("huge/"))), kDefault);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Discover(server.Url(QStringLiteral("silent/")), std::chrono::milliseconds(300)), kDefault);
+    EXPECT_LT(clock.elapsed(), 2500) << "the wait must give up long before the server answers";
+    server.Stop();
+    EXPECT_EQ(Discover(server.Url(QStringLiteral("ok/"))), kDefault);
+}
+
+TEST_F(ServerDiscoveryTest, EventsKeepRunningWhileItWaits) {
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    EXPECT_EQ(Discover(server.Url(QStringLiteral("silent/")), std::chrono::milliseconds(400)), kDefault);
+    EXPECT_GT(ticks, 5);
+}
+
+TEST(NetworkTextRequestTest, GivesTheBodyOfAnErrorPage) {
+    LoopbackServer server;
     server.Http().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
         res.status = 404;
         res.set_content("not here", "text/plain");
     });
     server.Start();
-
-    NetworkTextRequest patient;
-    EXPECT_EQ(Startup::parseDiscoveryReply(patient.get(QUrl(server.Url(QStringLiteral("big")))), kDefault),
-              QStringLiteral("http://far/"));
-    EXPECT_EQ(patient.get(QUrl(server.Url(QStringLiteral("missing")))), QStringLiteral("not here"));
-
-    NetworkTextRequest http(std::chrono::milliseconds(300));
-
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(20);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(http.get(QUrl(server.Url(QStringLiteral("silent")))), QString());
-    EXPECT_LT(clock.elapsed(), 3500) << "the wait must give up long before the server answers";
-    EXPECT_GT(ticks, 2) << "the wait must keep timers running";
-
-    server.Stop();
-    EXPECT_EQ(http.get(QUrl(server.Url(QStringLiteral("gone")))), QString());
+    NetworkTextRequest request;
+    Answers answers(&request);
+    request.get(QUrl(server.Url(QStringLiteral("missing"))));
+    EXPECT_TRUE(request.isRunning());
+    ASSERT_TRUE(answers.wait(5000));
+    EXPECT_EQ(answers.texts, QStringList{QStringLiteral("not here")});
+    EXPECT_FALSE(request.isRunning());
 }
 
 struct FontCase {
@@ -122,18 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
         FontCase{"yahei_first", {"Verdana", "Microsoft YaHei", QStringLiteral("微软雅黑")}, QStringLiteral("微软雅黑")},
         FontCase{"linux_cjk_family", {"DejaVu Sans", "Noto Sans CJK SC", "Noto Serif"}, "Noto Sans CJK SC"},
         FontCase{"windows_names_win_over_linux", {"Noto Sans CJK SC", "Verdana"}, "Verdana"},
+        FontCase{"found_among_many_unsorted",
+                 {"zeta", "Verdana Pro", "alpha", QStringLiteral("宋体x"), "VERDANA", "mono", "Arial", "verdana2"},
+                 "VERDANA"},
         FontCase{"none", {"Arial", "DejaVu Sans"}, ""},
         FontCase{"no_fonts", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(CaptionFontTest, SortAndFindIgnoreCase) {
-    QStringList list{"delta", "Alpha", "charlie", "BRAVO", "echo", "alpha2"};
-    mSort::sortStrings(list, 0, int(list.size()) - 1);
-    EXPECT_EQ(list, (QStringList{"Alpha", "alpha2", "BRAVO", "charlie", "delta", "echo"}));
-    EXPECT_EQ(mSort::findString(list, QStringLiteral("CHARLIE")), 3);
-    EXPECT_EQ(mSort::findString(list, QStringLiteral("zulu")), -1);
-    EXPECT_EQ(mSort::findString(QStringList{}, QStringLiteral("a")), -1);
-}
 
 struct CacheCase {
     const char* name;
@@ -180,47 +297,25 @@ TEST(SettingsTest, IconStateFlag) {
     }
 }
 
-// Start-up against a loopback discovery server, in a temporary program folder.
+// Start-up in a temporary program folder.
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        server.Http().Get("/Sever.html", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html>#sever=#http://127.0.0.1:1/found/#</html>", "text/html");
-        });
-        server.Start();
-    }
-
     bool Run(const QByteArray& config, const QStringList& fonts = {"Arial", QStringLiteral("宋体")}) {
         if (!config.isNull()) {
             dir.write(QStringLiteral("Config.Dat"), config);
         }
-        const QByteArray network = "[Network]\r\nDiscoveryUrl=" + server.Url().toUtf8() + "\r\n";
-        if (config.isNull()) {
-            dir.write(QStringLiteral("Config.Dat"), network);
-        } else {
-            dir.write(QStringLiteral("Config.Dat"), config + "\r\n" + network);
-        }
-        Startup::Environment env{http, messages, fonts};
+        Startup::Environment env{messages, fonts};
         return Startup::prepareState(state, dir.path(), env);
     }
 
-    LoopbackServer server;
     TempFolder dir;
-    NetworkTextRequest http;
     ScriptedMessageBoxes messages;
     AppState state;
 };
 
-TEST_F(StartupTest, DiscoversTheServerAndWritesTheFontCache) {
+TEST_F(StartupTest, PreparesTheStateAndWritesTheFontCacheWithoutAskingTheServer) {
     ASSERT_TRUE(Run(QByteArray()));
-    const auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].path, "/Sever.html");
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^/Sever\\.html\\?cs=\\d+\\.\\d\\d$"))
-                    .match(QString::fromStdString(requests[0].target))
-                    .hasMatch())
-        << requests[0].target;
-    EXPECT_EQ(state.serverUrl, QStringLiteral("http://127.0.0.1:1/found/"));
+    EXPECT_EQ(state.serverUrl, QString()) << "discovery runs later, in the background";
     EXPECT_EQ(state.appPath, dir.path() + QLatin1Char('/'));
     EXPECT_EQ(state.captionFontFamily, QStringLiteral("宋体"));
     EXPECT_EQ(dir.read(Startup::kFontCacheName), Gbk::fromUnicode(QStringLiteral("2\r\n宋体\r\n")));
@@ -248,7 +343,7 @@ TEST_P(StartupConfigTest, ReadsSkinIconStateAndColours) {
     EXPECT_EQ(state.skinName, c.skin);
     EXPECT_EQ(state.iconState, c.iconState);
     EXPECT_EQ(state.captionColor, c.defaultColours ? 0xFF000000u : 0xFFFFFFFFu);
-    EXPECT_EQ(state.BreadcrumbColor, c.defaultColours ? 0xC0C0C0u : 0x8000000Fu);
+    EXPECT_EQ(state.breadcrumbColor, c.defaultColours ? 0xC0C0C0u : 0x8000000Fu);
 }
 
 INSTANTIATE_TEST_SUITE_P(

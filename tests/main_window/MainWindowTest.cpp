@@ -148,6 +148,34 @@ TEST(MainWindowTest, ServerStartPageAndStatisticsFollowTheServerUrl) {
                            "http://127.0.0.1:9/web/xyxtj.html?home"}));
 }
 
+// The window is on screen before discovery answers; the server's pages wait for the address.
+TEST(MainWindowTest, ServerPagesWaitForDiscovery) {
+    for (const QString& serverUrl : {QStringLiteral("http://127.0.0.1:9/web/"), QString()}) {
+        SCOPED_TRACE(serverUrl.toStdString());
+        Box box;
+        box.state.discoveringServer = true;
+        box.load();
+        box.Press(1); // the hot view, opened while discovery still runs
+        Wait([] { return false; }, 300);
+        EXPECT_TRUE(box.statistics.addresses.isEmpty());
+        ASSERT_TRUE(box.window->webViewCreated()) << "made after the first paint, blank";
+        EXPECT_EQ(box.web->navigated, QStringList({"about:blank"}));
+        EXPECT_TRUE(box.window->webContainer()->isVisible());
+
+        box.state.serverUrl = serverUrl;
+        box.state.discoveringServer = false;
+        box.window->onServerAddressKnown();
+        EXPECT_EQ(box.statistics.addresses, QStringList({serverUrl + "xyxtj.html?qd", serverUrl + "xyxtj.html?hot"}));
+        ASSERT_TRUE(box.window->webViewCreated());
+        EXPECT_EQ(box.web->navigated, QStringList({"about:blank", box.window->startPage()}));
+        if (serverUrl.isEmpty()) {
+            EXPECT_TRUE(box.window->startPage().endsWith(QStringLiteral("Resources/weberror/error.html")));
+        } else {
+            EXPECT_EQ(box.window->startPage(), serverUrl + "webgame.html");
+        }
+    }
+}
+
 // Where the views put their tiles, and that the tiles a view does not use are parked.
 struct GridCase {
     const char* name;
