@@ -13,7 +13,7 @@ static void EnsureBuiltinSkinResources() {
 
 namespace BuiltinSkin {
 
-QImage FramePicture() {
+QImage framePicture() {
     EnsureBuiltinSkinResources();
     return QImage(QStringLiteral(":/skin/101.bmp"));
 }
