@@ -71,7 +71,8 @@ QImage toSurface(const QImage& picture) {
 }
 
 void stretch(QImage& dst, const QRect& target, const QImage& src, const QRect& source) {
-    forEachMapped(dst, target, src, source, [&](int dx, int dy, int px, int py) { row(dst, dy)[dx] = row(src, py)[px]; });
+    forEachMapped(dst, target, src, source,
+                  [&](int dx, int dy, int px, int py) { row(dst, dy)[dx] = row(src, py)[px]; });
 }
 
 void stretchKeyed(QImage& dst, const QRect& target, const QImage& src, const QRect& source, QRgb key) {

@@ -9,12 +9,14 @@
 
 #include <array>
 
-// Geometry of the skinned frame as pure functions of sizes (client pixels, W x H the client size).
+// Geometry of the skinned frame as pure functions of sizes (client pixels, width x height the client size).
 namespace FrameLayout {
 
 enum class CaptionButton { Close = 0, Maximize = 1, Minimize = 2, Help = 3 };
 constexpr int kButtonCount = 4;
-constexpr int indexOf(CaptionButton button) { return static_cast<int>(button); }
+constexpr int indexOf(CaptionButton button) {
+    return static_cast<int>(button);
+}
 
 // How a caption button looks; also the row of its image in the button strip.
 enum class ButtonLook { Normal = 0, Hover = 1, Pressed = 2 };
@@ -28,15 +30,15 @@ bool hits(const QRect& box, QPoint point);
 
 // Places the close button from the right edge and the visible ones of maximise, minimise and help
 // each just left of the previous; a hidden button keeps the box it had.
-void layoutButtons(ButtonBoxes& boxes, const ButtonVisibility& visible, int W, const SkinMetrics& m);
-// From the leftmost visible caption button to W - 2, rows 2 to "Cmd.Height".
-QRect buttonBox(const ButtonBoxes& boxes, const ButtonVisibility& visible, int W, const SkinMetrics& m);
-QRect bodyBox(int W, int H);
-QRect captionBox(int W);
+void layoutButtons(ButtonBoxes& boxes, const ButtonVisibility& visible, int width, const SkinMetrics& m);
+// From the leftmost visible caption button to width - 2, rows 2 to "Cmd.Height".
+QRect buttonBox(const ButtonBoxes& boxes, const ButtonVisibility& visible, int width, const SkinMetrics& m);
+QRect bodyBox(int width, int height);
+QRect captionBox(int width);
 
-// The button's image in the strip (SW wide): x by button, y = look x "Cmd.Height". The maximise
+// The button's image in the strip (stripWidth wide): x by button, y = look x "Cmd.Height". The maximise
 // button shows the restore image while the window is maximised.
-QRect stripImage(CaptionButton button, ButtonLook look, bool maximized, int SW, const SkinMetrics& m);
+QRect stripImage(CaptionButton button, ButtonLook look, bool maximized, int stripWidth, const SkinMetrics& m);
 
 struct Grip {
     QRect rect;
@@ -44,7 +46,7 @@ struct Grip {
     Qt::CursorShape cursor;
 };
 // The eight resize grips of a sizable window, in hit-test order.
-std::array<Grip, 8> resizeGrips(int W, int H);
+std::array<Grip, 8> resizeGrips(int width, int height);
 
 // Where a window that may be maximised is resized from: the left, right and bottom edges and the
 // four corners. No edges: the point is inside, and the host's own pointer shows.
@@ -52,26 +54,27 @@ struct EdgeAction {
     Qt::Edges edges;
     Qt::CursorShape cursor = Qt::ArrowCursor;
 };
-bool inEdgeBand(int x, int y, int W, int H);
-EdgeAction edgeActionAt(int x, int y, int W, int H);
+bool inEdgeBand(int x, int y, int width, int height);
+EdgeAction edgeActionAt(int x, int y, int width, int height);
 
 // A maximised window covers the work area and four pixels more to the right.
 QRect maximizedGeometry(const QRect& workArea);
 // The smallest size a user may resize the window to: room for the caption buttons and a grip.
 QSize minimumSize(int buttonBoxWidth);
 
-// The window region: (0, 0, W, H) with its corners cut by an ellipseWidth x ellipseHeight ellipse.
-QRegion roundRectRegion(int W, int H, int ellipseWidth, int ellipseHeight);
+// The window region: (0, 0, width, height) with its corners cut by an ellipseWidth x ellipseHeight ellipse.
+QRegion roundRectRegion(int width, int height, int ellipseWidth, int ellipseHeight);
 
 enum class PieceKind { Stretch, Copy };
 struct Piece {
     QRect source;      // in the frame picture
-    QRect destination; // on the W x H frame
+    QRect destination; // on the width x height frame
     PieceKind kind;
 };
-// The nine pieces of the frame picture (PW x PH) in drawing order: middle-right, middle-centre,
-// middle-left, bottom-centre, bottom-right, bottom-left, top-centre, top-right, top-left. A copied
-// piece keeps its source size.
-std::array<Piece, 9> ninePieces(int PW, int PH, int W, int H, const SkinMetrics& m);
+// The nine pieces of the frame picture (pictureWidth x pictureHeight) in drawing order: middle-right,
+// middle-centre, middle-left, bottom-centre, bottom-right, bottom-left, top-centre, top-right, top-left. A
+// copied piece keeps its source size.
+std::array<Piece, 9> ninePieces(int pictureWidth, int pictureHeight, int width, int height,
+                                const SkinMetrics& m);
 
 } // namespace FrameLayout

@@ -97,9 +97,9 @@ void SkinnedFrame::attachWindow(QWidget* window) {
     hostCursorSet_ = window->testAttribute(Qt::WA_SetCursor);
     hostCursor_ = window->cursor();
 
-    W_ = window->width();
-    H_ = window->height();
-    bodyBox_ = FrameLayout::bodyBox(W_, H_);
+    width_ = window->width();
+    height_ = window->height();
+    bodyBox_ = FrameLayout::bodyBox(width_, height_);
     applyRegion();
 
     window->installEventFilter(this);
@@ -130,7 +130,7 @@ void SkinnedFrame::applyRegion() {
         }
         return;
     }
-    window_->setMask(roundRectRegion(W_, H_, metrics_.cornerWidth, metrics_.cornerHeight));
+    window_->setMask(roundRectRegion(width_, height_, metrics_.cornerWidth, metrics_.cornerHeight));
 }
 
 void SkinnedFrame::layoutFrame() {
@@ -140,21 +140,21 @@ void SkinnedFrame::layoutFrame() {
     const int generation = ++layoutGeneration_;
     // A minimised Qt window keeps its size and gets no resize on restore, so the real size is laid
     // out even then.
-    W_ = window_->width();
-    H_ = window_->height();
-    bodyBox_ = FrameLayout::bodyBox(W_, H_);
+    width_ = window_->width();
+    height_ = window_->height();
+    bodyBox_ = FrameLayout::bodyBox(width_, height_);
 
     ButtonBoxes boxes;
     for (int i = 0; i < kButtonCount; ++i) {
         boxes[i] = buttons_[i].box;
     }
-    layoutButtons(boxes, visible_, W_, metrics_);
+    layoutButtons(boxes, visible_, width_, metrics_);
     for (int i = 0; i < kButtonCount; ++i) {
         buttons_[i].box = boxes[i];
     }
-    buttonBox_ = FrameLayout::buttonBox(boxes, visible_, W_, metrics_);
-    captionBox_ = FrameLayout::captionBox(W_);
-    grips_ = resizeGrips(W_, H_);
+    buttonBox_ = FrameLayout::buttonBox(boxes, visible_, width_, metrics_);
+    captionBox_ = FrameLayout::captionBox(width_);
+    grips_ = resizeGrips(width_, height_);
     applyRegion();
 
     // Room for the buttons when a user resizes the window; never more than the window has, so a
@@ -166,8 +166,8 @@ void SkinnedFrame::layoutFrame() {
     if (generation != layoutGeneration_ || !window_) {
         return; // the limits resized the window, and that size has been laid out already
     }
-    frame_ = FrameDrawing::createSurface(W_, H_);
-    composed_ = FrameDrawing::createSurface(W_, H_);
+    frame_ = FrameDrawing::createSurface(width_, height_);
+    composed_ = FrameDrawing::createSurface(width_, height_);
     paintFrame();
 }
 
@@ -182,9 +182,10 @@ void SkinnedFrame::paintFrame() {
     }
     FrameDrawing::drawSkinFrame(skinPicture_, frame_, metrics_);
     if (hasBackground_) {
-        FrameDrawing::blend(frame_, QRect(1, 1, W_ - 2, H_ - 2), background_,
-                            QRect(0, 0, std::min(background_.width(), W_), std::min(background_.height(), H_)),
-                            metrics_.backAlpha);
+        FrameDrawing::blend(
+            frame_, QRect(1, 1, width_ - 2, height_ - 2), background_,
+            QRect(0, 0, std::min(background_.width(), width_), std::min(background_.height(), height_)),
+            metrics_.backAlpha);
     }
 
     const bool maximized = isMaximized();
@@ -216,7 +217,8 @@ void SkinnedFrame::paintFrame() {
     // The caption is centred in the 31 pixels above the body.
     const int top = static_cast<int>(std::nearbyint((31 - QFontMetrics(font).height()) / 2.0));
     const int left = iconShown_ ? 24 : 4;
-    FrameDrawing::drawCaptionText(frame_, caption, QRect(left, top, buttonBox_.left() - left, bodyBox_.bottom() + 1 - top),
+    FrameDrawing::drawCaptionText(frame_, caption,
+                                  QRect(left, top, buttonBox_.left() - left, bodyBox_.bottom() + 1 - top),
                                   captionColour(), font);
 
     composed_ = frame_;
@@ -293,7 +295,7 @@ bool SkinnedFrame::eventFilter(QObject* watched, QEvent* event) {
         return true;
     case QEvent::Resize:
         layoutFrame();
-        return false; // the window still lays out its own children
+        return false;          // the window still lays out its own children
     case QEvent::ShowToParent: // not Show: the window's own showEvent must still run
         window_->update();
         return false;

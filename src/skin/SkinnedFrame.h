@@ -40,7 +40,7 @@ class QMouseEvent;
 class SkinnedFrame final : public QObject {
     Q_OBJECT
 
-  public:
+public:
     using CaptionButton = FrameLayout::CaptionButton;
     using ButtonLook = FrameLayout::ButtonLook;
 
@@ -78,7 +78,9 @@ class SkinnedFrame final : public QObject {
     // The skin folder, ending in "/".
     QString skinFolder() const { return skinFolder_; }
     QRect buttonRect(CaptionButton button) const { return buttons_.at(FrameLayout::indexOf(button)).box; }
-    ButtonLook buttonLook(CaptionButton button) const { return buttons_.at(FrameLayout::indexOf(button)).look; }
+    ButtonLook buttonLook(CaptionButton button) const {
+        return buttons_.at(FrameLayout::indexOf(button)).look;
+    }
     QRect buttonBox() const { return buttonBox_; }
     QRect captionBox() const { return captionBox_; }
     QRect bodyBox() const { return bodyBox_; }
@@ -90,7 +92,7 @@ class SkinnedFrame final : public QObject {
     using MenuRunner = std::function<QAction*(QMenu&, const QPoint&)>;
     void setSystemMenuRunner(MenuRunner runner) { menuRunner_ = std::move(runner); }
 
-  signals:
+signals:
     // A caption button was released over the button it was pressed on. `anchor` is the button's
     // bottom-left corner in client pixels. Setting `cancel` (false on entry) keeps the frame from
     // closing, maximising or minimising; connect directly, as the answer is read on return.
@@ -98,10 +100,10 @@ class SkinnedFrame final : public QObject {
     // The pointer moved over a caption button with the left button up.
     void captionButtonHovered(FrameLayout::CaptionButton button, QPoint anchor);
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     struct Button {
         QRect box;
         bool dirty = false; // its look changed and is not drawn yet
@@ -153,8 +155,8 @@ class SkinnedFrame final : public QObject {
 
     QString appPath_;
     QPointer<QWidget> window_;
-    int W_ = 0;
-    int H_ = 0;
+    int width_ = 0;
+    int height_ = 0;
 
     QImage frame_;
     QImage composed_;
@@ -180,7 +182,7 @@ class SkinnedFrame final : public QObject {
     int pressedIndex_ = -1;
     Zone pressZone_ = Zone::None;
     Zone hoverZone_ = Zone::None;
-    bool sizable_ = false;     // the window had a resizable system frame before it was skinned
+    bool sizable_ = false;      // the window had a resizable system frame before it was skinned
     bool hadMaxButton_ = false; // ... and a maximise button
     bool resizable_ = false;
     bool maximizedSeen_ = false; // maximised at the last pointer move

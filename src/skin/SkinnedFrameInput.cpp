@@ -211,7 +211,7 @@ void SkinnedFrame::onMousePress(const QMouseEvent& event) {
         return;
     }
     // One drag per press: a caption press that has begun moving the window does not also resize it.
-    if (!dragStarted && resizable_ && !maximizedSeen_ && inEdgeBand(at.x(), at.y(), W_, H_)) {
+    if (!dragStarted && resizable_ && !maximizedSeen_ && inEdgeBand(at.x(), at.y(), width_, height_)) {
         edgeAction(at, true);
     }
 }
@@ -302,7 +302,7 @@ void SkinnedFrame::onMouseMove(const QMouseEvent& event) {
     }
 
     const bool leftUp = held != Qt::LeftButton;
-    const bool inside = 4 < at.x() && at.x() < W_ - 4 && at.y() < H_ - 4;
+    const bool inside = 4 < at.x() && at.x() < width_ - 4 && at.y() < height_ - 4;
     if (!(at.x() > 0 && at.y() > 0 && leftUp) || inside || maximizedSeen_) {
         setEdgeCursor({});
     } else if (resizable_) {
@@ -324,7 +324,8 @@ void SkinnedFrame::hoverButton(QPoint at) {
     }
     if (hoverIndex_ >= 0 && hits(buttons_[hoverIndex_].box, at)) {
         const QRect box = buttons_[hoverIndex_].box;
-        emit captionButtonHovered(static_cast<CaptionButton>(hoverIndex_), QPoint(box.left(), box.top() + box.height()));
+        emit captionButtonHovered(static_cast<CaptionButton>(hoverIndex_),
+                                  QPoint(box.left(), box.top() + box.height()));
     }
 }
 
@@ -428,7 +429,7 @@ void SkinnedFrame::showGripCursor(QPoint at) {
 
 void SkinnedFrame::edgeAction(QPoint at, bool start) {
     pressZone_ = Zone::None;
-    const EdgeAction action = edgeActionAt(at.x(), at.y(), W_, H_);
+    const EdgeAction action = edgeActionAt(at.x(), at.y(), width_, height_);
     setEdgeCursor(action);
     if (start && action.edges) {
         beginDrag(action.edges, window_->mapToGlobal(at), true);

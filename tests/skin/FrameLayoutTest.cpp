@@ -141,7 +141,8 @@ TEST_P(GripTest, FirstGripContainingThePoint) {
 INSTANTIATE_TEST_SUITE_P(
     Grips, GripTest,
     ::testing::Values(GripRow{"top_left", 0, 0, Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor},
-                      GripRow{"top_left_inclusive_edge", 4, 8, Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor},
+                      GripRow{"top_left_inclusive_edge", 4, 8, Qt::TopEdge | Qt::LeftEdge,
+                              Qt::SizeFDiagCursor},
                       GripRow{"top", 150, 4, Qt::Edges(Qt::TopEdge), Qt::SizeVerCursor},
                       GripRow{"top_right", 299, 2, Qt::TopEdge | Qt::RightEdge, Qt::SizeBDiagCursor},
                       GripRow{"left_two_wide", 2, 100, Qt::Edges(Qt::LeftEdge), Qt::SizeHorCursor},
@@ -174,15 +175,16 @@ TEST_P(EdgeTest, EdgeActionOfA300x200Window) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, EdgeTest,
-    ::testing::Values(EdgeRow{"right", 296, 100, true, Qt::Edges(Qt::RightEdge), Qt::SizeHorCursor},
-                      EdgeRow{"bottom_right", 299, 199, true, Qt::BottomEdge | Qt::RightEdge, Qt::SizeFDiagCursor},
-                      EdgeRow{"top_right", 297, 3, true, Qt::TopEdge | Qt::RightEdge, Qt::SizeBDiagCursor},
-                      EdgeRow{"top_not_in_band", 150, 2, false, Qt::Edges(Qt::TopEdge), Qt::SizeVerCursor},
-                      EdgeRow{"bottom", 150, 196, true, Qt::Edges(Qt::BottomEdge), Qt::SizeVerCursor},
-                      EdgeRow{"inside", 150, 100, false, Qt::Edges(), Qt::ArrowCursor},
-                      EdgeRow{"left", 4, 100, true, Qt::Edges(Qt::LeftEdge), Qt::SizeHorCursor},
-                      EdgeRow{"bottom_left", 0, 196, true, Qt::BottomEdge | Qt::LeftEdge, Qt::SizeBDiagCursor},
-                      EdgeRow{"top_left", 2, 4, true, Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor}));
+    ::testing::Values(
+        EdgeRow{"right", 296, 100, true, Qt::Edges(Qt::RightEdge), Qt::SizeHorCursor},
+        EdgeRow{"bottom_right", 299, 199, true, Qt::BottomEdge | Qt::RightEdge, Qt::SizeFDiagCursor},
+        EdgeRow{"top_right", 297, 3, true, Qt::TopEdge | Qt::RightEdge, Qt::SizeBDiagCursor},
+        EdgeRow{"top_not_in_band", 150, 2, false, Qt::Edges(Qt::TopEdge), Qt::SizeVerCursor},
+        EdgeRow{"bottom", 150, 196, true, Qt::Edges(Qt::BottomEdge), Qt::SizeVerCursor},
+        EdgeRow{"inside", 150, 100, false, Qt::Edges(), Qt::ArrowCursor},
+        EdgeRow{"left", 4, 100, true, Qt::Edges(Qt::LeftEdge), Qt::SizeHorCursor},
+        EdgeRow{"bottom_left", 0, 196, true, Qt::BottomEdge | Qt::LeftEdge, Qt::SizeBDiagCursor},
+        EdgeRow{"top_left", 2, 4, true, Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor}));
 
 TEST(SizeLimitsTest, MaximisedCoversWorkAreaPlusFourPixels) {
     EXPECT_EQ(maximizedGeometry(QRect(10, 20, 1280, 990)), QRect(10, 20, 1284, 990));

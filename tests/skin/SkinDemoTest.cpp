@@ -17,7 +17,8 @@ namespace {
 bool xdotool(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForStarted(5000) || !QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 5000)) {
+    if (!p.waitForStarted(5000) ||
+        !QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 5000)) {
         return false;
     }
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

@@ -9,7 +9,7 @@
 
 // A program folder for skin tests, with skin folders made here.
 class SkinTestFolder final {
-  public:
+public:
     QString appPath() const { return folder_.path() + QLatin1Char('/'); }
     // Writes "Skin/<name>/Skin.ini" (raw bytes, section included by the caller).
     void writeIni(const QString& name, const QByteArray& ini) const;
@@ -18,7 +18,7 @@ class SkinTestFolder final {
     // A dark skin of our own: frame, button strip, rounded corners, white caption and a background.
     void makeSlateSkin(const QString& name) const;
 
-  private:
+private:
     TempFolder folder_;
 };
 

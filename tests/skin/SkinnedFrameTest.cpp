@@ -23,21 +23,21 @@ namespace {
 
 // A host window that counts what reaches its own handlers.
 class HostWindow final : public QWidget {
-  public:
+public:
     int keys = 0;
     int presses = 0;
     int shows = 0;
     int resizes = 0;
 
-  protected:
+protected:
     void showEvent(QShowEvent*) override { ++shows; }
     void resizeEvent(QResizeEvent*) override { ++resizes; }
     void keyPressEvent(QKeyEvent*) override { ++keys; }
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
-class SkinFixture : public ::testing::Test {
-  protected:
+class SkinnedFrameTest : public ::testing::Test {
+protected:
     void wear(const QString& skin = QString(), QSize size = QSize(600, 400),
               const std::function<void(SkinnedFrame&)>& before = {}) {
         window = std::make_unique<HostWindow>();
@@ -75,8 +75,12 @@ class SkinFixture : public ::testing::Test {
     void release(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
         mouse(QEvent::MouseButtonRelease, x, y, button);
     }
-    void move(int x, int y, Qt::MouseButtons held = Qt::NoButton) { mouse(QEvent::MouseMove, x, y, Qt::NoButton, held); }
-    void doubleClick(int x, int y) { mouse(QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton); }
+    void move(int x, int y, Qt::MouseButtons held = Qt::NoButton) {
+        mouse(QEvent::MouseMove, x, y, Qt::NoButton, held);
+    }
+    void doubleClick(int x, int y) {
+        mouse(QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton);
+    }
     void leave() {
         QEvent e(QEvent::Leave);
         QCoreApplication::sendEvent(window.get(), &e);
@@ -108,7 +112,7 @@ QRgb at(const QImage& img, int x, int y) {
 
 // ---- caption buttons ----------------------------------------------------------------------------
 
-TEST_F(SkinFixture, ReleaseAwayFromThePressedButtonRaisesNothing) {
+TEST_F(SkinnedFrameTest, ReleaseAwayFromThePressedButtonRaisesNothing) {
     wear();
     press(570, 10);
     EXPECT_EQ(ui->buttonLook(CaptionButton::Close), ButtonLook::Pressed);
@@ -120,7 +124,7 @@ TEST_F(SkinFixture, ReleaseAwayFromThePressedButtonRaisesNothing) {
     EXPECT_EQ(window->minimumSize(), QSize(192, 42)); // ButtonBox width + 56
 }
 
-TEST_F(SkinFixture, CloseClickReportsTheButtonCornerAndCloses) {
+TEST_F(SkinnedFrameTest, CloseClickReportsTheButtonCornerAndCloses) {
     wear();
     click(570, 10);
     ASSERT_EQ(clicks.size(), 1);
@@ -128,7 +132,7 @@ TEST_F(SkinFixture, CloseClickReportsTheButtonCornerAndCloses) {
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(SkinFixture, CancelledMinimiseKeepsTheWindow) {
+TEST_F(SkinnedFrameTest, CancelledMinimiseKeepsTheWindow) {
     wear();
     cancelled = {CaptionButton::Minimize};
     click(500, 10);
@@ -142,7 +146,7 @@ TEST_F(SkinFixture, CancelledMinimiseKeepsTheWindow) {
     EXPECT_TRUE(window->isMinimized());
 }
 
-TEST_F(SkinFixture, HiddenMaxButtonMovesMinimiseNextToClose) {
+TEST_F(SkinnedFrameTest, HiddenMaxButtonMovesMinimiseNextToClose) {
     wear(QString(), QSize(600, 400), [](SkinnedFrame& ui) { ui.maxButton(false); });
     EXPECT_EQ(ui->buttonRect(CaptionButton::Minimize).left(), 524);
     EXPECT_EQ(ui->buttonBox().left(), 493);
@@ -151,11 +155,12 @@ TEST_F(SkinFixture, HiddenMaxButtonMovesMinimiseNextToClose) {
     EXPECT_EQ(clicks[0].button, CaptionButton::Minimize);
 }
 
-TEST_F(SkinFixture, HoverRaisesMoveEventsWithTheButtonCorner) {
+TEST_F(SkinnedFrameTest, HoverRaisesMoveEventsWithTheButtonCorner) {
     wear();
     QList<std::pair<CaptionButton, QPoint>> moves;
-    QObject::connect(ui.get(), &SkinnedFrame::captionButtonHovered,
-                     [&](CaptionButton button, QPoint anchor) { moves.append({button, anchor}); });
+    QObject::connect(ui.get(), &SkinnedFrame::captionButtonHovered, [&](CaptionButton button, QPoint anchor) {
+        moves.append({button, anchor});
+    });
     move(470, 10);
     EXPECT_EQ(ui->buttonLook(CaptionButton::Help), ButtonLook::Hover);
     ASSERT_EQ(moves.size(), 1);
@@ -164,7 +169,7 @@ TEST_F(SkinFixture, HoverRaisesMoveEventsWithTheButtonCorner) {
     EXPECT_EQ(ui->buttonLook(CaptionButton::Help), ButtonLook::Normal);
 }
 
-TEST_F(SkinFixture, DoubleClickOnACaptionMaximisesAndRestores) {
+TEST_F(SkinnedFrameTest, DoubleClickOnACaptionMaximisesAndRestores) {
     wear(QString(), QSize(600, 400), [](SkinnedFrame& ui) { ui.setResizable(true); });
     folder.writeIni(QString(), "");
     const QRect normal = window->geometry();
@@ -182,7 +187,7 @@ TEST_F(SkinFixture, DoubleClickOnACaptionMaximisesAndRestores) {
     EXPECT_EQ(window->geometry(), normal);
 }
 
-TEST_F(SkinFixture, DoubleClickWithoutMaxStateDoesNothing) {
+TEST_F(SkinnedFrameTest, DoubleClickWithoutMaxStateDoesNothing) {
     wear();
     const QRect normal = window->geometry();
     doubleClick(200, 15);
@@ -190,7 +195,7 @@ TEST_F(SkinFixture, DoubleClickWithoutMaxStateDoesNothing) {
     EXPECT_EQ(window->geometry(), normal);
 }
 
-TEST_F(SkinFixture, KeysAreSwallowedUntilTheFrameIsGone) {
+TEST_F(SkinnedFrameTest, KeysAreSwallowedUntilTheFrameIsGone) {
     wear();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(window.get(), &press);
@@ -208,7 +213,7 @@ TEST_F(SkinFixture, KeysAreSwallowedUntilTheFrameIsGone) {
     EXPECT_EQ(window->presses, 1);
 }
 
-TEST_F(SkinFixture, HostShowAndResizeHandlersStillRun) {
+TEST_F(SkinnedFrameTest, HostShowAndResizeHandlersStillRun) {
     wear();
     window->shows = 0;
     window->resizes = 0;
@@ -220,7 +225,7 @@ TEST_F(SkinFixture, HostShowAndResizeHandlersStillRun) {
     EXPECT_EQ(ui->composedImage().size(), QSize(640, 420)); // and the frame followed the new size
 }
 
-TEST_F(SkinFixture, RepaintTimerStopsAfterTheLastChange) {
+TEST_F(SkinnedFrameTest, RepaintTimerStopsAfterTheLastChange) {
     wear();
     move(570, 10); // hover close
     settle();
@@ -235,7 +240,7 @@ TEST_F(SkinFixture, RepaintTimerStopsAfterTheLastChange) {
     EXPECT_FALSE(ui->isRepainting());
 }
 
-TEST_F(SkinFixture, RightClickOnTheCaptionRunsTheSystemMenu) {
+TEST_F(SkinnedFrameTest, RightClickOnTheCaptionRunsTheSystemMenu) {
     wear();
     QStringList offered;
     ui->setSystemMenuRunner([&](QMenu& menu, const QPoint&) -> QAction* {
@@ -254,7 +259,7 @@ TEST_F(SkinFixture, RightClickOnTheCaptionRunsTheSystemMenu) {
     EXPECT_TRUE(window->isMinimized());
 }
 
-TEST_F(SkinFixture, LeftPressOnTheCaptionIconOpensTheSystemMenu) {
+TEST_F(SkinnedFrameTest, LeftPressOnTheCaptionIconOpensTheSystemMenu) {
     wear(QString(), QSize(600, 400), [this](SkinnedFrame& ui) {
         ui.showIcon(true);
         QPixmap pm(16, 16);
@@ -287,7 +292,7 @@ static void drag(QWidget* window, QPoint from, QPoint to) {
     mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
-TEST_F(SkinFixture, EdgeDragResizesAMaxStateWindow) {
+TEST_F(SkinnedFrameTest, EdgeDragResizesAMaxStateWindow) {
     wear(QString(), QSize(600, 400), [](SkinnedFrame& ui) { ui.setResizable(true); });
     const QRect before = window->geometry();
     drag(window.get(), window->mapToGlobal(QPoint(599, 200)), window->mapToGlobal(QPoint(639, 200)));
@@ -296,7 +301,7 @@ TEST_F(SkinFixture, EdgeDragResizesAMaxStateWindow) {
     EXPECT_EQ(ui->buttonRect(CaptionButton::Close).left(), 595);
 }
 
-TEST_F(SkinFixture, CaptionDragMovesTheWindow) {
+TEST_F(SkinnedFrameTest, CaptionDragMovesTheWindow) {
     wear();
     const QPoint start = window->pos();
     const QPoint pressAt = window->mapToGlobal(QPoint(200, 15));
@@ -315,7 +320,7 @@ TEST_F(SkinFixture, CaptionDragMovesTheWindow) {
 
 // ---- composed image ------------------------------------------------------------------------------
 
-TEST_F(SkinFixture, BuiltInFrameBandsFillTheWindow) {
+TEST_F(SkinnedFrameTest, BuiltInFrameBandsFillTheWindow) {
     wear(QStringLiteral("NoSuchSkin"));
     const QImage img = ui->composedImage();
     const QImage frame = BuiltinSkin::framePicture();
@@ -337,7 +342,7 @@ TEST_F(SkinFixture, BuiltInFrameBandsFillTheWindow) {
     img.save(ArtifactPath(QStringLiteral("skin-builtin-composed.png")));
 }
 
-TEST_F(SkinFixture, BackAlphaZeroHidesAndFullCoversAllButTheEdge) {
+TEST_F(SkinnedFrameTest, BackAlphaZeroHidesAndFullCoversAllButTheEdge) {
     folder.writePicture(QStringLiteral("A0"), QStringLiteral("bkg.jpg"),
                         solidPicture(800, 600, QColor(200, 40, 40)));
     folder.writeIni(QStringLiteral("A0"), "[Main]\r\nBackAlpha=0\r\n");
@@ -365,7 +370,7 @@ TEST_F(SkinFixture, BackAlphaZeroHidesAndFullCoversAllButTheEdge) {
     EXPECT_EQ(at(img, 300, 399), frame.pixel(7, 161) & 0xFFFFFFu);
 }
 
-TEST_F(SkinFixture, LargerBackgroundIsCroppedSmallerIsStretched) {
+TEST_F(SkinnedFrameTest, LargerBackgroundIsCroppedSmallerIsStretched) {
     // A red stripe ten pixels wide at the picture's left edge, blue elsewhere.
     auto striped = [](int w, int h) {
         QImage img = solidPicture(w, h, QColor(20, 40, 220));
@@ -397,7 +402,7 @@ TEST_F(SkinFixture, LargerBackgroundIsCroppedSmallerIsStretched) {
     EXPECT_EQ(at(small, 120, 150), qRgb(20, 40, 220) & 0xFFFFFFu);
 }
 
-TEST_F(SkinFixture, CornerEllipseMasksTheWindowUnlessMaximised) {
+TEST_F(SkinnedFrameTest, CornerEllipseMasksTheWindowUnlessMaximised) {
     folder.writeIni(QStringLiteral("Round"), "[Main]\r\nSizeX1=10\r\nSizeY1=10\r\n");
     wear(QStringLiteral("Round"), QSize(600, 400), [](SkinnedFrame& ui) { ui.setResizable(true); });
     const QRegion mask = window->mask();
@@ -429,7 +434,7 @@ static std::pair<int, int> captionSpan(const QImage& a, const QImage& b) {
     return {left, right};
 }
 
-TEST_F(SkinFixture, IconAndCaptionPlacement) {
+TEST_F(SkinnedFrameTest, IconAndCaptionPlacement) {
     auto composed = [&](bool icon, bool caption, const QString& title, bool windowHasIcon) {
         HostWindow w;
         w.resize(600, 400);
@@ -473,7 +478,7 @@ TEST_F(SkinFixture, IconAndCaptionPlacement) {
 
 // ---- hostile skins and several windows ----------------------------------------------------------
 
-TEST_F(SkinFixture, HostileSkinValuesLeaveTheWindowItsSize) {
+TEST_F(SkinnedFrameTest, HostileSkinValuesLeaveTheWindowItsSize) {
     folder.writeIni(QStringLiteral("Hostile"),
                     "[Main]\r\nCmd.Left=-100000\r\nCmd.Width=100000\r\nCmdClose.Width=100000\r\n"
                     "Cmd.Height=100000\r\nTopHeight=-100000\r\nSizeX1=100000\r\nSizeY1=100000\r\n");
@@ -488,7 +493,7 @@ TEST_F(SkinFixture, HostileSkinValuesLeaveTheWindowItsSize) {
     EXPECT_LE(close.right(), 770);
 }
 
-TEST_F(SkinFixture, TwoWindowsEachKeepTheirOwnFrame) {
+TEST_F(SkinnedFrameTest, TwoWindowsEachKeepTheirOwnFrame) {
     wear(QString(), QSize(770, 570));
     HostWindow player;
     player.setWindowFlag(Qt::FramelessWindowHint);
