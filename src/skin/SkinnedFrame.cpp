@@ -310,18 +310,32 @@ bool SkinnedFrame::eventFilter(QObject* watched, QEvent* event) {
         onMouseMove(static_cast<QMouseEvent&>(*event));
         return true;
     case QEvent::MouseButtonPress:
-        onMousePress(static_cast<QMouseEvent&>(*event));
-        return true;
     case QEvent::MouseButtonRelease:
-        onMouseRelease(static_cast<QMouseEvent&>(*event));
-        return true;
     case QEvent::MouseButtonDblClick:
-        onDoubleClick(static_cast<QMouseEvent&>(*event));
-        return true;
+        return onMouseButton(static_cast<QMouseEvent&>(*event));
     case QEvent::Leave:
         onLeave();
         return false;
     default:
         return false;
     }
+}
+
+bool SkinnedFrame::onMouseButton(const QMouseEvent& event) {
+    // The frame answers the left, right and middle buttons; others (back, forward) reach the window.
+    if (!(event.button() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))) {
+        return false;
+    }
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        onMousePress(event);
+        break;
+    case QEvent::MouseButtonRelease:
+        onMouseRelease(event);
+        break;
+    default:
+        onDoubleClick(event);
+        break;
+    }
+    return true;
 }

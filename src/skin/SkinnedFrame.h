@@ -124,6 +124,7 @@ private:
     void drawButtonLooks();
     void applyRegion();
     void paintWindow();
+    bool onMouseButton(const QMouseEvent& event);
     QColor captionColour() const;
     void startRepaintTimer();
 

@@ -195,7 +195,7 @@ TEST_F(SkinnedFrameTest, DoubleClickWithoutMaxStateDoesNothing) {
     EXPECT_EQ(window->geometry(), normal);
 }
 
-TEST_F(SkinnedFrameTest, KeysAreSwallowedUntilTheFrameIsGone) {
+TEST_F(SkinnedFrameTest, KeysAndFrameButtonsAreSwallowedUntilTheFrameIsGone) {
     wear();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(window.get(), &press);
@@ -205,12 +205,17 @@ TEST_F(SkinnedFrameTest, KeysAreSwallowedUntilTheFrameIsGone) {
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &mouse);
     EXPECT_EQ(window->presses, 0);
+    // Buttons the frame has no use for reach the window.
+    QMouseEvent back(QEvent::MouseButtonPress, QPointF(300, 200), QPointF(300, 200), Qt::BackButton,
+                     Qt::BackButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &back);
+    EXPECT_EQ(window->presses, 1);
 
     ui.reset(); // detaches
     QCoreApplication::sendEvent(window.get(), &press);
     QCoreApplication::sendEvent(window.get(), &mouse);
     EXPECT_EQ(window->keys, 1);
-    EXPECT_EQ(window->presses, 1);
+    EXPECT_EQ(window->presses, 2);
 }
 
 TEST_F(SkinnedFrameTest, HostShowAndResizeHandlersStillRun) {
