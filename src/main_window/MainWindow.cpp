@@ -358,10 +358,7 @@ void MainWindow::setSkin() {
     // 2.-5. The skin frame paints the window from now on.
     skinFrame_.reset();
     skinFrame_ = std::make_unique<SkinnedFrame>(state_.appPath);
-    connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this,
-            [this](qint32& index, qint32& x, qint32& y, bool& cancel) {
-                onCaptionButtonClicked(index, x, y, cancel);
-            });
+    connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this, &MainWindow::onCaptionButtonClicked);
     skinFrame_->setBackState(state_.appPath + QStringLiteral("Skin/") + state_.skinName +
                               QStringLiteral("/bkg.jpg"));
     skinFrame_->skin(state_.skinName, this);
@@ -400,8 +397,8 @@ void MainWindow::setSkin() {
     imageButtons_->released(navButtons_[0], 1);
 }
 
-void MainWindow::onCaptionButtonClicked(qint32 index, qint32, qint32, bool& cancel) {
-    if (index == 1) {
+void MainWindow::onCaptionButtonClicked(FrameLayout::CaptionButton button, QPoint, bool& cancel) {
+    if (button == FrameLayout::CaptionButton::Maximize) {
         cancel = true;
     }
 }

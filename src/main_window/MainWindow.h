@@ -4,6 +4,7 @@
 #include "main_window/HoverDelay.h"
 #include "main_window/NavigationHost.h"
 #include "main_window/PictureChainHost.h"
+#include "skin/FrameLayout.h"
 
 #include <QImage>
 #include <QPointer>
@@ -58,7 +59,7 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void unload();
     void terminate();
     void setSkin();
-    void onCaptionButtonClicked(qint32 index, qint32 X, qint32 Y, bool& cancel);
+    void onCaptionButtonClicked(FrameLayout::CaptionButton button, QPoint anchor, bool& cancel);
     // Discovery has answered: AppState::serverUrl holds the address and discoveringServer is false.
     // Sends the statistics pages held back meanwhile and opens the hot page (the offline page when
     // the address is empty). Called once, after load().

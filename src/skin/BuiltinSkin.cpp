@@ -3,7 +3,7 @@
 #include <QString>
 
 // Resources compiled into a static library are only linked when something names them.
-static void EnsureBuiltinSkinResources() {
+static void ensureResources() {
     static const bool once = [] {
         Q_INIT_RESOURCE(builtin_skin);
         return true;
@@ -13,13 +13,13 @@ static void EnsureBuiltinSkinResources() {
 
 namespace BuiltinSkin {
 
-QImage FramePicture() {
-    EnsureBuiltinSkinResources();
+QImage framePicture() {
+    ensureResources();
     return QImage(QStringLiteral(":/skin/101.bmp"));
 }
 
 QImage buttonStrip() {
-    EnsureBuiltinSkinResources();
+    ensureResources();
     return QImage(QStringLiteral(":/skin/102.bmp"));
 }
 

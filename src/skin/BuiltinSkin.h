@@ -6,7 +6,7 @@
 // (resource 101) and the 168 x 81 caption-button strip (resource 102, white = transparent).
 namespace BuiltinSkin {
 
-QImage FramePicture();
+QImage framePicture();
 QImage buttonStrip();
 
 } // namespace BuiltinSkin

@@ -1,6 +1,6 @@
 #include "skin/FrameDrawing.h"
 
-#include "skin/SkinLayout.h"
+#include "skin/FrameLayout.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,11 +13,16 @@ namespace {
 
 constexpr QImage::Format kFormat = QImage::Format_RGB32;
 
-// Runs fn(dstX, dstY, srcX, srcY) for every destination pixel of (x, y, w, h) that lies on `dst` and
-// whose nearest source pixel of (sx, sy, sw, sh) lies on `src`.
+// Runs fn(dstX, dstY, srcX, srcY) for every pixel of `target` that lies on `dst` and whose nearest
+// source pixel of `source` lies on `src`.
 template <typename Fn>
-void ForEachMapped(const surface& dst, int x, int y, int w, int h, const surface& src, int sx, int sy, int sw,
-                   int sh, Fn fn) {
+void forEachMapped(const QImage& dst, const QRect& target, const QImage& src, const QRect& source, Fn fn) {
+    const int x = target.x();
+    const int y = target.y();
+    const int w = target.width();
+    const int h = target.height();
+    const int sw = source.width();
+    const int sh = source.height();
     if (dst.isNull() || src.isNull() || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) {
         return;
     }
@@ -26,12 +31,12 @@ void ForEachMapped(const surface& dst, int x, int y, int w, int h, const surface
     const int x1 = std::min(dst.width(), x + w);
     const int y1 = std::min(dst.height(), y + h);
     for (int dy = y0; dy < y1; ++dy) {
-        const int srcY = sy + static_cast<int>((static_cast<qint64>(dy - y) * sh) / h);
+        const int srcY = source.y() + static_cast<int>((static_cast<qint64>(dy - y) * sh) / h);
         if (srcY < 0 || srcY >= src.height()) {
             continue;
         }
         for (int dx = x0; dx < x1; ++dx) {
-            const int srcX = sx + static_cast<int>((static_cast<qint64>(dx - x) * sw) / w);
+            const int srcX = source.x() + static_cast<int>((static_cast<qint64>(dx - x) * sw) / w);
             if (srcX < 0 || srcX >= src.width()) {
                 continue;
             }
@@ -40,20 +45,20 @@ void ForEachMapped(const surface& dst, int x, int y, int w, int h, const surface
     }
 }
 
-inline QRgb* Row(surface& s, int y) {
+inline QRgb* row(QImage& s, int y) {
     return reinterpret_cast<QRgb*>(s.scanLine(y));
 }
-inline const QRgb* Row(const surface& s, int y) {
+inline const QRgb* row(const QImage& s, int y) {
     return reinterpret_cast<const QRgb*>(s.constScanLine(y));
 }
 
 } // namespace
 
-surface createMemSurface(int width, int height) {
+QImage createSurface(int width, int height) {
     if (width <= 0 || height <= 0) {
         return {};
     }
-    surface s(width, height, kFormat);
+    QImage s(width, height, kFormat);
     if (s.isNull()) {
         return {};
     }
@@ -61,99 +66,70 @@ surface createMemSurface(int width, int height) {
     return s;
 }
 
-surface surfaceFromBitmap(const QImage& picture) {
-    if (picture.isNull()) {
-        return {};
-    }
-    return picture.convertToFormat(kFormat);
+QImage toSurface(const QImage& picture) {
+    return picture.isNull() ? QImage() : picture.convertToFormat(kFormat);
 }
 
-QSize getBitmapSize(const QImage& picture) {
-    return picture.isNull() ? QSize(0, 0) : picture.size();
+void stretch(QImage& dst, const QRect& target, const QImage& src, const QRect& source) {
+    forEachMapped(dst, target, src, source,
+                  [&](int dx, int dy, int px, int py) { row(dst, dy)[dx] = row(src, py)[px]; });
 }
 
-void bitBlt(surface& dst, int x, int y, int w, int h, const surface& src, int sx, int sy) {
-    stretchBlt(dst, x, y, w, h, src, sx, sy, w, h);
-}
-
-void stretchBlt(surface& dst, int x, int y, int w, int h, const surface& src, int sx, int sy, int sw,
-                int sh) {
-    ForEachMapped(dst, x, y, w, h, src, sx, sy, sw, sh,
-                  [&](int dx, int dy, int px, int py) { Row(dst, dy)[dx] = Row(src, py)[px]; });
-}
-
-void transparentBlt(surface& dst, int x, int y, int w, int h, const surface& src, int sx, int sy, int sw,
-                    int sh, QRgb key) {
+void stretchKeyed(QImage& dst, const QRect& target, const QImage& src, const QRect& source, QRgb key) {
     const QRgb rgbKey = key & 0xFFFFFFu;
-    ForEachMapped(dst, x, y, w, h, src, sx, sy, sw, sh, [&](int dx, int dy, int px, int py) {
-        const QRgb p = Row(src, py)[px];
+    forEachMapped(dst, target, src, source, [&](int dx, int dy, int px, int py) {
+        const QRgb p = row(src, py)[px];
         if ((p & 0xFFFFFFu) != rgbKey) {
-            Row(dst, dy)[dx] = p;
+            row(dst, dy)[dx] = p;
         }
     });
 }
 
-void alphaBlend(surface& dst, int x, int y, int w, int h, const surface& src, int sx, int sy, int sw, int sh,
-                int constantAlpha) {
-    const int a = std::clamp(constantAlpha, 0, 255);
+void blend(QImage& dst, const QRect& target, const QImage& src, const QRect& source, int opacity) {
+    const int a = std::clamp(opacity, 0, 255);
     if (a == 0) {
         return;
     }
     auto mix = [a](int s, int d) { return (s * a + d * (255 - a) + 127) / 255; };
-    ForEachMapped(dst, x, y, w, h, src, sx, sy, sw, sh, [&](int dx, int dy, int px, int py) {
-        const QRgb s = Row(src, py)[px];
-        QRgb& d = Row(dst, dy)[dx];
+    forEachMapped(dst, target, src, source, [&](int dx, int dy, int px, int py) {
+        const QRgb s = row(src, py)[px];
+        QRgb& d = row(dst, dy)[dx];
         d = qRgb(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)));
     });
 }
 
-void drawSkinFrame(const surface& skin, int PW, int PH, surface& dst, int H, int W,
-                   const SkinMetrics& metrics) {
-    surface temp = createMemSurface(W, H);
-    if (temp.isNull()) {
+void drawSkinFrame(const QImage& skin, QImage& dst, const SkinMetrics& metrics) {
+    // Pieces are laid on a black frame of their own, so the previous picture never shows through.
+    QImage frame = createSurface(dst.width(), dst.height());
+    if (frame.isNull()) {
         return;
     }
-    for (const SkinLayout::Piece& piece : SkinLayout::ninePieces(PW, PH, W, H, metrics)) {
-        const QRect& s = piece.source;
-        const QRect& d = piece.destination;
-        if (piece.kind == SkinLayout::PieceKind::Copy) {
-            bitBlt(temp, d.x(), d.y(), s.width(), s.height(), skin, s.x(), s.y());
-        } else {
-            stretchBlt(temp, d.x(), d.y(), d.width(), d.height(), skin, s.x(), s.y(), s.width(), s.height());
-        }
+    for (const FrameLayout::Piece& piece :
+         FrameLayout::ninePieces(skin.width(), skin.height(), dst.width(), dst.height(), metrics)) {
+        const QRect target = piece.kind == FrameLayout::PieceKind::Copy
+                                 ? QRect(piece.destination.topLeft(), piece.source.size())
+                                 : piece.destination;
+        stretch(frame, target, skin, piece.source);
     }
-    bitBlt(dst, 0, 0, W, H, temp, 0, 0);
+    dst = frame;
 }
 
-int textHeight(const QString&, const QFont& font) {
-    return QFontMetrics(font).height();
-}
-
-int drawCaptionText(surface& dc, const QString& text, int left, int top, int right, int bottom, int format,
-                    QColor colour, const QFont& font) {
-    QFontMetrics fm(font);
-    const int height = fm.height();
-    if (dc.isNull() || right <= left || bottom <= top) {
-        return 0;
+void drawCaptionText(QImage& dst, const QString& text, const QRect& box, QColor colour, const QFont& font) {
+    if (dst.isNull() || box.width() <= 0 || box.height() <= 0) {
+        return;
     }
     QString line = text;
-    if (format & DT_SINGLELINE) {
-        line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    }
-    if (format & DT_END_ELLIPSIS) {
-        line = fm.elidedText(line, Qt::ElideRight, right - left);
-    }
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line = QFontMetrics(font).elidedText(line, Qt::ElideRight, box.width());
     if (line.isEmpty()) {
-        return height;
+        return;
     }
-    QPainter p(&dc);
+    QPainter p(&dst);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font);
     p.setPen(colour);
-    p.setClipRect(QRect(left, top, right - left, bottom - top));
-    p.drawText(QRect(left, top, right - left, bottom - top),
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
-    return height;
+    p.setClipRect(box);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
 }
 
 } // namespace FrameDrawing

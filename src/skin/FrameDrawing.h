@@ -5,51 +5,37 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QSize>
+#include <QRect>
 #include <QString>
 
-// Off-screen drawing surfaces and the blits of the skinned frame. A surface is an opaque RGB32
-// QImage; a null image is "no surface", and every operation on it draws nothing. Blits clip to both
-// surfaces; stretching is nearest-neighbour (source pixel sx + (dx * sw) / dw), so results are
-// exact and the same on every machine.
+// Off-screen drawing of the skinned frame. A surface is an opaque RGB32 QImage; a null image is "no
+// surface", and every operation on it draws nothing. Operations clip to both images. Stretching is
+// nearest-neighbour from the left/top edge of each destination pixel (source x = sx + dx * sw / dw),
+// so results are exact and the same on every machine; QPainter samples pixel centres, which moves
+// the seams of stretched frame pieces and backgrounds by a pixel, so these few loops stay.
 namespace FrameDrawing {
-
-using surface = QImage;
 
 constexpr QRgb kTransparentKey = 0xFFFFFFu; // pure white, alpha ignored
 
-// A width x height surface, or none when either size is not positive.
-surface createMemSurface(int width, int height);
-// A surface holding the picture's pixels, or none for a null picture.
-surface surfaceFromBitmap(const QImage& picture);
-// Width and height of the picture; 0 x 0 for none.
-QSize getBitmapSize(const QImage& picture);
+// A width x height black surface, or none when either size is not positive.
+QImage createSurface(int width, int height);
+// The picture's pixels as a surface, or none for a null picture.
+QImage toSurface(const QImage& picture);
 
-// SRCCOPY of a w x h block.
-void bitBlt(surface& dst, int x, int y, int w, int h, const surface& src, int sx, int sy);
-// SRCCOPY of (sx, sy, sw, sh) onto (x, y, w, h).
-void stretchBlt(surface& dst, int x, int y, int w, int h, const surface& src, int sx, int sy, int sw, int sh);
-// As StretchBlt, leaving out source pixels of the colour `key` (RGB only).
-void transparentBlt(surface& dst, int x, int y, int w, int h, const surface& src, int sx, int sy, int sw,
-                    int sh, QRgb key = kTransparentKey);
+// Copies `source` of `src` onto `target` of `dst`, stretched to fit.
+void stretch(QImage& dst, const QRect& target, const QImage& src, const QRect& source);
+// As stretch, leaving out source pixels of the colour `key` (RGB only).
+void stretchKeyed(QImage& dst, const QRect& target, const QImage& src, const QRect& source,
+                  QRgb key = kTransparentKey);
 // Source over with one constant opacity (0-255) and no per-pixel alpha:
 // dst = (src * a + dst * (255 - a) + 127) / 255 per channel.
-void alphaBlend(surface& dst, int x, int y, int w, int h, const surface& src, int sx, int sy, int sw, int sh,
-                int constantAlpha);
+void blend(QImage& dst, const QRect& target, const QImage& src, const QRect& source, int opacity);
 
-// The nine pieces of the frame picture (PW x PH) stretched onto `dst` at W x H; see SkinLayout.
-void drawSkinFrame(const surface& skin, int PW, int PH, surface& dst, int H, int W,
-                   const SkinMetrics& metrics);
+// The nine pieces of the frame picture stretched onto `dst` at its size; see FrameLayout.
+void drawSkinFrame(const QImage& skin, QImage& dst, const SkinMetrics& metrics);
 
-// Format bits understood by DrawCaptionText.
-constexpr int DT_SINGLELINE = 0x0020;
-constexpr int DT_END_ELLIPSIS = 0x8000;
-
-// Draws one line of text from the rectangle's top-left corner, cut with "…" when it does not fit
-// (DT_END_ELLIPSIS) and clipped to the rectangle. Returns the height of the text drawn.
-int drawCaptionText(surface& dc, const QString& text, int left, int top, int right, int bottom, int format,
-                    QColor colour, const QFont& font);
-// Height of one line of `text` in `font` (the caption's cy).
-int textHeight(const QString& text, const QFont& font);
+// Draws one line of text from the rectangle's top-left corner, cut with "…" when it does not fit and
+// clipped to the rectangle.
+void drawCaptionText(QImage& dst, const QString& text, const QRect& box, QColor colour, const QFont& font);
 
 } // namespace FrameDrawing

@@ -6,34 +6,35 @@
 class IniFile;
 
 // The numbers of a skin's "Skin.ini", section "Main": frame-piece sizes in pixels of "main.bmp",
-// the background opacity, the caption colour (COLORREF 0x00BBGGRR) and the caption-button metrics.
+// the background opacity, the caption colour (0x00BBGGRR) and the caption-button metrics. The ini key
+// of each field is in its comment.
 struct SkinMetrics {
-    qint32 BackAlpha = 254;
-    qint32 TopLeft = 7;
-    qint32 TopRight = 7;
-    qint32 TopCeter = 1;
-    qint32 TopHeight = 133;
-    qint32 CetLeft = 7;
-    qint32 CetRight = 7;
-    qint32 CetCeter = 1;
-    qint32 CetHeight = 2;
-    qint32 BotLeft = 7;
-    qint32 BotRight = 7;
-    qint32 BotCeter = 1;
-    qint32 BotHeight = 27;
-    quint32 captionColor = 0;
-    qint32 SizeX1 = 0;
-    qint32 SizeY1 = 0;
-
-    qint32 CmdHeight = 27;     // "Cmd.Height"
-    qint32 CmdCloseWidth = 44; // "CmdClose.Width"
-    qint32 CmdTop = 1;         // "Cmd.Top"
-    double cmdLeft = -1;       // "Cmd.Left": close button's right edge from the window's right edge
-    qint32 CmdWidth = 31;      // "Cmd.Width"
+    qint32 backAlpha = 254;       // BackAlpha
+    qint32 topLeft = 7;           // TopLeft
+    qint32 topRight = 7;          // TopRight
+    qint32 topCenter = 1;         // TopCeter
+    qint32 topHeight = 133;       // TopHeight
+    qint32 middleLeft = 7;        // CetLeft
+    qint32 middleRight = 7;       // CetRight
+    qint32 middleCenter = 1;      // CetCeter
+    qint32 middleHeight = 2;      // CetHeight
+    qint32 bottomLeft = 7;        // BotLeft
+    qint32 bottomRight = 7;       // BotRight
+    qint32 bottomCenter = 1;      // BotCeter
+    qint32 bottomHeight = 27;     // BotHeight
+    quint32 captionColor = 0;     // CaptionColor
+    qint32 cornerWidth = 0;       // SizeX1: the ellipse that rounds the window's corners
+    qint32 cornerHeight = 0;      // SizeY1
+    qint32 buttonHeight = 27;     // Cmd.Height
+    qint32 closeButtonWidth = 44; // CmdClose.Width
+    qint32 buttonTop = 1;         // Cmd.Top
+    double closeRightOffset = -1; // Cmd.Left: close button's right edge from the window's right edge
+    qint32 buttonWidth = 31;      // Cmd.Width
 
     friend bool operator==(const SkinMetrics&, const SkinMetrics&) = default;
 
     // Reads every key of an existing "Skin.ini" through `ini`. A key that is absent, empty or not a
-    // number keeps its default; numbers are rounded to the nearest integer, ties to even.
+    // number keeps its default; numbers are rounded to the nearest integer, ties to even, and held
+    // to a range a frame can be drawn with, so a broken or hostile skin cannot blow a window up.
     static SkinMetrics read(IniFile& ini, const QString& iniPath);
 };

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "skin/FrameRect.h"
-#include "skin/SkinLayout.h"
+#include "skin/FrameLayout.h"
 #include "skin/SkinMetrics.h"
-#include "skin/SubclassCallback.h"
-#include "skin/WindowSubclass.h"
-#include "skin/FrameDrawing.h"
 
 #include "app/IniFile.h"
 
@@ -13,7 +9,9 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -22,168 +20,177 @@
 
 class QAction;
 class QMenu;
+class QMouseEvent;
 
 // The skinned frame of a borderless top-level window. skin() loads a skin folder
-// (AppPath + "Skin/" + name + "/": "main.bmp", "SysButton.bmp", "Skin.ini"; the built-in pictures
+// (appPath + "Skin/" + name + "/": "main.bmp", "SysButton.bmp", "Skin.ini"; the built-in pictures
 // stand in for missing ones), attaches to the window once and from then on paints its whole client
 // area (frame, background picture, caption buttons, icon, caption), moves, resizes, maximises and
 // minimises it, and raises captionButtonClicked for its caption buttons.
 //
-// Usage, in this order: create; set FrmCaption, FrmIcon, MaxState; set SetBackState to the
-// background picture; skin(name, window); then MaxButton and the other button switches (they take
+// Usage, in this order: create; set showIcon, showCaption, setResizable; setBackState to the
+// background picture; skin(name, window); then maxButton and the other button switches (they take
 // effect at the next layout). One instance serves one window for its life; destroying the instance
-// unhooks the window.
+// detaches it, and the window behaves as it did before. Any number of windows may each have one.
 //
-// Painting is double-buffered: everything is composed into the frame image and copied in one block
-// into the composed image, which is all a paint event draws.
-class SkinnedFrame final : public QObject, public SubclassCallback {
+// The frame is an event filter on the window: it takes the window's paint, mouse and key events and
+// watches its size, activation and visibility. Painting is double-buffered: the frame image holds
+// everything with the buttons at rest, the composed image adds the buttons' current looks, and a
+// paint event only copies the composed image.
+class SkinnedFrame final : public QObject {
     Q_OBJECT
 
-  public:
+public:
+    using CaptionButton = FrameLayout::CaptionButton;
+    using ButtonLook = FrameLayout::ButtonLook;
+
     explicit SkinnedFrame(const QString& appPath, QObject* parent = nullptr);
     ~SkinnedFrame() override;
     SkinnedFrame(const SkinnedFrame&) = delete;
     SkinnedFrame& operator=(const SkinnedFrame&) = delete;
 
-    void skin(const QString& SkinName, QWidget* hWnd);
+    void skin(const QString& skinName, QWidget* window);
 
-    // The background picture's full path (loaded by the next Skin); setting it repaints.
+    // The background picture's full path (loaded by the next skin()); setting it repaints.
     void setBackState(const QString& path);
-    QString setBackState() const { return backPath_; }
-    void frmIcon(bool show) { frmIcon_ = show; }
-    void frmCaption(bool show) { frmCaption_ = show; }
+    QString backState() const { return backPath_; }
+    void showIcon(bool show) { showIcon_ = show; }
+    void showCaption(bool show) { showCaption_ = show; }
 
-    bool helpButton() const { return visible_[SkinLayout::kHelp]; }
-    void helpButton(bool visible) { visible_[SkinLayout::kHelp] = visible; }
-    bool maxButton() const { return visible_[SkinLayout::kMaximize]; }
-    void maxButton(bool visible) { visible_[SkinLayout::kMaximize] = visible; }
-    bool minButton() const { return visible_[SkinLayout::kMinimize]; }
-    void minButton(bool visible) { visible_[SkinLayout::kMinimize] = visible; }
-    // The window may be maximised and restored (button 1, caption double click) and resized from
-    // its left, right and bottom edges and its corners.
-    bool maxState() const { return maxState_; }
-    void maxState(bool allowed) { maxState_ = allowed; }
-    bool controlBox() const { return controlBox_; }
-    void controlBox(bool value) { controlBox_ = value; }
+    bool helpButton() const { return visible(CaptionButton::Help); }
+    void helpButton(bool shown) { setVisible(CaptionButton::Help, shown); }
+    bool maxButton() const { return visible(CaptionButton::Maximize); }
+    void maxButton(bool shown) { setVisible(CaptionButton::Maximize, shown); }
+    bool minButton() const { return visible(CaptionButton::Minimize); }
+    void minButton(bool shown) { setVisible(CaptionButton::Minimize, shown); }
+    // The window may be maximised and restored (maximise button, caption double click) and resized
+    // from its left, right and bottom edges and its corners.
+    bool resizable() const { return resizable_; }
+    void setResizable(bool allowed) { resizable_ = allowed; }
 
-    void zSubclass_Proc(bool bBefore, bool& bHandled, WindowMessages::LPARAM& lReturn, QObject*& hWnd,
-                        qint32& uMsg, WindowMessages::WPARAM& wParam,
-                        WindowMessages::LPARAM& lParam) override;
-
-    // The attached window (null until Skin).
-    QWidget* hWnd() const { return hWnd_; }
+    // The attached window (null until skin()).
+    QWidget* window() const { return window_; }
+    // Maximised by the frame (to the work area plus four pixels) or by the window system.
+    bool isMaximized() const;
     // The last finished image of the whole client area, as the screen shows it.
     const QImage& composedImage() const { return composed_; }
-    const SkinMetrics& Metrics() const { return metrics_; }
+    const SkinMetrics& metrics() const { return metrics_; }
     // The skin folder, ending in "/".
     QString skinFolder() const { return skinFolder_; }
-    FrameRect buttonRect(int index) const { return buttons_.at(index).box; }
-    int buttonState(int index) const { return buttons_.at(index).state; }
-    FrameRect buttonBox() const { return buttonBox_; }
-    FrameRect captionBox() const { return captionBox_; }
-    FrameRect bodyBox() const { return bodyBox_; }
-    // Hooks of the attached window (for messages sent by code and by tests).
-    const WindowSubclass& subclasser() const { return subclass_; }
+    QRect buttonRect(CaptionButton button) const { return buttons_.at(FrameLayout::indexOf(button)).box; }
+    ButtonLook buttonLook(CaptionButton button) const {
+        return buttons_.at(FrameLayout::indexOf(button)).look;
+    }
+    QRect buttonBox() const { return buttonBox_; }
+    QRect captionBox() const { return captionBox_; }
+    QRect bodyBox() const { return bodyBox_; }
+    // Whether button looks are still waiting to be drawn; false whenever nothing changes.
+    bool isRepainting() const { return repaintTimer_.isActive(); }
 
     // Shows the system menu at a screen position and returns the chosen entry (null: dismissed).
     // The default runs the menu; tests choose an entry.
     using MenuRunner = std::function<QAction*(QMenu&, const QPoint&)>;
     void setSystemMenuRunner(MenuRunner runner) { menuRunner_ = std::move(runner); }
 
-  signals:
-    // A caption button was released over the button it was pressed on. Index 0 close, 1 maximise or
-    // restore, 2 minimise, 3 help; (X, Y) is the button's bottom-left corner in client pixels.
-    // Setting Cancel (false on entry) suppresses the default action. Delivered synchronously only.
-    void captionButtonClicked(qint32& index, qint32& X, qint32& Y, bool& cancel);
-    // The pointer moved over the hovered button with the left button up.
-    void controlButtonMove(qint32& index, qint32& X, qint32& Y);
+signals:
+    // A caption button was released over the button it was pressed on. `anchor` is the button's
+    // bottom-left corner in client pixels. Setting `cancel` (false on entry) keeps the frame from
+    // closing, maximising or minimising; connect directly, as the answer is read on return.
+    void captionButtonClicked(FrameLayout::CaptionButton button, QPoint anchor, bool& cancel);
+    // The pointer moved over a caption button with the left button up.
+    void captionButtonHovered(FrameLayout::CaptionButton button, QPoint anchor);
 
-  private:
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     struct Button {
-        FrameRect box;
-        qint32 level = 255; // 255 = nothing to redraw; 100 pressed, 200 hover change or reset
-        qint32 state = SkinLayout::kStateNormal;
+        QRect box;
+        bool dirty = false; // its look changed and is not drawn yet
+        ButtonLook look = ButtonLook::Normal;
     };
+    // Where a press or the pointer is: the outer frame and caption, the client body, the buttons.
+    enum class Zone { None, Frame, Body, Buttons };
 
-    void attachWindow(QWidget* hWnd);
+    bool visible(CaptionButton button) const { return visible_[FrameLayout::indexOf(button)]; }
+    void setVisible(CaptionButton button, bool shown) { visible_[FrameLayout::indexOf(button)] = shown; }
+    Button& button(CaptionButton which) { return buttons_[FrameLayout::indexOf(which)]; }
+
+    // SkinnedFrame.cpp: loading, layout and painting.
+    void attachWindow(QWidget* window);
+    void detachWindow();
     void layoutFrame();
     void paintFrame();
+    void drawButtonLooks();
     void applyRegion();
-    QRgb captionColour() const;
+    void paintWindow();
+    bool onMouseButton(const QMouseEvent& event);
+    QColor captionColour() const;
+    void startRepaintTimer();
 
-    void onPaint();
-    void onMouseDown(int button, int x, int y);
-    void onMouseMove(WindowMessages::WPARAM keys, int x, int y);
-    void onMouseLeave();
-    void onMouseUp(int button, int x, int y);
-    void onDoubleClick(int button, int x, int y);
-    void onGetMinMaxInfo(WindowMessages::LPARAM lParam);
-    void onTimer(WindowMessages::WPARAM id);
-
-    void buttonPress(int x, int y);
-    void framePress(int button, int x, int y);
-    bool buttonHover(int x, int y);
-    void buttonRelease(int x, int y);
-    void frameRelease(int button, int x, int y);
+    // SkinnedFrameInput.cpp: pointer, caption buttons, window commands.
+    void onMousePress(const QMouseEvent& event);
+    void onMouseMove(const QMouseEvent& event);
+    void onMouseRelease(const QMouseEvent& event);
+    void onDoubleClick(const QMouseEvent& event);
+    void onLeave();
+    void pressButton(QPoint at);
+    void pressFrame(Qt::MouseButton mouseButton, QPoint at);
+    void hoverButton(QPoint at);
+    void releaseButton(QPoint at);
+    void releaseFrame(Qt::MouseButton mouseButton, QPoint at);
     void resetButtons();
-    int hitButton(int x, int y) const;
-    void gripCursor(int x, int y);
-    void EdgeAction(int x, int y, bool start);
-    void setPointer(SkinLayout::PointerShape shape);
+    int buttonAt(QPoint at) const;
+    void showGripCursor(QPoint at);
+    void edgeAction(QPoint at, bool start);
+    void setEdgeCursor(const FrameLayout::EdgeAction& action);
     void setCursorShape(Qt::CursorShape shape);
     void showSystemMenu();
-    void toggleZoom();
-    bool defaultAction(int index);
-    void startRepaintTimer();
-    void stopRepaintTimer();
-    void setCapture();
-    void releaseCapture();
-    QPoint screenPoint(int x, int y) const;
-    bool sizable() const { return sizable_; }
+    void runDefaultAction(CaptionButton which);
+    void beginDrag(Qt::Edges edges, QPoint from, bool held);
+    void maximize();
+    void restore();
+    void toggleMaximized();
+    void grabPointer();
+    void releasePointer();
 
     QString appPath_;
-    QPointer<QWidget> hWnd_;
-    WindowSubclass subclass_;
-    int b_ = 0; // thickness of a non-client frame; a frameless Qt window has none
-    int W_ = 0;
-    int H_ = 0;
+    QPointer<QWidget> window_;
+    int width_ = 0;
+    int height_ = 0;
 
-    FrameDrawing::surface frame_;
-    FrameDrawing::surface composed_;
-    FrameDrawing::surface skin_;
-    FrameDrawing::surface strip_;
-    FrameDrawing::surface back_;
-    QSize skinSize_;
-    QSize stripSize_;
-    QSize backSize_;
+    QImage frame_;
+    QImage composed_;
+    QImage skinPicture_;
+    QImage buttonStrip_;
+    QImage background_;
     SkinMetrics metrics_;
     bool hasBackground_ = false;
     QString backPath_;
-    bool frmIcon_ = false;
-    bool frmCaption_ = false;
+    bool showIcon_ = false;
+    bool showCaption_ = false;
     bool iconShown_ = false;
     QString skinName_;
     QString skinFolder_;
-    FrameRect windowBox_;
-    FrameRect bodyBox_;
-    FrameRect captionBox_;
-    FrameRect buttonBox_;
+    QRect bodyBox_;
+    QRect captionBox_;
+    QRect buttonBox_;
     std::unique_ptr<IniFile> ini_;
 
-    std::array<Button, SkinLayout::kButtonCount> buttons_{};
-    SkinLayout::ButtonVisibility visible_{true, true, true, true, true};
+    std::array<Button, FrameLayout::kButtonCount> buttons_{};
+    FrameLayout::ButtonVisibility visible_{true, true, true, true};
     int hoverIndex_ = -1;
     int pressedIndex_ = -1;
-    int pressZone_ = -1; // -1 none, 1 frame, 2 body, 3 buttons
-    int hoverZone_ = -1;
-    bool leaveArmed_ = false;
-    bool sizable_ = false;
-    bool savedMaxBox_ = false;
-    bool maxState_ = false;
-    bool zoomed_ = false;
-    bool controlBox_ = true;
-    std::array<SkinLayout::Grip, 8> grips_{};
-    int repaintTimer_ = 0; // Qt timer id on the window, 0 = stopped
+    Zone pressZone_ = Zone::None;
+    Zone hoverZone_ = Zone::None;
+    bool sizable_ = false;      // the window had a resizable system frame before it was skinned
+    bool hadMaxButton_ = false; // ... and a maximise button
+    bool resizable_ = false;
+    bool maximizedSeen_ = false; // maximised at the last pointer move
+    bool maximized_ = false;     // maximised by the frame
+    QRect restoreGeometry_;
+    std::array<FrameLayout::Grip, 8> grips_{};
+    QTimer repaintTimer_;
     int layoutGeneration_ = 0;
     bool hostCursorSet_ = false;
     QCursor hostCursor_;

@@ -4,16 +4,21 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-namespace {
-const char* const kActiveDrag = "_tembrisk_window_drag";
-}
-
 WindowDrag::WindowDrag(QWidget* window, Qt::Edges edges, QPoint from, bool held)
     : QObject(window), window_(window), edges_(edges), from_(from), origin_(window->geometry()), held_(held) {
 }
 
 WindowDrag* WindowDrag::active(const QWidget* window) {
-    return window ? qobject_cast<WindowDrag*>(window->property(kActiveDrag).value<QObject*>()) : nullptr;
+    if (!window) {
+        return nullptr;
+    }
+    // A drag is a child of its window until it finishes.
+    for (WindowDrag* drag : window->findChildren<WindowDrag*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!drag->finished_) {
+            return drag;
+        }
+    }
+    return nullptr;
 }
 
 void WindowDrag::begin(QWidget* window, Qt::Edges edges, QPoint from, bool held) {
@@ -24,7 +29,6 @@ void WindowDrag::begin(QWidget* window, Qt::Edges edges, QPoint from, bool held)
         previous->finish();
     }
     auto* drag = new WindowDrag(window, edges, from, held);
-    window->setProperty(kActiveDrag, QVariant::fromValue<QObject*>(drag));
     // Resizing from a border and the system-menu commands start at once; a caption move waits for
     // the pointer to travel, so clicks and double clicks on the caption stay clicks.
     if (!(held && edges == Qt::Edges()) && drag->startSystem()) {
@@ -81,9 +85,6 @@ void WindowDrag::finish() {
         window_->removeEventFilter(this);
         if (QWidget::mouseGrabber() == window_) {
             window_->releaseMouse();
-        }
-        if (active(window_) == this) {
-            window_->setProperty(kActiveDrag, QVariant());
         }
     }
     deleteLater();

@@ -16,16 +16,16 @@
 class WindowDrag final : public QObject {
     Q_OBJECT
 
-  public:
+public:
     // `edges` empty = move. `from` is the pointer's screen position where the drag begins.
     static void begin(QWidget* window, Qt::Edges edges, QPoint from, bool held);
     // The drag under way on `window`, if any.
     static WindowDrag* active(const QWidget* window);
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     WindowDrag(QWidget* window, Qt::Edges edges, QPoint from, bool held);
     bool startSystem();
     void follow(QPoint global);

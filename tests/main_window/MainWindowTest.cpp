@@ -349,13 +349,14 @@ TEST(MainWindowTest, ClosedCatalogShowsEmptyGridsAndStaysUsable) {
 TEST(MainWindowTest, MaximiseIsCancelledAndTheHintFollowsThePointer) {
     Box box;
     box.load();
-    for (qint32 index : {0, 2, 3}) {
+    using CaptionButton = FrameLayout::CaptionButton;
+    for (CaptionButton button : {CaptionButton::Close, CaptionButton::Minimize, CaptionButton::Help}) {
         bool cancel = false;
-        box.window->onCaptionButtonClicked(index, 0, 0, cancel);
+        box.window->onCaptionButtonClicked(button, QPoint(), cancel);
         EXPECT_FALSE(cancel);
     }
     bool cancel = false;
-    box.window->onCaptionButtonClicked(1, 0, 0, cancel);
+    box.window->onCaptionButtonClicked(CaptionButton::Maximize, QPoint(), cancel);
     EXPECT_TRUE(cancel);
 
     box.window->onNavButtonHovered(2, Qt::NoButton, 10, 10);

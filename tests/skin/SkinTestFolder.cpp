@@ -5,24 +5,24 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-void SkinTestFolder::WriteIni(const QString& name, const QByteArray& ini) const {
+void SkinTestFolder::writeIni(const QString& name, const QByteArray& ini) const {
     folder_.write(QStringLiteral("Skin/") + name + QStringLiteral("/Skin.ini"), ini);
 }
 
-QString SkinTestFolder::WritePicture(const QString& name, const QString& file, const QImage& picture) const {
+QString SkinTestFolder::writePicture(const QString& name, const QString& file, const QImage& picture) const {
     const QString path = folder_.File(QStringLiteral("Skin/") + name + QLatin1Char('/') + file);
     QDir().mkpath(QFileInfo(path).absolutePath());
     picture.save(path);
     return path;
 }
 
-QImage SolidPicture(int w, int h, QColor colour) {
+QImage solidPicture(int w, int h, QColor colour) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(colour);
     return img;
 }
 
-void SkinTestFolder::MakeSlateSkin(const QString& name) const {
+void SkinTestFolder::makeSlateSkin(const QString& name) const {
     // Frame: 21 x 80 = 10 + 1 + 10 wide, 40 + 2 + 38 high.
     QImage frame(21, 80, QImage::Format_RGB32);
     {
@@ -38,7 +38,7 @@ void SkinTestFolder::MakeSlateSkin(const QString& name) const {
         p.fillRect(QRect(0, 79, 21, 1), QColor(0x0E, 0x10, 0x14));
         p.fillRect(QRect(0, 31, 21, 1), QColor(0xE0, 0x8A, 0x2E)); // an amber rule under the caption
     }
-    WritePicture(name, QStringLiteral("main.bmp"), frame);
+    writePicture(name, QStringLiteral("main.bmp"), frame);
 
     // Strip: help, min, max, restore 30 wide, close 40 wide; rows 24 high; white is transparent.
     QImage strip(160, 72, QImage::Format_RGB32);
@@ -64,7 +64,7 @@ void SkinTestFolder::MakeSlateSkin(const QString& name) const {
             p.drawLine(144, y + 8, 136, y + 16);
         }
     }
-    WritePicture(name, QStringLiteral("SysButton.bmp"), strip);
+    writePicture(name, QStringLiteral("SysButton.bmp"), strip);
 
     QImage back(900, 700, QImage::Format_RGB32);
     {
@@ -74,9 +74,9 @@ void SkinTestFolder::MakeSlateSkin(const QString& name) const {
         g.setColorAt(1, QColor(0x12, 0x16, 0x20));
         p.fillRect(back.rect(), g);
     }
-    WritePicture(name, QStringLiteral("bkg.jpg"), back);
+    writePicture(name, QStringLiteral("bkg.jpg"), back);
 
-    WriteIni(name, "[Main]\r\nBackAlpha=90\r\nTopLeft=10\r\nTopRight=10\r\nTopCeter=1\r\nTopHeight=40\r\n"
+    writeIni(name, "[Main]\r\nBackAlpha=90\r\nTopLeft=10\r\nTopRight=10\r\nTopCeter=1\r\nTopHeight=40\r\n"
                    "CetLeft=10\r\nCetRight=10\r\nCetCeter=1\r\nCetHeight=2\r\nBotLeft=10\r\nBotRight=10\r\n"
                    "BotCeter=1\r\nBotHeight=38\r\nCaptionColor=15266008\r\nSizeX1=12\r\nSizeY1=12\r\n"
                    "Cmd.Height=24\r\nCmdClose.Width=40\r\nCmd.Top=2\r\nCmd.Left=-2\r\nCmd.Width=30\r\n");

@@ -9,17 +9,17 @@
 
 // A program folder for skin tests, with skin folders made here.
 class SkinTestFolder final {
-  public:
-    QString AppPath() const { return folder_.path() + QLatin1Char('/'); }
+public:
+    QString appPath() const { return folder_.path() + QLatin1Char('/'); }
     // Writes "Skin/<name>/Skin.ini" (raw bytes, section included by the caller).
-    void WriteIni(const QString& name, const QByteArray& ini) const;
+    void writeIni(const QString& name, const QByteArray& ini) const;
     // Writes a picture under "Skin/<name>/" in the format its suffix names.
-    QString WritePicture(const QString& name, const QString& file, const QImage& picture) const;
+    QString writePicture(const QString& name, const QString& file, const QImage& picture) const;
     // A dark skin of our own: frame, button strip, rounded corners, white caption and a background.
-    void MakeSlateSkin(const QString& name) const;
+    void makeSlateSkin(const QString& name) const;
 
-  private:
+private:
     TempFolder folder_;
 };
 
-QImage SolidPicture(int w, int h, QColor colour);
+QImage solidPicture(int w, int h, QColor colour);

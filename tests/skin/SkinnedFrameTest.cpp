@@ -1,95 +1,107 @@
 #include "skin/BuiltinSkin.h"
-#include "skin/FrameGeometry.h"
 #include "skin/SkinnedFrame.h"
-#include "skin/WindowProc.h"
 
 #include "SkinTestFolder.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-using namespace WindowMessages;
+using CaptionButton = SkinnedFrame::CaptionButton;
+using ButtonLook = SkinnedFrame::ButtonLook;
 
 namespace {
 
 // A host window that counts what reaches its own handlers.
 class HostWindow final : public QWidget {
-  public:
+public:
     int keys = 0;
     int presses = 0;
-    int timerEvents = 0;
     int shows = 0;
     int resizes = 0;
 
-  protected:
+protected:
     void showEvent(QShowEvent*) override { ++shows; }
     void resizeEvent(QResizeEvent*) override { ++resizes; }
     void keyPressEvent(QKeyEvent*) override { ++keys; }
     void mousePressEvent(QMouseEvent*) override { ++presses; }
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::Timer) {
-            ++timerEvents;
-        }
-        return QWidget::event(e);
-    }
 };
 
-class SkinFixture : public ::testing::Test {
-  protected:
-    void Wear(const QString& skin = QString(), QSize size = QSize(600, 400),
+class SkinnedFrameTest : public ::testing::Test {
+protected:
+    void wear(const QString& skin = QString(), QSize size = QSize(600, 400),
               const std::function<void(SkinnedFrame&)>& before = {}) {
         window = std::make_unique<HostWindow>();
         window->setWindowFlag(Qt::FramelessWindowHint);
         window->resize(size);
         window->move(50, 40);
         window->show();
-        ui = std::make_unique<SkinnedFrame>(folder.AppPath());
+        ui = std::make_unique<SkinnedFrame>(folder.appPath());
         if (before) {
             before(*ui);
         }
-        ui->setBackState(folder.AppPath() + QStringLiteral("Skin/") + skin + QStringLiteral("/bkg.jpg"));
+        ui->setBackState(folder.appPath() + QStringLiteral("Skin/") + skin + QStringLiteral("/bkg.jpg"));
         ui->skin(skin, window.get());
         QObject::connect(ui.get(), &SkinnedFrame::captionButtonClicked, ui.get(),
-                         [this](qint32& index, qint32& x, qint32& y, bool& cancel) {
-                             clicks.append({index, x, y});
-                             cancel = cancelIndexes.contains(index);
+                         [this](CaptionButton button, QPoint anchor, bool& cancel) {
+                             clicks.append({button, anchor});
+                             cancel = cancelled.contains(button);
                          });
     }
 
     // The icon is read when the frame is painted.
-    void LayoutAgain() { window->resize(window->size() + QSize(1, 0)); }
+    void layoutAgain() { window->resize(window->size() + QSize(1, 0)); }
 
-    LPARAM Send(qint32 msg, int x, int y, WPARAM keys = 0) {
-        return WindowProc::sendMessage(window.get(), msg, keys, makeLParam(x, y));
+    // Sends one mouse event to the window at client position (x, y). `buttons` are those held after
+    // the event.
+    void mouse(QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::NoButton,
+               Qt::MouseButtons buttons = Qt::NoButton) {
+        const QPointF local(x, y);
+        QMouseEvent e(type, local, local, window->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &e);
     }
-    void clicked(int x, int y) {
-        Send(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-        Send(WM_LBUTTONUP, x, y);
+    void press(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+        mouse(QEvent::MouseButtonPress, x, y, button, button);
+    }
+    void release(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+        mouse(QEvent::MouseButtonRelease, x, y, button);
+    }
+    void move(int x, int y, Qt::MouseButtons held = Qt::NoButton) {
+        mouse(QEvent::MouseMove, x, y, Qt::NoButton, held);
+    }
+    void doubleClick(int x, int y) {
+        mouse(QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton);
+    }
+    void leave() {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(window.get(), &e);
+    }
+    void click(int x, int y) {
+        press(x, y);
+        release(x, y);
     }
     // Lets the repaint timer run until it has stopped.
-    void Settle() {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 200) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-    }
+    void settle() { QTest::qWait(200); }
 
     SkinTestFolder folder;
     std::unique_ptr<HostWindow> window;
     std::unique_ptr<SkinnedFrame> ui;
-    QList<std::array<qint32, 3>> clicks;
-    QList<qint32> cancelIndexes;
+    struct Click {
+        CaptionButton button;
+        QPoint anchor;
+        bool operator==(const Click&) const = default;
+    };
+    QList<Click> clicks;
+    QList<CaptionButton> cancelled;
 };
 
 QRgb at(const QImage& img, int x, int y) {
@@ -98,112 +110,116 @@ QRgb at(const QImage& img, int x, int y) {
 
 } // namespace
 
-// ---- caption buttons through messages ----------------------------------------------------------
+// ---- caption buttons ----------------------------------------------------------------------------
 
-TEST_F(SkinFixture, ReleaseAwayFromThePressedButtonRaisesNothing) {
-    Wear();
-    Send(WM_LBUTTONDOWN, 570, 10, MK_LBUTTON);
-    EXPECT_EQ(ui->buttonState(0), SkinLayout::kStatePressed);
-    Send(WM_MOUSEMOVE, 300, 200, MK_LBUTTON);
-    Send(WM_LBUTTONUP, 300, 200);
+TEST_F(SkinnedFrameTest, ReleaseAwayFromThePressedButtonRaisesNothing) {
+    wear();
+    press(570, 10);
+    EXPECT_EQ(ui->buttonLook(CaptionButton::Close), ButtonLook::Pressed);
+    move(300, 200, Qt::LeftButton);
+    release(300, 200);
     EXPECT_TRUE(clicks.isEmpty());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(ui->buttonState(0), SkinLayout::kStateNormal);
+    EXPECT_EQ(ui->buttonLook(CaptionButton::Close), ButtonLook::Normal);
     EXPECT_EQ(window->minimumSize(), QSize(192, 42)); // ButtonBox width + 56
 }
 
-TEST_F(SkinFixture, CloseClickReportsTheButtonCornerAndCloses) {
-    Wear();
-    clicked(570, 10);
+TEST_F(SkinnedFrameTest, CloseClickReportsTheButtonCornerAndCloses) {
+    wear();
+    click(570, 10);
     ASSERT_EQ(clicks.size(), 1);
-    EXPECT_EQ(clicks[0], (std::array<qint32, 3>{0, 555, 28}));
+    EXPECT_EQ(clicks[0], (Click{CaptionButton::Close, QPoint(555, 28)}));
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(SkinFixture, CancelledMinimiseKeepsTheWindow) {
-    Wear();
-    cancelIndexes = {2};
-    clicked(500, 10);
+TEST_F(SkinnedFrameTest, CancelledMinimiseKeepsTheWindow) {
+    wear();
+    cancelled = {CaptionButton::Minimize};
+    click(500, 10);
     ASSERT_EQ(clicks.size(), 1);
-    EXPECT_EQ(clicks[0][0], 2);
+    EXPECT_EQ(clicks[0].button, CaptionButton::Minimize);
     EXPECT_FALSE(window->isMinimized());
-    EXPECT_EQ(ui->buttonState(2), SkinLayout::kStateNormal);
+    EXPECT_EQ(ui->buttonLook(CaptionButton::Minimize), ButtonLook::Normal);
 
-    cancelIndexes.clear();
-    clicked(500, 10);
+    cancelled.clear();
+    click(500, 10);
     EXPECT_TRUE(window->isMinimized());
 }
 
-TEST_F(SkinFixture, HiddenMaxButtonMovesMinimiseNextToClose) {
-    Wear(QString(), QSize(600, 400), [](SkinnedFrame& ui) { ui.maxButton(false); });
-    EXPECT_EQ(ui->buttonRect(2).Left, 524);
-    EXPECT_EQ(ui->buttonBox().Left, 493);
-    clicked(530, 10);
+TEST_F(SkinnedFrameTest, HiddenMaxButtonMovesMinimiseNextToClose) {
+    wear(QString(), QSize(600, 400), [](SkinnedFrame& ui) { ui.maxButton(false); });
+    EXPECT_EQ(ui->buttonRect(CaptionButton::Minimize).left(), 524);
+    EXPECT_EQ(ui->buttonBox().left(), 493);
+    click(530, 10);
     ASSERT_EQ(clicks.size(), 1);
-    EXPECT_EQ(clicks[0][0], 2);
+    EXPECT_EQ(clicks[0].button, CaptionButton::Minimize);
 }
 
-TEST_F(SkinFixture, HoverRaisesMoveEventsWithTheButtonCorner) {
-    Wear();
-    QList<std::array<qint32, 3>> moves;
-    QObject::connect(ui.get(), &SkinnedFrame::controlButtonMove, [&](qint32& index, qint32& x, qint32& y) {
-        moves.append({index, x, y});
+TEST_F(SkinnedFrameTest, HoverRaisesMoveEventsWithTheButtonCorner) {
+    wear();
+    QList<std::pair<CaptionButton, QPoint>> moves;
+    QObject::connect(ui.get(), &SkinnedFrame::captionButtonHovered, [&](CaptionButton button, QPoint anchor) {
+        moves.append({button, anchor});
     });
-    Send(WM_MOUSEMOVE, 470, 10);
-    EXPECT_EQ(ui->buttonState(3), SkinLayout::kStateHover);
+    move(470, 10);
+    EXPECT_EQ(ui->buttonLook(CaptionButton::Help), ButtonLook::Hover);
     ASSERT_EQ(moves.size(), 1);
-    EXPECT_EQ(moves[0], (std::array<qint32, 3>{3, 462, 28}));
-    Send(WM_MOUSEMOVE, 300, 200); // into the body
-    EXPECT_EQ(ui->buttonState(3), SkinLayout::kStateNormal);
+    EXPECT_EQ(moves[0], std::make_pair(CaptionButton::Help, QPoint(462, 28)));
+    move(300, 200); // into the body
+    EXPECT_EQ(ui->buttonLook(CaptionButton::Help), ButtonLook::Normal);
 }
 
-TEST_F(SkinFixture, DoubleClickOnACaptionMaximisesAndRestores) {
-    Wear(QString(), QSize(600, 400), [](SkinnedFrame& ui) { ui.maxState(true); });
-    folder.WriteIni(QString(), "");
+TEST_F(SkinnedFrameTest, DoubleClickOnACaptionMaximisesAndRestores) {
+    wear(QString(), QSize(600, 400), [](SkinnedFrame& ui) { ui.setResizable(true); });
+    folder.writeIni(QString(), "");
     const QRect normal = window->geometry();
-    Send(WM_LBUTTONDBLCLK, 200, 15, MK_LBUTTON);
-    const QRect work = WindowProc::workArea(window.get());
-    EXPECT_TRUE(WindowProc::isZoomed(window.get()));
+    doubleClick(200, 15);
+    const QRect work = window->screen()->availableGeometry();
+    EXPECT_TRUE(ui->isMaximized());
     EXPECT_EQ(window->geometry(), QRect(work.topLeft(), QSize(work.width() + 4, work.height())));
     EXPECT_TRUE(window->mask().isEmpty());
     // While maximised the edges do not resize: a press there starts nothing.
-    Send(WM_MOUSEMOVE, 1, 300);
+    move(1, 300);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 
-    Send(WM_LBUTTONDBLCLK, 200, 15, MK_LBUTTON);
-    EXPECT_FALSE(WindowProc::isZoomed(window.get()));
+    doubleClick(200, 15);
+    EXPECT_FALSE(ui->isMaximized());
     EXPECT_EQ(window->geometry(), normal);
 }
 
-TEST_F(SkinFixture, DoubleClickWithoutMaxStateDoesNothing) {
-    Wear();
+TEST_F(SkinnedFrameTest, DoubleClickWithoutMaxStateDoesNothing) {
+    wear();
     const QRect normal = window->geometry();
-    Send(WM_LBUTTONDBLCLK, 200, 15, MK_LBUTTON);
-    EXPECT_FALSE(WindowProc::isZoomed(window.get()));
+    doubleClick(200, 15);
+    EXPECT_FALSE(ui->isMaximized());
     EXPECT_EQ(window->geometry(), normal);
 }
 
-TEST_F(SkinFixture, KeysAreSwallowedUntilTheHookIsGone) {
-    Wear();
+TEST_F(SkinnedFrameTest, KeysAndFrameButtonsAreSwallowedUntilTheFrameIsGone) {
+    wear();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(window.get(), &press);
-    Send(WM_KEYDOWN, 0, 0, Qt::Key_B);
     EXPECT_EQ(window->keys, 0);
 
     QMouseEvent mouse(QEvent::MouseButtonPress, QPointF(300, 200), QPointF(300, 200), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &mouse);
     EXPECT_EQ(window->presses, 0);
+    // Buttons the frame has no use for reach the window.
+    QMouseEvent back(QEvent::MouseButtonPress, QPointF(300, 200), QPointF(300, 200), Qt::BackButton,
+                     Qt::BackButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &back);
+    EXPECT_EQ(window->presses, 1);
 
-    ui.reset(); // unhooks
+    ui.reset(); // detaches
     QCoreApplication::sendEvent(window.get(), &press);
     QCoreApplication::sendEvent(window.get(), &mouse);
     EXPECT_EQ(window->keys, 1);
-    EXPECT_EQ(window->presses, 1);
+    EXPECT_EQ(window->presses, 2);
 }
 
-TEST_F(SkinFixture, HostShowAndResizeHandlersStillRun) {
-    Wear();
+TEST_F(SkinnedFrameTest, HostShowAndResizeHandlersStillRun) {
+    wear();
     window->shows = 0;
     window->resizes = 0;
     window->hide();
@@ -214,27 +230,23 @@ TEST_F(SkinFixture, HostShowAndResizeHandlersStillRun) {
     EXPECT_EQ(ui->composedImage().size(), QSize(640, 420)); // and the frame followed the new size
 }
 
-TEST_F(SkinFixture, RepaintTimerStopsAfterTheLastChange) {
-    Wear();
-    Send(WM_MOUSEMOVE, 570, 10); // hover close
-    Settle();
+TEST_F(SkinnedFrameTest, RepaintTimerStopsAfterTheLastChange) {
+    wear();
+    move(570, 10); // hover close
+    settle();
     // The hover image is on screen: the close button's hover row of the strip.
     const QImage strip = BuiltinSkin::buttonStrip();
     EXPECT_EQ(at(ui->composedImage(), 555 + 2, 1 + 2), strip.pixel(124 + 2, 27 + 2) & 0xFFFFFFu);
-    window->timerEvents = 0;
-    Settle();
-    EXPECT_EQ(window->timerEvents, 0);
+    EXPECT_FALSE(ui->isRepainting()); // nothing runs while nothing changes
 
-    Send(WM_MOUSELEAVE, 0, 0);
-    Settle();
+    leave();
+    settle();
     EXPECT_EQ(at(ui->composedImage(), 555 + 2, 1 + 2), strip.pixel(124 + 2, 2) & 0xFFFFFFu);
-    window->timerEvents = 0;
-    Settle();
-    EXPECT_EQ(window->timerEvents, 0);
+    EXPECT_FALSE(ui->isRepainting());
 }
 
-TEST_F(SkinFixture, RightClickOnTheCaptionRunsTheSystemMenu) {
-    Wear();
+TEST_F(SkinnedFrameTest, RightClickOnTheCaptionRunsTheSystemMenu) {
+    wear();
     QStringList offered;
     ui->setSystemMenuRunner([&](QMenu& menu, const QPoint&) -> QAction* {
         QAction* pick = nullptr;
@@ -246,15 +258,15 @@ TEST_F(SkinFixture, RightClickOnTheCaptionRunsTheSystemMenu) {
         }
         return pick;
     });
-    Send(WM_RBUTTONDOWN, 200, 15, MK_RBUTTON);
-    Send(WM_RBUTTONUP, 200, 15);
+    press(200, 15, Qt::RightButton);
+    release(200, 15, Qt::RightButton);
     EXPECT_TRUE(offered.contains(QStringLiteral("关闭(&C)")));
     EXPECT_TRUE(window->isMinimized());
 }
 
-TEST_F(SkinFixture, LeftPressOnTheCaptionIconOpensTheSystemMenu) {
-    Wear(QString(), QSize(600, 400), [this](SkinnedFrame& ui) {
-        ui.frmIcon(true);
+TEST_F(SkinnedFrameTest, LeftPressOnTheCaptionIconOpensTheSystemMenu) {
+    wear(QString(), QSize(600, 400), [this](SkinnedFrame& ui) {
+        ui.showIcon(true);
         QPixmap pm(16, 16);
         pm.fill(Qt::green);
         window->setWindowIcon(QIcon(pm));
@@ -264,15 +276,15 @@ TEST_F(SkinFixture, LeftPressOnTheCaptionIconOpensTheSystemMenu) {
         ++menus;
         return nullptr;
     });
-    LayoutAgain();
-    Send(WM_LBUTTONDOWN, 10, 15, MK_LBUTTON);
-    Send(WM_LBUTTONUP, 10, 15);
+    layoutAgain();
+    press(10, 15);
+    release(10, 15);
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(window->pos(), QPoint(50, 40));
 }
 
 // Presses, drags and releases the left button through the window's real event path.
-static void Drag(QWidget* window, QPoint from, QPoint to) {
+static void drag(QWidget* window, QPoint from, QPoint to) {
     auto mouse = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
         const QPointF local = window->mapFromGlobal(QPointF(global));
         QMouseEvent e(type, local, local, QPointF(global),
@@ -285,17 +297,17 @@ static void Drag(QWidget* window, QPoint from, QPoint to) {
     mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
-TEST_F(SkinFixture, EdgeDragResizesAMaxStateWindow) {
-    Wear(QString(), QSize(600, 400), [](SkinnedFrame& ui) { ui.maxState(true); });
+TEST_F(SkinnedFrameTest, EdgeDragResizesAMaxStateWindow) {
+    wear(QString(), QSize(600, 400), [](SkinnedFrame& ui) { ui.setResizable(true); });
     const QRect before = window->geometry();
-    Drag(window.get(), window->mapToGlobal(QPoint(599, 200)), window->mapToGlobal(QPoint(639, 200)));
+    drag(window.get(), window->mapToGlobal(QPoint(599, 200)), window->mapToGlobal(QPoint(639, 200)));
     EXPECT_EQ(window->geometry(), QRect(before.topLeft(), QSize(640, 400)));
     EXPECT_EQ(ui->composedImage().size(), QSize(640, 400)); // laid out and painted at the new size
-    EXPECT_EQ(ui->buttonRect(0).Left, 595);
+    EXPECT_EQ(ui->buttonRect(CaptionButton::Close).left(), 595);
 }
 
-TEST_F(SkinFixture, CaptionDragMovesTheWindow) {
-    Wear();
+TEST_F(SkinnedFrameTest, CaptionDragMovesTheWindow) {
+    wear();
     const QPoint start = window->pos();
     const QPoint pressAt = window->mapToGlobal(QPoint(200, 15));
     auto mouse = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
@@ -313,10 +325,10 @@ TEST_F(SkinFixture, CaptionDragMovesTheWindow) {
 
 // ---- composed image ------------------------------------------------------------------------------
 
-TEST_F(SkinFixture, BuiltInFrameBandsFillTheWindow) {
-    Wear(QStringLiteral("NoSuchSkin"));
+TEST_F(SkinnedFrameTest, BuiltInFrameBandsFillTheWindow) {
+    wear(QStringLiteral("NoSuchSkin"));
     const QImage img = ui->composedImage();
-    const QImage frame = BuiltinSkin::FramePicture();
+    const QImage frame = BuiltinSkin::framePicture();
     ASSERT_EQ(img.size(), QSize(600, 400));
     struct Probe {
         QPoint window;
@@ -335,25 +347,25 @@ TEST_F(SkinFixture, BuiltInFrameBandsFillTheWindow) {
     img.save(ArtifactPath(QStringLiteral("skin-builtin-composed.png")));
 }
 
-TEST_F(SkinFixture, BackAlphaZeroHidesAndFullCoversAllButTheEdge) {
-    folder.WritePicture(QStringLiteral("A0"), QStringLiteral("bkg.jpg"),
-                        SolidPicture(800, 600, QColor(200, 40, 40)));
-    folder.WriteIni(QStringLiteral("A0"), "[Main]\r\nBackAlpha=0\r\n");
-    Wear(QStringLiteral("A0"));
-    const QImage frame = BuiltinSkin::FramePicture();
+TEST_F(SkinnedFrameTest, BackAlphaZeroHidesAndFullCoversAllButTheEdge) {
+    folder.writePicture(QStringLiteral("A0"), QStringLiteral("bkg.jpg"),
+                        solidPicture(800, 600, QColor(200, 40, 40)));
+    folder.writeIni(QStringLiteral("A0"), "[Main]\r\nBackAlpha=0\r\n");
+    wear(QStringLiteral("A0"));
+    const QImage frame = BuiltinSkin::framePicture();
     EXPECT_EQ(at(ui->composedImage(), 300, 250), frame.pixel(7, 133) & 0xFFFFFFu);
 
-    folder.WritePicture(QStringLiteral("A255"), QStringLiteral("bkg.png"),
-                        SolidPicture(800, 600, QColor(200, 40, 40)));
-    folder.WriteIni(QStringLiteral("A255"), "[Main]\r\nBackAlpha=255\r\n");
+    folder.writePicture(QStringLiteral("A255"), QStringLiteral("bkg.png"),
+                        solidPicture(800, 600, QColor(200, 40, 40)));
+    folder.writeIni(QStringLiteral("A255"), "[Main]\r\nBackAlpha=255\r\n");
     window.reset();
     ui.reset();
     window = std::make_unique<HostWindow>();
     window->setWindowFlag(Qt::FramelessWindowHint);
     window->resize(600, 400);
     window->show();
-    ui = std::make_unique<SkinnedFrame>(folder.AppPath());
-    ui->setBackState(folder.AppPath() + QStringLiteral("Skin/A255/bkg.png"));
+    ui = std::make_unique<SkinnedFrame>(folder.appPath());
+    ui->setBackState(folder.appPath() + QStringLiteral("Skin/A255/bkg.png"));
     ui->skin(QStringLiteral("A255"), window.get());
     const QImage img = ui->composedImage();
     EXPECT_EQ(at(img, 300, 250), qRgb(200, 40, 40) & 0xFFFFFFu);
@@ -363,10 +375,10 @@ TEST_F(SkinFixture, BackAlphaZeroHidesAndFullCoversAllButTheEdge) {
     EXPECT_EQ(at(img, 300, 399), frame.pixel(7, 161) & 0xFFFFFFu);
 }
 
-TEST_F(SkinFixture, LargerBackgroundIsCroppedSmallerIsStretched) {
+TEST_F(SkinnedFrameTest, LargerBackgroundIsCroppedSmallerIsStretched) {
     // A red stripe ten pixels wide at the picture's left edge, blue elsewhere.
     auto striped = [](int w, int h) {
-        QImage img = SolidPicture(w, h, QColor(20, 40, 220));
+        QImage img = solidPicture(w, h, QColor(20, 40, 220));
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < 10; ++x) {
                 img.setPixel(x, y, qRgb(220, 30, 30));
@@ -374,16 +386,16 @@ TEST_F(SkinFixture, LargerBackgroundIsCroppedSmallerIsStretched) {
         }
         return img;
     };
-    folder.WritePicture(QStringLiteral("Big"), QStringLiteral("bkg.png"), striped(1200, 900));
-    folder.WriteIni(QStringLiteral("Big"), "[Main]\r\nBackAlpha=255\r\n");
-    folder.WritePicture(QStringLiteral("Small"), QStringLiteral("bkg.png"), striped(40, 30));
-    folder.WriteIni(QStringLiteral("Small"), "[Main]\r\nBackAlpha=255\r\n");
+    folder.writePicture(QStringLiteral("Big"), QStringLiteral("bkg.png"), striped(1200, 900));
+    folder.writeIni(QStringLiteral("Big"), "[Main]\r\nBackAlpha=255\r\n");
+    folder.writePicture(QStringLiteral("Small"), QStringLiteral("bkg.png"), striped(40, 30));
+    folder.writeIni(QStringLiteral("Small"), "[Main]\r\nBackAlpha=255\r\n");
     auto composed = [&](const QString& skin) {
         HostWindow w;
         w.resize(400, 300);
         w.show();
-        SkinnedFrame skinned(folder.AppPath());
-        skinned.setBackState(folder.AppPath() + QStringLiteral("Skin/") + skin + QStringLiteral("/bkg.png"));
+        SkinnedFrame skinned(folder.appPath());
+        skinned.setBackState(folder.appPath() + QStringLiteral("Skin/") + skin + QStringLiteral("/bkg.png"));
         skinned.skin(skin, &w);
         return skinned.composedImage();
     };
@@ -395,22 +407,22 @@ TEST_F(SkinFixture, LargerBackgroundIsCroppedSmallerIsStretched) {
     EXPECT_EQ(at(small, 120, 150), qRgb(20, 40, 220) & 0xFFFFFFu);
 }
 
-TEST_F(SkinFixture, CornerEllipseMasksTheWindowUnlessMaximised) {
-    folder.WriteIni(QStringLiteral("Round"), "[Main]\r\nSizeX1=10\r\nSizeY1=10\r\n");
-    Wear(QStringLiteral("Round"), QSize(600, 400), [](SkinnedFrame& ui) { ui.maxState(true); });
+TEST_F(SkinnedFrameTest, CornerEllipseMasksTheWindowUnlessMaximised) {
+    folder.writeIni(QStringLiteral("Round"), "[Main]\r\nSizeX1=10\r\nSizeY1=10\r\n");
+    wear(QStringLiteral("Round"), QSize(600, 400), [](SkinnedFrame& ui) { ui.setResizable(true); });
     const QRegion mask = window->mask();
     EXPECT_FALSE(mask.contains(QPoint(0, 0)));
     EXPECT_FALSE(mask.contains(QPoint(599, 399)));
     EXPECT_TRUE(mask.contains(QPoint(5, 0)));
     EXPECT_TRUE(mask.contains(QPoint(300, 200)));
-    Send(WM_LBUTTONDBLCLK, 200, 15, MK_LBUTTON);
+    doubleClick(200, 15);
     EXPECT_TRUE(window->mask().isEmpty());
-    Send(WM_LBUTTONDBLCLK, 200, 15, MK_LBUTTON);
+    doubleClick(200, 15);
     EXPECT_FALSE(window->mask().contains(QPoint(0, 0)));
 }
 
 // Leftmost and rightmost columns where two composed images differ within the caption rows.
-static std::pair<int, int> CaptionSpan(const QImage& a, const QImage& b) {
+static std::pair<int, int> captionSpan(const QImage& a, const QImage& b) {
     int left = -1;
     int right = -1;
     for (int x = 0; x < a.width(); ++x) {
@@ -427,7 +439,7 @@ static std::pair<int, int> CaptionSpan(const QImage& a, const QImage& b) {
     return {left, right};
 }
 
-TEST_F(SkinFixture, IconAndCaptionPlacement) {
+TEST_F(SkinnedFrameTest, IconAndCaptionPlacement) {
     auto composed = [&](bool icon, bool caption, const QString& title, bool windowHasIcon) {
         HostWindow w;
         w.resize(600, 400);
@@ -438,9 +450,9 @@ TEST_F(SkinFixture, IconAndCaptionPlacement) {
             w.setWindowIcon(QIcon(pm));
         }
         w.show();
-        SkinnedFrame skinned(folder.AppPath());
-        skinned.frmIcon(icon);
-        skinned.frmCaption(caption);
+        SkinnedFrame skinned(folder.appPath());
+        skinned.showIcon(icon);
+        skinned.showCaption(caption);
         skinned.skin(QString(), &w);
         return skinned.composedImage();
     };
@@ -450,21 +462,75 @@ TEST_F(SkinFixture, IconAndCaptionPlacement) {
     const QImage withIcon = composed(true, false, title, true);
     EXPECT_EQ(at(withIcon, 4, 8), 0xFF00FFu);
     EXPECT_EQ(at(withIcon, 19, 23), 0xFF00FFu);
-    EXPECT_EQ(CaptionSpan(bare, withIcon), std::make_pair(4, 19));
+    EXPECT_EQ(captionSpan(bare, withIcon), std::make_pair(4, 19));
 
-    const auto textWithIcon = CaptionSpan(withIcon, composed(true, true, title, true));
+    const auto textWithIcon = captionSpan(withIcon, composed(true, true, title, true));
     EXPECT_GE(textWithIcon.first, 24);
     EXPECT_LT(textWithIcon.first, 30);
 
     // No window icon: no icon is drawn and the text starts at 4.
     const auto textNoIcon =
-        CaptionSpan(composed(true, false, title, false), composed(true, true, title, false));
+        captionSpan(composed(true, false, title, false), composed(true, true, title, false));
     EXPECT_GE(textNoIcon.first, 4);
     EXPECT_LT(textNoIcon.first, 10);
 
     // A long caption ends before the buttons.
     const QString longTitle = QString(200, QLatin1Char('W'));
-    const auto longSpan = CaptionSpan(bare, composed(false, true, longTitle, true));
+    const auto longSpan = captionSpan(bare, composed(false, true, longTitle, true));
     EXPECT_LT(longSpan.second, 462);
     EXPECT_GT(longSpan.second, 400);
+}
+
+// ---- hostile skins and several windows ----------------------------------------------------------
+
+TEST_F(SkinnedFrameTest, HostileSkinValuesLeaveTheWindowItsSize) {
+    folder.writeIni(QStringLiteral("Hostile"),
+                    "[Main]\r\nCmd.Left=-100000\r\nCmd.Width=100000\r\nCmdClose.Width=100000\r\n"
+                    "Cmd.Height=100000\r\nTopHeight=-100000\r\nSizeX1=100000\r\nSizeY1=100000\r\n");
+    wear(QStringLiteral("Hostile"), QSize(770, 570));
+    EXPECT_EQ(window->size(), QSize(770, 570));
+    EXPECT_LE(window->minimumWidth(), 770);
+    EXPECT_LE(window->minimumHeight(), 570);
+    EXPECT_EQ(ui->composedImage().size(), QSize(770, 570));
+    // The close button is still on the window, and still closes it.
+    const QRect close = ui->buttonRect(CaptionButton::Close);
+    EXPECT_GE(close.left(), 0);
+    EXPECT_LE(close.right(), 770);
+}
+
+TEST_F(SkinnedFrameTest, TwoWindowsEachKeepTheirOwnFrame) {
+    wear(QString(), QSize(770, 570));
+    HostWindow player;
+    player.setWindowFlag(Qt::FramelessWindowHint);
+    player.resize(800, 600);
+    player.show();
+    SkinnedFrame playerFrame(folder.appPath());
+    playerFrame.setResizable(true);
+    playerFrame.skin(QString(), &player);
+    QList<CaptionButton> playerClicks;
+    QObject::connect(&playerFrame, &SkinnedFrame::captionButtonClicked,
+                     [&](CaptionButton button, QPoint, bool&) { playerClicks.append(button); });
+
+    // The player's maximise button maximises the player alone.
+    const QRect max = playerFrame.buttonRect(CaptionButton::Maximize);
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(player.mapToGlobal(at)), Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(&player, &e);
+    };
+    send(QEvent::MouseButtonPress, max.center(), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, max.center(), Qt::NoButton);
+    EXPECT_EQ(playerClicks, QList<CaptionButton>{CaptionButton::Maximize});
+    EXPECT_TRUE(playerFrame.isMaximized());
+    EXPECT_FALSE(ui->isMaximized());
+    EXPECT_EQ(window->size(), QSize(770, 570));
+    EXPECT_EQ(playerFrame.composedImage().size(), player.size());
+
+    // Hovering the main window's close button leaves the player's buttons alone.
+    move(740, 10);
+    EXPECT_EQ(ui->buttonLook(CaptionButton::Close), ButtonLook::Hover);
+    EXPECT_EQ(playerFrame.buttonLook(CaptionButton::Close), ButtonLook::Normal);
+    click(740, 10);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(player.isVisible());
 }

@@ -1,5 +1,4 @@
-#include "skin/FrameGeometry.h"
-#include "skin/SkinLayout.h"
+#include "skin/FrameLayout.h"
 #include "skin/SkinMetrics.h"
 
 #include "app/IniFile.h"
@@ -10,51 +9,25 @@
 
 #include <functional>
 
-using namespace SkinLayout;
-using namespace WindowMessages;
+using namespace FrameLayout;
 
 namespace {
 
-FrameRect Edges(int l, int t, int r, int b) {
-    FrameRect f;
-    FrameGeometry::setFrameRect(f, l, t, r, b);
-    return f;
+// The box from (l, t) to (r, b), far edges exclusive.
+QRect edges(int l, int t, int r, int b) {
+    return QRect(l, t, r - l, b - t);
 }
 
 } // namespace
 
-TEST(ModAPITest, FrameRectSizeAndInclusiveEdges) {
-    FrameRect r;
-    FrameGeometry::setFrameRectSize(r, 10, 20, 30, 40);
-    EXPECT_EQ(r, (FrameRect{10, 20, 40, 60, 30, 40}));
-    EXPECT_TRUE(FrameGeometry::ptInFrameRect(r, 40, 60));
-    EXPECT_TRUE(FrameGeometry::ptInFrameRect(r, 10, 20));
-    EXPECT_FALSE(FrameGeometry::ptInFrameRect(r, 41, 60));
-    EXPECT_FALSE(FrameGeometry::ptInFrameRect(r, 40, 61));
-    EXPECT_FALSE(FrameGeometry::ptInFrameRect(r, 9, 20));
+TEST(HitTest, BoxesIncludeTheirFarEdges) {
+    const QRect r(10, 20, 30, 40);
+    EXPECT_TRUE(hits(r, QPoint(40, 60)));
+    EXPECT_TRUE(hits(r, QPoint(10, 20)));
+    EXPECT_FALSE(hits(r, QPoint(41, 60)));
+    EXPECT_FALSE(hits(r, QPoint(40, 61)));
+    EXPECT_FALSE(hits(r, QPoint(9, 20)));
 }
-
-struct WordRow {
-    const char* name;
-    qint64 value;
-    qint32 low;
-    qint32 high;
-};
-TEMBRISK_NAMED_CASE(WordRow)
-
-class WordTest : public ::testing::TestWithParam<WordRow> {};
-
-TEST_P(WordTest, SignedHalves) {
-    EXPECT_EQ(FrameGeometry::lowWordSigned(GetParam().value), GetParam().low);
-    EXPECT_EQ(FrameGeometry::highWordSigned(GetParam().value), GetParam().high);
-}
-
-INSTANTIATE_TEST_SUITE_P(Words, WordTest,
-                         ::testing::Values(WordRow{"low_minus_one", 0x0000FFFF, -1, 0},
-                                           WordRow{"high_minus_one", qint64(0xFFFF0000u), 0, -1},
-                                           WordRow{"point", makeLParam(555, 28), 555, 28},
-                                           WordRow{"negative_point", makeLParam(-3, -20), -3, -20},
-                                           WordRow{"extremes", makeLParam(32767, -32768), 32767, -32768}));
 
 // Caption buttons of a 600-pixel-wide window with the default metrics:
 //
@@ -65,7 +38,7 @@ struct ButtonRow {
     int W;
     ButtonVisibility visible;
     std::array<std::pair<int, int>, 4> leftRight; // per button; {0,0} = not laid out
-    FrameRect buttonBox;
+    QRect buttonBox;
     int minTrackWidth;
 };
 TEMBRISK_NAMED_CASE(ButtonRow)
@@ -79,69 +52,71 @@ TEST_P(ButtonLayoutTest, PlacesVisibleButtonsFromTheRight) {
     layoutButtons(boxes, row.visible, row.W, m);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(boxes[i].Left, row.leftRight[i].first);
-        EXPECT_EQ(boxes[i].Right, row.leftRight[i].second);
+        EXPECT_EQ(boxes[i].left(), row.leftRight[i].first);
+        EXPECT_EQ(boxes[i].left() + boxes[i].width(), row.leftRight[i].second);
         if (row.leftRight[i].second != 0) {
-            EXPECT_EQ(boxes[i].Top, 1);
-            EXPECT_EQ(boxes[i].Bottom, 28);
+            EXPECT_EQ(boxes[i].top(), 1);
+            EXPECT_EQ(boxes[i].height(), 27);
         }
     }
-    const FrameRect box = buttonBox(boxes, row.visible, row.W, m);
+    const QRect box = buttonBox(boxes, row.visible, row.W, m);
     EXPECT_EQ(box, row.buttonBox);
-    EXPECT_EQ(sizeLimits(QRect(0, 0, 1000, 700), 0, box.Width).ptMinTrackSize, QPoint(row.minTrackWidth, 42));
+    EXPECT_EQ(minimumSize(box.width()), QSize(row.minTrackWidth, 42));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ButtonLayoutTest,
                          ::testing::Values(ButtonRow{"all_600",
                                                      600,
-                                                     {true, true, true, true, true},
+                                                     {true, true, true, true},
                                                      {{{555, 599}, {524, 555}, {493, 524}, {462, 493}}},
-                                                     Edges(462, 2, 598, 27),
+                                                     edges(462, 2, 598, 27),
                                                      192},
                                            ButtonRow{"no_max_button",
                                                      600,
-                                                     {true, false, true, true, true},
+                                                     {true, false, true, true},
                                                      {{{555, 599}, {0, 0}, {524, 555}, {493, 524}}},
-                                                     Edges(493, 2, 598, 27),
+                                                     edges(493, 2, 598, 27),
                                                      161},
                                            ButtonRow{"close_only",
                                                      770,
-                                                     {true, false, false, false, true},
+                                                     {true, false, false, false},
                                                      {{{725, 769}, {0, 0}, {0, 0}, {0, 0}}},
-                                                     Edges(725, 2, 768, 27),
+                                                     edges(725, 2, 768, 27),
                                                      99}));
 
 TEST(ButtonLayoutTest, FractionalCloseOffsetRoundsTiesToEven) {
     SkinMetrics m;
     ButtonBoxes boxes{};
-    m.cmdLeft = -0.5; // 600 - 0.5 - 44 = 555.5 -> 556
-    layoutButtons(boxes, {true, true, true, true, true}, 600, m);
-    EXPECT_EQ(boxes[kClose].Left, 556);
-    m.cmdLeft = -1.5; // 554.5 -> 554
-    layoutButtons(boxes, {true, true, true, true, true}, 600, m);
-    EXPECT_EQ(boxes[kClose].Left, 554);
+    m.closeRightOffset = -0.5; // 600 - 0.5 - 44 = 555.5 -> 556
+    layoutButtons(boxes, {true, true, true, true}, 600, m);
+    EXPECT_EQ(boxes[indexOf(CaptionButton::Close)].left(), 556);
+    m.closeRightOffset = -1.5; // 554.5 -> 554
+    layoutButtons(boxes, {true, true, true, true}, 600, m);
+    EXPECT_EQ(boxes[indexOf(CaptionButton::Close)].left(), 554);
 }
 
 TEST(ButtonLayoutTest, StripImagesByIndexStateAndZoom) {
     SkinMetrics m;
-    EXPECT_EQ(stripImage(kClose, kStateHover, false, 168, m), QRect(124, 27, 44, 27));
-    EXPECT_EQ(stripImage(kMaximize, kStateNormal, false, 168, m), QRect(62, 0, 31, 27));
-    EXPECT_EQ(stripImage(kMaximize, kStateNormal, true, 168, m), QRect(93, 0, 31, 27));
-    EXPECT_EQ(stripImage(kMinimize, kStatePressed, false, 168, m), QRect(31, 54, 31, 27));
-    EXPECT_EQ(stripImage(kHelp, kStateNormal, false, 168, m), QRect(0, 0, 31, 27));
+    using B = CaptionButton;
+    using L = ButtonLook;
+    EXPECT_EQ(stripImage(B::Close, L::Hover, false, 168, m), QRect(124, 27, 44, 27));
+    EXPECT_EQ(stripImage(B::Maximize, L::Normal, false, 168, m), QRect(62, 0, 31, 27));
+    EXPECT_EQ(stripImage(B::Maximize, L::Normal, true, 168, m), QRect(93, 0, 31, 27));
+    EXPECT_EQ(stripImage(B::Minimize, L::Pressed, false, 168, m), QRect(31, 54, 31, 27));
+    EXPECT_EQ(stripImage(B::Help, L::Normal, false, 168, m), QRect(0, 0, 31, 27));
 }
 
 TEST(FrameBoxesTest, BodyAndCaption) {
-    EXPECT_EQ(bodyBox(600, 400), Edges(2, 31, 598, 397));
-    EXPECT_EQ(captionBox(600), Edges(4, 2, 596, 29));
+    EXPECT_EQ(bodyBox(600, 400), edges(2, 31, 598, 397));
+    EXPECT_EQ(captionBox(600), edges(4, 2, 596, 29));
 }
 
-// Grips of a 300 x 200 window: which grip a point hits (first in table order), -1 for none.
+// Grips of a 300 x 200 window: which grip a point hits (first in table order), none when it hits no grip.
 struct GripRow {
     const char* name;
     int x;
     int y;
-    qint32 hit;
+    Qt::Edges edges;
     Qt::CursorShape cursor;
 };
 TEMBRISK_NAMED_CASE(GripRow)
@@ -150,40 +125,41 @@ class GripTest : public ::testing::TestWithParam<GripRow> {};
 
 TEST_P(GripTest, FirstGripContainingThePoint) {
     const GripRow& row = GetParam();
-    qint32 hit = HTNOWHERE;
+    Qt::Edges edges;
     Qt::CursorShape cursor = Qt::ArrowCursor;
     for (const Grip& g : resizeGrips(300, 200)) {
-        if (FrameGeometry::ptInFrameRect(g.rect, row.x, row.y)) {
-            hit = g.hitCode;
+        if (hits(g.rect, QPoint(row.x, row.y))) {
+            edges = g.edges;
             cursor = g.cursor;
             break;
         }
     }
-    EXPECT_EQ(hit, row.hit);
+    EXPECT_EQ(edges, row.edges);
     EXPECT_EQ(cursor, row.cursor);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Grips, GripTest,
-    ::testing::Values(GripRow{"top_left", 0, 0, HTTOPLEFT, Qt::SizeFDiagCursor},
-                      GripRow{"top_left_inclusive_edge", 4, 8, HTTOPLEFT, Qt::SizeFDiagCursor},
-                      GripRow{"top", 150, 4, HTTOP, Qt::SizeVerCursor},
-                      GripRow{"top_right", 299, 2, HTTOPRIGHT, Qt::SizeBDiagCursor},
-                      GripRow{"left_two_wide", 2, 100, HTLEFT, Qt::SizeHorCursor},
-                      GripRow{"left_band_ends", 3, 100, HTNOWHERE, Qt::ArrowCursor},
-                      GripRow{"right_four_wide", 296, 100, HTRIGHT, Qt::SizeHorCursor},
-                      GripRow{"bottom_left", 1, 195, HTBOTTOMLEFT, Qt::SizeBDiagCursor},
-                      GripRow{"bottom", 150, 199, HTBOTTOM, Qt::SizeVerCursor},
-                      GripRow{"bottom_right", 299, 199, HTBOTTOMRIGHT, Qt::SizeFDiagCursor},
-                      GripRow{"inside", 150, 100, HTNOWHERE, Qt::ArrowCursor}));
+    ::testing::Values(GripRow{"top_left", 0, 0, Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor},
+                      GripRow{"top_left_inclusive_edge", 4, 8, Qt::TopEdge | Qt::LeftEdge,
+                              Qt::SizeFDiagCursor},
+                      GripRow{"top", 150, 4, Qt::Edges(Qt::TopEdge), Qt::SizeVerCursor},
+                      GripRow{"top_right", 299, 2, Qt::TopEdge | Qt::RightEdge, Qt::SizeBDiagCursor},
+                      GripRow{"left_two_wide", 2, 100, Qt::Edges(Qt::LeftEdge), Qt::SizeHorCursor},
+                      GripRow{"left_band_ends", 3, 100, Qt::Edges(), Qt::ArrowCursor},
+                      GripRow{"right_four_wide", 296, 100, Qt::Edges(Qt::RightEdge), Qt::SizeHorCursor},
+                      GripRow{"bottom_left", 1, 195, Qt::BottomEdge | Qt::LeftEdge, Qt::SizeBDiagCursor},
+                      GripRow{"bottom", 150, 199, Qt::Edges(Qt::BottomEdge), Qt::SizeVerCursor},
+                      GripRow{"bottom_right", 299, 199, Qt::BottomEdge | Qt::RightEdge, Qt::SizeFDiagCursor},
+                      GripRow{"inside", 150, 100, Qt::Edges(), Qt::ArrowCursor}));
 
 struct EdgeRow {
     const char* name;
     int x;
     int y;
     bool band;
-    qint32 hit;
-    PointerShape pointer;
+    Qt::Edges edges;
+    Qt::CursorShape cursor;
 };
 TEMBRISK_NAMED_CASE(EdgeRow)
 
@@ -193,36 +169,32 @@ TEST_P(EdgeTest, EdgeActionOfA300x200Window) {
     const EdgeRow& row = GetParam();
     EXPECT_EQ(inEdgeBand(row.x, row.y, 300, 200), row.band);
     const EdgeAction a = edgeActionAt(row.x, row.y, 300, 200);
-    EXPECT_EQ(a.hitCode, row.hit);
-    EXPECT_EQ(a.pointer, row.pointer);
+    EXPECT_EQ(a.edges, row.edges);
+    EXPECT_EQ(a.cursor, row.cursor);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, EdgeTest,
-    ::testing::Values(EdgeRow{"right", 296, 100, true, HTRIGHT, PointerSizeWE},
-                      EdgeRow{"bottom_right", 299, 199, true, HTBOTTOMRIGHT, PointerSizeNWSE},
-                      EdgeRow{"top_right", 297, 3, true, HTTOPRIGHT, PointerSizeNESW},
-                      EdgeRow{"top_not_in_band", 150, 2, false, HTTOP, PointerSizeNS},
-                      EdgeRow{"bottom", 150, 196, true, HTBOTTOM, PointerSizeNS},
-                      EdgeRow{"inside", 150, 100, false, HTNOWHERE, PointerDefault},
-                      EdgeRow{"left", 4, 100, true, HTLEFT, PointerSizeWE},
-                      EdgeRow{"bottom_left", 0, 196, true, HTBOTTOMLEFT, PointerSizeNESW},
-                      EdgeRow{"top_left", 2, 4, true, HTTOPLEFT, PointerSizeNWSE}));
+    ::testing::Values(
+        EdgeRow{"right", 296, 100, true, Qt::Edges(Qt::RightEdge), Qt::SizeHorCursor},
+        EdgeRow{"bottom_right", 299, 199, true, Qt::BottomEdge | Qt::RightEdge, Qt::SizeFDiagCursor},
+        EdgeRow{"top_right", 297, 3, true, Qt::TopEdge | Qt::RightEdge, Qt::SizeBDiagCursor},
+        EdgeRow{"top_not_in_band", 150, 2, false, Qt::Edges(Qt::TopEdge), Qt::SizeVerCursor},
+        EdgeRow{"bottom", 150, 196, true, Qt::Edges(Qt::BottomEdge), Qt::SizeVerCursor},
+        EdgeRow{"inside", 150, 100, false, Qt::Edges(), Qt::ArrowCursor},
+        EdgeRow{"left", 4, 100, true, Qt::Edges(Qt::LeftEdge), Qt::SizeHorCursor},
+        EdgeRow{"bottom_left", 0, 196, true, Qt::BottomEdge | Qt::LeftEdge, Qt::SizeBDiagCursor},
+        EdgeRow{"top_left", 2, 4, true, Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor}));
 
 TEST(SizeLimitsTest, MaximisedCoversWorkAreaPlusFourPixels) {
-    const MINMAXINFO info = sizeLimits(QRect(10, 20, 1280, 990), 0, 136);
-    EXPECT_EQ(info.ptMaxSize, QPoint(1284, 990));
-    EXPECT_EQ(info.ptMaxPosition, QPoint(10, 20));
-    EXPECT_EQ(info.ptMaxTrackSize, info.ptMaxSize);
-    const MINMAXINFO framed = sizeLimits(QRect(0, 0, 800, 600), 3, 136);
-    EXPECT_EQ(framed.ptMaxSize, QPoint(810, 606));
-    EXPECT_EQ(framed.ptMaxPosition, QPoint(-3, -3));
+    EXPECT_EQ(maximizedGeometry(QRect(10, 20, 1280, 990)), QRect(10, 20, 1284, 990));
+    EXPECT_EQ(minimumSize(136), QSize(192, 42));
 }
 
 TEST(RegionTest, CornerEllipseCutsOnlyTheCorners) {
-    const QRegion square = roundRectRegion(0, 100, 80, 0, 0);
+    const QRegion square = roundRectRegion(100, 80, 0, 0);
     EXPECT_EQ(square, QRegion(0, 0, 100, 80));
-    const QRegion round = roundRectRegion(0, 100, 80, 10, 10);
+    const QRegion round = roundRectRegion(100, 80, 10, 10);
     for (QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 79), QPoint(99, 79), QPoint(1, 0)}) {
         EXPECT_FALSE(round.contains(corner)) << corner.x() << "," << corner.y();
     }
@@ -307,14 +279,28 @@ INSTANTIATE_TEST_SUITE_P(
         IniRow{"fractions_round_ties_to_even",
                "[main]\r\ntopheight = 40.5\r\nBotHeight=21.5\r\nSizeX1=9.6\r\n",
                [](SkinMetrics& m) {
-                   m.TopHeight = 40;
-                   m.BotHeight = 22;
-                   m.SizeX1 = 10;
+                   m.topHeight = 40;
+                   m.bottomHeight = 22;
+                   m.cornerWidth = 10;
                }},
         IniRow{"not_a_number_takes_default", "[Main]\r\nTopHeight=abc\r\nBackAlpha=12px\r\nCmd.Left=left\r\n",
                [](SkinMetrics&) {}},
         IniRow{"empty_value_takes_default", "[Main]\r\nTopHeight=\r\nCmd.Height=\r\n", [](SkinMetrics&) {}},
         IniRow{"missing_cmd_keys_take_defaults", "[Main]\r\nCmd.Width=25\r\n",
-               [](SkinMetrics& m) { m.CmdWidth = 25; }},
+               [](SkinMetrics& m) { m.buttonWidth = 25; }},
         IniRow{"colour_keeps_rgb_bits", "[Main]\r\nCaptionColor=-1\r\n",
-               [](SkinMetrics& m) { m.captionColor = 0xFFFFFF; }}));
+               [](SkinMetrics& m) { m.captionColor = 0xFFFFFF; }},
+        IniRow{"hostile_values_are_held_to_range",
+               "[Main]\r\nCmd.Left=-100000\r\nCmd.Width=1e9\r\nCmdClose.Width=-5\r\nCmd.Height=70000\r\n"
+               "Cmd.Top=-900\r\nTopHeight=99999\r\nBackAlpha=-3\r\nSizeX1=5000\r\nBotLeft=-7\r\n",
+               [](SkinMetrics& m) {
+                   m.closeRightOffset = -100;
+                   m.buttonWidth = 100;
+                   m.closeButtonWidth = 0;
+                   m.buttonHeight = 100;
+                   m.buttonTop = -100;
+                   m.topHeight = 1024;
+                   m.backAlpha = 0;
+                   m.cornerWidth = 100;
+                   m.bottomLeft = 0;
+               }}));
