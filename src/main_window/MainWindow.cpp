@@ -173,9 +173,9 @@ GameTile* MainWindow::newTile(QWidget* parent, QSize size) {
 }
 
 void MainWindow::wireTile(GameTile* tile, int n) {
-    connect(tile, &GameTile::hovered, this, [this, n](qint16, qint16, float, float) { onTileHovered(n); });
+    connect(tile, &GameTile::hovered, this, [this, n] { onTileHovered(n); });
     connect(tile, &GameTile::left, this, [this, n] { onTileLeft(n); });
-    connect(tile, &GameTile::released, this, [this, n](qint16, qint16, float, float) { onTileReleased(n); });
+    connect(tile, &GameTile::released, this, [this, n] { onTileReleased(n); });
     connect(tile, &GameTile::doubleClicked, this, [this, n] { onTileDoubleClicked(n); });
     if (detailPanel_) {
         tile->stackUnder(detailPanel_);
@@ -273,7 +273,7 @@ void MainWindow::createControls() {
     categoriesButton_ = newTile(panelBackground_, QSize(85, 40));
     categoriesButton_->hide();
     connect(categoriesButton_.data(), &GameTile::released, this,
-            [this](qint16, qint16, float, float) { onCategoriesButtonReleased(); });
+            [this] { onCategoriesButtonReleased(); });
     pickForMeButton_ = newTile(panelBackground_, QSize(85, 40));
     pickForMeButton_->hide();
     connect(pickForMeButton_.data(), &GameTile::clicked, this, [this] { onPickForMeClicked(); });
@@ -409,8 +409,8 @@ void MainWindow::setSkin() {
         box->show();
     }
     // 11. The home button starts as the selected one.
-    imageButtons_->pressed(navButtons_[0], 1, 1, 1);
-    imageButtons_->released(navButtons_[0], 1);
+    imageButtons_->onPressed(navButtons_[0], 1);
+    imageButtons_->onReleased(navButtons_[0], 1);
 }
 
 void MainWindow::onCaptionButtonClicked(qint32 index, qint32, qint32, bool& cancel) {
@@ -560,7 +560,7 @@ void MainWindow::startPictureDownload(const QString& url, const QString& folder)
 bool MainWindow::beginDownload(const QString& url, const QString& folder) {
     pictureDownloader_->setFileURL(url);
     pictureDownloader_->setSaveFilePath(folder);
-    return pictureDownloader_->beginDownload(false);
+    return pictureDownloader_->beginDownload();
 }
 
 void MainWindow::cancelDownload() {
@@ -583,7 +583,7 @@ void MainWindow::showTilePicture(int tile, const QString& url) {
     // The picture is in the cache now; should it still be missing, the tile must not queue it into
     // the running chain.
     const PictureQueue queue = state_.pictures;
-    t->setPath(t->Caption(), t->path(), url);
+    t->setPath(t->caption(), t->path(), url);
     state_.pictures = queue;
     update();
 }
@@ -686,16 +686,16 @@ std::optional<NavigationHost::TileEntry> MainWindow::entryOfTile(int tile) const
     return entry;
 }
 
-void MainWindow::onNavButtonPressed(int index, int X, int Y) {
+void MainWindow::onNavButtonPressed(int index, int, int) {
     if (imageButtons_) {
-        imageButtons_->pressed(navButtons_[size_t(index)], index + 1, X, Y);
+        imageButtons_->onPressed(navButtons_[size_t(index)], index + 1);
     }
 }
 
 void MainWindow::onNavButtonHovered(int index, Qt::MouseButtons Button, int X, int Y) {
     PictureBox* box = navButtons_[size_t(index)];
     if (imageButtons_) {
-        imageButtons_->hovered(box, index + 1, X, Y);
+        imageButtons_->onHovered(box, index + 1, QPoint(X, Y));
     }
     hintText_->setText(Navigation::kHints[index]);
     if (Button == Qt::NoButton) {
@@ -713,7 +713,7 @@ void MainWindow::onNavButtonReleased(int index, int, int Y) {
         return;
     }
     if (imageButtons_) {
-        imageButtons_->released(box, index + 1);
+        imageButtons_->onReleased(box, index + 1);
     }
     nav_->onNavButtonReleased(index, Y, box->height());
 }
