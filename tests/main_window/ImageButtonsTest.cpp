@@ -150,7 +150,7 @@ TEST(ImageButtonsTest, CapturesTheParentAndCentresThePicture) {
     EXPECT_FALSE(box.mask().contains(QPoint(0, 0))); // rounded corner
     EXPECT_TRUE(box.mask().contains(QPoint(40, 0)));
 
-    set.hovered(&box, 1, 10, 10);
+    set.onHovered(&box, 1, QPoint(10, 10));
     const QImage hovered = box.grab().toImage();
     EXPECT_NE(hovered.pixelColor(10, 40), QColor(0, 0, 200)); // translucent blue over the background
     hovered.save(ArtifactPath(QStringLiteral("tmbutton-hover.png")));
