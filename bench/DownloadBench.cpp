@@ -4,6 +4,7 @@
 #include "controls/Downloader.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -80,6 +81,20 @@ private:
     std::thread thread_;
 };
 
+// Runs one download to its end; the benchmark's thread has nothing else to do meanwhile.
+bool DownloadAndWait(Downloader& control) {
+    QEventLoop loop;
+    bool ended = false;
+    QObject::connect(&control, &Downloader::completed, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    if (control.beginDownload() && !ended) {
+        loop.exec();
+    }
+    return ended && control.succeeded();
+}
+
 void Download(benchmark::State& state) {
     static StreamingServer server;
     const qint64 bytes = state.range(0) << 20;
@@ -88,7 +103,7 @@ void Download(benchmark::State& state) {
     control.setSaveFilePath(dir.path());
     control.setFileURL(server.Url(bytes));
     for (auto _ : state) {
-        if (!control.beginDownload(true) || QFileInfo(control.saveFileName()).size() != bytes) {
+        if (!DownloadAndWait(control) || QFileInfo(control.saveFileName()).size() != bytes) {
             state.SkipWithError("the download did not save the whole body");
             break;
         }

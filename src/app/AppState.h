@@ -4,11 +4,14 @@
 #include "app/IniFile.h"
 #include "catalog/CatalogDatabase.h"
 #include "catalog/RecordSet.h"
+#include "controls/PictureCacheFolder.h"
 
 #include <QList>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // Missing tile pictures waiting for download, with the tile slot each belongs to. Entries
 // [0, last] are queued; position is -1 when nothing is queued, the last queued entry while a view is
@@ -49,6 +52,9 @@ struct PictureQueue {
 
 // Everything that lives for the whole run and that several windows and views share. Start-up fills
 // it; one instance is handed by reference to whoever needs it (there is no global accessor).
+class CaptionResources;
+class TileSkin;
+
 struct AppState {
     QString appPath;   // program folder, always ending in "/"
     QString serverUrl; // web base address from discovery; may be empty (offline)
@@ -81,6 +87,10 @@ struct AppState {
     QString gameFilter;
     QString gameFilterText;
     PictureQueue pictures;
+    PictureCacheFolder pictureCache;
+    // What every tile shares, held weakly: the first tile that needs it makes it, the last lets it go.
+    std::weak_ptr<const TileSkin> tileSkin;
+    std::weak_ptr<const CaptionResources> captionResources;
 
     // The game being launched (filled by the launcher, read by the player window).
     QString currentGameName;

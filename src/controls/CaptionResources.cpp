@@ -1,16 +1,16 @@
 #include "controls/CaptionResources.h"
 
 #include "imaging/ImageFiles.h"
+#include "platform/RoundHalfEven.h"
 
 #include <algorithm>
-#include <cmath>
 
-std::shared_ptr<const CaptionResources> CaptionResources::shared(const QString& family, QRgb color) {
-    static std::weak_ptr<const CaptionResources> current;
-    std::shared_ptr<const CaptionResources> resources = current.lock();
+std::shared_ptr<const CaptionResources> CaptionResources::shared(std::weak_ptr<const CaptionResources>& cache,
+                                                                 const QString& family, QRgb color) {
+    std::shared_ptr<const CaptionResources> resources = cache.lock();
     if (!resources || resources->family_ != family || resources->color_ != color) {
         resources = std::make_shared<const CaptionResources>(family, color);
-        current = resources;
+        cache = resources;
     }
     return resources;
 }
@@ -24,7 +24,7 @@ CaptionResources::CaptionResources(const QString& family, QRgb color)
     if (!family.isEmpty()) {
         QFont font(family);
         font.setStyleStrategy(QFont::PreferAntialias);
-        font.setPixelSize(std::max(1, int(std::nearbyint(kPointSize * captionDpiScale))));
+        font.setPixelSize(std::max(1, roundHalfEvenToInt(kPointSize * captionDpiScale)));
         captionFont = font;
     }
 }

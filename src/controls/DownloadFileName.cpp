@@ -21,7 +21,7 @@ QString DownloadFileName::resolveFolder(const QString& folder) {
     return resolved;
 }
 
-QString DownloadFileName::Shown() const {
+QString DownloadFileName::shownPath() const {
     if (folder_.isEmpty()) {
         return path;
     }
@@ -34,6 +34,27 @@ QString DownloadFileName::Shown() const {
     return AppFolder::withTrailingSlash(folder_) + shownName;
 }
 
+std::optional<QString> DownloadFileName::refusalOf(const QString& name) {
+    if (name.isEmpty()) {
+        return QStringLiteral("The address names no file");
+    }
+    if (name == QLatin1String(".") || name == QLatin1String("..")) {
+        return QStringLiteral("\"%1\" is not a file name").arg(name);
+    }
+    if (QFile::encodeName(name).size() > kMaxNameBytes) {
+        return QStringLiteral("The file name is longer than %1 bytes").arg(kMaxNameBytes);
+    }
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\')) {
+            return QStringLiteral("The file name holds a folder separator");
+        }
+        if (c.category() == QChar::Other_Control) {
+            return QStringLiteral("The file name holds a control character");
+        }
+    }
+    return std::nullopt;
+}
+
 DownloadFileName DownloadFileName::from(const QString& folder, const QString& address) {
     DownloadFileName result;
     if (folder.isEmpty() || address.isEmpty()) {
@@ -41,20 +62,7 @@ DownloadFileName DownloadFileName::from(const QString& folder, const QString& ad
     }
     result.name = nameFromAddress(address);
     result.folder_ = resolveFolder(folder);
-    if (result.name.isEmpty()) {
-        result.refusal = QStringLiteral("The address names no file");
-    } else if (result.name == QLatin1String(".") || result.name == QLatin1String("..")) {
-        result.refusal = QStringLiteral("\"%1\" is not a file name").arg(result.name);
-    } else if (QFile::encodeName(result.name).size() > kMaxNameBytes) {
-        result.refusal = QStringLiteral("The file name is longer than %1 bytes").arg(kMaxNameBytes);
-    } else {
-        for (const QChar c : result.name) {
-            if (c.category() == QChar::Other_Control) {
-                result.refusal = QStringLiteral("The file name holds a control character");
-                break;
-            }
-        }
-    }
+    result.refusal = refusalOf(result.name).value_or(QString());
     if (!result.refused()) {
         result.path = AppFolder::withTrailingSlash(result.folder_) + result.name;
     }

@@ -2,10 +2,8 @@
 
 #include "controls/ControlPropertyBag.h"
 #include "platform/RoundHalfEven.h"
-#include "platform/EventPump.h"
 #include "platform/MessageBoxes.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -25,14 +23,14 @@ constexpr qint64 kReadBufferBytes = 256 * 1024;
 constexpr qint64 kChunkBytes = 64 * 1024;
 constexpr int kMaxRedirects = 50;
 
-qint32 Saturated(qint64 n) {
+qint32 saturated(qint64 n) {
     if (n > std::numeric_limits<qint32>::max()) {
         return std::numeric_limits<qint32>::max();
     }
     return n < 0 ? 0 : qint32(n);
 }
 
-bool StatusAccepted(QNetworkReply* reply) {
+bool statusAccepted(QNetworkReply* reply) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         // Between a followed redirect and the next answer an HTTP reply has no status yet; other
@@ -202,20 +200,23 @@ void Downloader::resetDownloadState() {
     redirects_ = 0;
 }
 
-bool Downloader::beginDownload(bool Wait) {
-    QPointer<Downloader> self(this);
-    doEvents();
-    if (!self || busy_ || saveFilePath_.isEmpty() || fileUrl_.isEmpty()) {
+bool Downloader::beginDownload() {
+    if (busy_ || saveFilePath_.isEmpty() || fileUrl_.isEmpty()) {
         return false;
     }
 
+    // Only the web: an address from a server must never make the download copy a local file or
+    // reach anything else the network stack happens to speak.
     const QUrl url(fileUrl_);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.isRelative() || !manager()->supportedSchemes().contains(scheme)) {
+    const bool webAddress = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (!url.isValid() || url.isRelative() || !webAddress ||
+        !manager()->supportedSchemes().contains(scheme)) {
         const int code = QNetworkReply::ProtocolUnknownError;
         const QString description = !url.isValid()
                                         ? QStringLiteral("Invalid URL: %1").arg(url.errorString())
                                         : QStringLiteral("Protocol \"%1\" is unknown").arg(url.scheme());
+        QPointer<Downloader> self(this);
         endWithError(1, description);
         if (self && boxes_) {
             boxes_->show(QString::number(code) + QStringLiteral("Error: \r\n") + description,
@@ -244,13 +245,7 @@ bool Downloader::beginDownload(bool Wait) {
         startTransfer(url);
     }
 
-    if (!Wait) {
-        return true;
-    }
-    while (self && self->busy_ && self->serial_ == serial) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return self && self->serial_ == serial && self->succeeded_;
+    return true;
 }
 
 void Downloader::startTransfer(const QUrl& url) {
@@ -288,7 +283,7 @@ void Downloader::cancelDownload() {
     fraction_ = 0.0F;
     refresh();
     busy_ = false;
-    emit dLCanceled();
+    emit canceled();
 }
 
 void Downloader::dropReply() {
@@ -319,7 +314,7 @@ void Downloader::onConnecting(QNetworkReply* reply) {
     connected_ = true;
     connectionAddress_ = reply->url().host();
     QPointer<Downloader> self(this);
-    emit dLConnected(connectionAddress_);
+    emit connected(connectionAddress_);
     if (self) {
         refresh();
     }
@@ -353,7 +348,7 @@ bool Downloader::followRedirect(QNetworkReply* reply) {
     dataBegun_ = false;
     QPointer<Downloader> self(this);
     const quint64 serial = serial_;
-    emit dLRedirect(redirectFile_);
+    emit redirected(redirectFile_);
     if (!self || serial_ != serial) {
         return true;
     }
@@ -370,7 +365,7 @@ void Downloader::onMetaData(QNetworkReply* reply) {
     if (followRedirect(reply)) {
         return;
     }
-    if (!dataBegun_ && StatusAccepted(reply)) {
+    if (!dataBegun_ && statusAccepted(reply)) {
         beginData(reply);
     }
 }
@@ -380,7 +375,7 @@ void Downloader::onReadyRead(QNetworkReply* reply) {
         return;
     }
     restartStallTimer();
-    if (!StatusAccepted(reply)) {
+    if (!statusAccepted(reply)) {
         reply->readAll(); // an error page is not the file
         return;
     }
@@ -408,7 +403,7 @@ bool Downloader::beginData(QNetworkReply* reply) {
     const QString mime = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (!mime.isEmpty()) {
         mimeType_ = mime;
-        emit dLMIMEType(mime);
+        emit mimeTypeReceived(mime);
         if (!self || serial_ != serial || reply != reply_) {
             return false;
         }
@@ -427,12 +422,12 @@ bool Downloader::beginData(QNetworkReply* reply) {
 
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     expected_ = length.isValid() ? std::max<qint64>(length.toLongLong(), 0) : 0;
-    fileSize_ = Saturated(expected_);
-    emit dLFileSize(fileSize_);
+    fileSize_ = saturated(expected_);
+    emit fileSizeReceived(fileSize_);
     if (!self || serial_ != serial) {
         return false;
     }
-    emit dLBeginDownload();
+    emit downloadBegan();
     if (!self || serial_ != serial) {
         return false;
     }
@@ -467,9 +462,9 @@ bool Downloader::writeAvailable(QNetworkReply* reply) {
 
 void Downloader::reportProgress() {
     fraction_ = expected_ < 1 ? 0.0F : float(double(received_) / double(expected_));
-    bytesRead_ = Saturated(received_);
+    bytesRead_ = saturated(received_);
     QPointer<Downloader> self(this);
-    emit progressed(fraction_, bytesRead_, Saturated(expected_));
+    emit progressed(fraction_, bytesRead_, saturated(expected_));
     if (self) {
         refresh();
     }
@@ -484,7 +479,7 @@ void Downloader::onFinished(QNetworkReply* reply) {
         return;
     }
     const QNetworkReply::NetworkError error = reply->error();
-    const bool accepted = error == QNetworkReply::NoError && StatusAccepted(reply);
+    const bool accepted = error == QNetworkReply::NoError && statusAccepted(reply);
     if (accepted) {
         if (!dataBegun_ && !beginData(reply)) {
             return;
@@ -595,5 +590,5 @@ void Downloader::endWithError(qint32 number, const QString& description) {
 }
 
 QString Downloader::saveError(const QString& reason) const {
-    return reason + QStringLiteral(" [") + active_.Shown() + QStringLiteral("]");
+    return reason + QStringLiteral(" [") + active_.shownPath() + QStringLiteral("]");
 }

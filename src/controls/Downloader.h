@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -19,24 +20,24 @@ class QNetworkReply;
 class QTemporaryFile;
 
 // Downloads one file over HTTP in the background into a folder and reports the transfer through
-// events, all on the UI thread. A caller sets FileURL and SaveFilePath, calls BeginDownload and waits
-// for completed.
+// events, all on the UI thread. A caller sets the file URL and the save folder, calls beginDownload()
+// and listens for completed.
 //
 // Contract of the events of one download, in order:
-//   DLConnected, DLRedirect (per followed redirect), DLMIMEType, DLFileSize, DLBeginDownload,
+//   connected, redirected (per followed redirect), mimeTypeReceived, fileSizeReceived, downloadBegan,
 //   progressed (per chunk and once at the end of data), then exactly one ending:
 //   - saved:     completed(bytes)            — busy() is still true while its handlers run;
 //   - failed:    failed(number, text), completed(0) — busy() is already false, so a handler may
 //                start the next download at once;
-//   - cancelled: DLCanceled.
+//   - cancelled: canceled.
 // The body is streamed into a hidden temporary file in the save folder and renamed over
 // saveFileName() only once it is complete, so saveFileName() holds either the earlier file or the
 // whole new one, never a part. Byte counts are 32-bit and stop at 2^31 - 1.
 //
-// Errors: 1 the transfer could not start (also shown in a message box), 2 redirected while
-// FailOnRedirect, 3 zero bytes, 4 the file could not be saved (or its name is refused), 99 the
-// transfer failed (refused, HTTP error status, cut short, no data for stallLimit(), more than 50
-// redirects, or a redirect to anything but http/https).
+// Errors: 1 the address is no http or https one or the transfer could not start (also shown in a
+// message box), 2 redirected while failOnRedirect(), 3 zero bytes, 4 the file could not be saved (or
+// its name is refused), 99 the transfer failed (refused, HTTP error status, cut short, no data for
+// stallLimit(), more than 50 redirects, or a redirect to anything but http/https).
 class Downloader final : public QObject {
     Q_OBJECT
 public:
@@ -44,8 +45,7 @@ public:
     static constexpr quint32 kDefaultBackColor = 0x8000000Fu; // button face
     static constexpr quint32 kDefaultForeColor = 0x80000012u; // button text
 
-    explicit Downloader(QObject* parent = nullptr,
-                         std::chrono::milliseconds stallLimit = kDefaultStallLimit);
+    explicit Downloader(QObject* parent = nullptr, std::chrono::milliseconds stallLimit = kDefaultStallLimit);
     ~Downloader() override;
     Downloader(const Downloader&) = delete;
     Downloader& operator=(const Downloader&) = delete;
@@ -74,7 +74,7 @@ public:
     void setSaveFilePath(const QString& folder);
     bool failOnRedirect() const { return failOnRedirect_; }
     void setFailOnRedirect(bool fail);
-    // Reads as set only when it is set and FailOnRedirect is cleared.
+    // Reads as set only when it is set and failOnRedirect() is cleared.
     bool renameOnRedirect() const { return renameOnRedirect_ && !failOnRedirect_; }
     void setRenameOnRedirect(bool rename);
     bool showProgress() const { return showProgress_; }
@@ -87,23 +87,23 @@ public:
     QString connectionAddress() const { return connectionAddress_; }
     QString redirectFile() const { return redirectFile_; }
     QString cacheFile() const { return cacheFile_; } // always "": nothing is cached
-    QString mIMEType() const { return mimeType_; }
+    QString mimeType() const { return mimeType_; }
     bool busy() const { return busy_; }
     bool succeeded() const { return succeeded_; }
-    // BytesRead / FileSize of the last progress report, 0 while no size is known; kept after a
+    // bytesRead() / fileSize() of the last progress report, 0 while no size is known; kept after a
     // successful download so a shown bar stays full.
     float fraction() const { return fraction_; }
 
-    // Starts a download. False when one is running or FileURL or SaveFilePath is empty (nothing else
-    // happens), or when the transfer cannot start (error 1). A refused file name starts no transfer and
-    // ends with error 4 from the event loop, like every other ending. With Wait the UI keeps turning
-    // until the download ends and the result is whether the file was saved.
-    bool beginDownload(bool Wait = false);
+    // Starts a download. False when one is running or the file URL or save folder is empty (nothing else
+    // happens), or when the address is not an http or https one or the transfer cannot start (error 1).
+    // Never blocks: the result arrives as completed (or failed, or canceled). A refused file name
+    // starts no transfer and ends with error 4 from the event loop, like every other ending.
+    bool beginDownload();
     void cancelDownload();
     void refresh() { emit repaintRequested(); }
 
     // Design-time properties: a new control, and saving to and loading from a store. Loading keeps
-    // SaveFileName until FileURL or SaveFilePath is written (BeginDownload derives it afresh).
+    // saveFileName() until the file URL or save folder is written (beginDownload() derives it afresh).
     void initProperties(const QFont& containerFont = QFont());
     void readProperties(const ControlPropertyBag& bag, const QFont& containerFont = QFont());
     void writeProperties(ControlPropertyBag& bag) const;
@@ -115,19 +115,21 @@ public:
 signals:
     void clicked();
     void doubleClicked();
-    void pressed(qint16 button, qint16 shift, float x, float y);
-    void hovered(qint16 button, qint16 shift, float x, float y);
-    void released(qint16 button, qint16 shift, float x, float y);
-    void progressed(float Percent, qint32 bytesRead, qint32 TotalBytes);
-    void dLCanceled();
+    // Mouse input on a DownloaderSurface, in the surface's pixels.
+    void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF position);
+    void hovered(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPointF position);
+    void released(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF position);
+    // `fraction` is bytesRead / totalBytes, 0 while no size is known.
+    void progressed(float fraction, qint32 bytesRead, qint32 totalBytes);
+    void canceled();
     void failed(qint32 number, const QString& description);
     void completed(qint32 bytes);
-    void dLConnected(const QString& address);
-    void dLRedirect(const QString& address);
-    void dLCacheFile(const QString& fileName);
-    void dLMIMEType(const QString& mimeType);
-    void dLFileSize(qint32 TotalBytes);
-    void dLBeginDownload();
+    void connected(const QString& address);
+    void redirected(const QString& address);
+    void cacheFileNamed(const QString& fileName);
+    void mimeTypeReceived(const QString& mimeType);
+    void fileSizeReceived(qint32 totalBytes);
+    void downloadBegan();
 
     // For the surface: repaint now. For the host: a saved property was written.
     void repaintRequested();

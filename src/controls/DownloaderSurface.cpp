@@ -1,7 +1,6 @@
 #include "controls/DownloaderSurface.h"
 
 #include "controls/Downloader.h"
-#include "platform/MouseCodes.h"
 #include "platform/BgrColor.h"
 
 #include <QMouseEvent>
@@ -42,32 +41,32 @@ void DownloaderSurface::paintEvent(QPaintEvent*) {
 }
 
 void DownloaderSurface::mousePressEvent(QMouseEvent* event) {
+    clicks_.onPress();
     if (control_) {
-        emit control_->pressed(MouseCodes::Buttons(event->button()), MouseCodes::shift(event->modifiers()),
-                                 float(event->position().x()), float(event->position().y()));
+        emit control_->pressed(event->button(), event->modifiers(), event->position());
     }
 }
 
 void DownloaderSurface::mouseMoveEvent(QMouseEvent* event) {
     if (control_) {
-        emit control_->hovered(MouseCodes::Buttons(event->buttons()), MouseCodes::shift(event->modifiers()),
-                                 float(event->position().x()), float(event->position().y()));
+        emit control_->hovered(event->buttons(), event->modifiers(), event->position());
     }
 }
 
 void DownloaderSurface::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = clicks_.onRelease(*event, rect());
     if (!control_) {
         return;
     }
     QPointer<Downloader> control = control_;
-    emit control->released(MouseCodes::Buttons(event->button()), MouseCodes::shift(event->modifiers()),
-                          float(event->position().x()), float(event->position().y()));
-    if (control && rect().contains(event->position().toPoint())) {
+    emit control->released(event->button(), event->modifiers(), event->position());
+    if (control && click) {
         emit control->clicked();
     }
 }
 
 void DownloaderSurface::mouseDoubleClickEvent(QMouseEvent* event) {
+    clicks_.onDoubleClick();
     if (control_) {
         emit control_->doubleClicked();
     }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "controls/ClickSynthesizer.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class Downloader;
 
 // The visible surface of a downloader on a form: its back colour and border, and the progress bar
-// when ShowProgress is set. It owns nothing; mouse input on it is raised as the control's Click,
-// doubleClicked and Mouse events. A downloader works the same without any surface.
+// when showProgress() is set. It owns nothing; mouse input on it is raised as the control's pressed,
+// hovered, released, clicked and doubleClicked. A downloader works the same without any surface.
 class DownloaderSurface final : public QWidget {
     Q_OBJECT
 public:
@@ -24,4 +26,5 @@ private:
     void sync();
 
     QPointer<Downloader> control_;
+    ClickSynthesizer clicks_{Qt::AllButtons};
 };

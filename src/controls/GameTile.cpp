@@ -8,8 +8,6 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/FileIcons.h"
 #include "platform/AppFolder.h"
-#include "platform/EventPump.h"
-#include "platform/MouseCodes.h"
 
 #include <QCursor>
 #include <QDir>
@@ -19,13 +17,13 @@
 
 namespace {
 
-bool IsWebAddress(const QString& text) {
+bool isWebAddress(const QString& text) {
     return text.contains(QLatin1String("http://")) || text.contains(QLatin1String("https://"));
 }
 
 // An extension names a picture file only when it is one plain name: the backslash-only extension
 // of a web address or a Linux path may hold "/" and must not lead the lookup into other folders.
-bool IsPlainExtension(const QString& ext) {
+bool isPlainExtension(const QString& ext) {
     if (ext.isEmpty() || ext == QLatin1String("..")) {
         return false;
     }
@@ -47,8 +45,9 @@ GameTile::GameTile(AppState& state, QWidget* parent, QSize startSize) : QWidget(
     connect(&hoverPollTimer_, &QTimer::timeout, this, &GameTile::onHoverPoll);
     cursorSource_ = [] { return QCursor::pos(); };
 
-    skin_ = TileSkin::shared(state_.appPath);
-    captionResources_ = CaptionResources::shared(state_.captionFontFamily, state_.captionColor);
+    skin_ = TileSkin::shared(state_.tileSkin, state_.appPath);
+    captionResources_ =
+        CaptionResources::shared(state_.captionResources, state_.captionFontFamily, state_.captionColor);
     composition_ = ImageFiles::createBitmap(startSize.width(), startSize.height());
     reDrawCaption();
     reDrawBitmap(false);
@@ -70,9 +69,9 @@ void GameTile::loadSlot(int slot, const QString& fileName) {
     ImageFiles::loadSizedImage(state_.appPath, fileName, slots_[size_t(slot)]);
 }
 
-void GameTile::setPath(const QString& captionText, const QString& LinkPath, const QString& Default_Img,
-                    const QString& Focus_Img, const QString& Down_Img, const QString& Over_Img, bool Item_BG,
-                    bool Item_BK) {
+void GameTile::setPath(const QString& captionText, const QString& linkPath, const QString& picture,
+                       const QString& focusPicture, const QString& downPicture, const QString& overPicture,
+                       bool gridLook, bool sharedStatePictures) {
     const QString& appPath = state_.appPath;
     if (!appPath.isEmpty()) {
         for (const char* folder : {"Resources", "Resources/Item", "Resources/img"}) {
@@ -82,46 +81,47 @@ void GameTile::setPath(const QString& captionText, const QString& LinkPath, cons
             }
         }
     }
-    itemBK_ = Item_BK;
-    itemBG_ = Item_BG;
-    icoPath_ = Default_Img;
-    path_ = LinkPath;
-    const QString ext = WindowsPath::getExtension(LinkPath).toLower();
+    sharedStatePictures_ = sharedStatePictures;
+    gridLook_ = gridLook;
+    icoPath_ = picture;
+    path_ = linkPath;
+    const QString ext = WindowsPath::getExtension(linkPath).toLower();
     caption_ = captionText;
     for (int slot = 0; slot < 4; ++slot) {
         ImageFiles::disposeSizedImage(slots_[size_t(slot)]);
     }
 
-    if (!Default_Img.isEmpty() && IsWebAddress(Default_Img)) {
-        const std::optional<QString> name = pictureCacheName(Default_Img);
+    if (!picture.isEmpty() && isWebAddress(picture)) {
+        const std::optional<QString> name = pictureCacheName(picture);
         pictureFileName_ = name.value_or(QString());
         if (name) {
-            const QString cached = AppFolder::resolve(appPath, QStringLiteral("Resources/img/") + *name);
-            if (QFileInfo(cached).isFile()) {
+            const QString cached = state_.pictureCache.find(appPath, *name);
+            if (!cached.isEmpty()) {
                 loadSlot(0, cached);
             } else {
                 // A full queue drops the picture: the tile keeps its placeholder.
-                state_.pictures.append(Default_Img, qint16(state_.tileIndex));
+                state_.pictures.append(picture, qint16(state_.tileIndex));
             }
         }
-    } else if (!Default_Img.isEmpty()) {
-        loadSlot(0, Default_Img);
-        loadSlot(1, Focus_Img);
-        loadSlot(2, Down_Img);
-        loadSlot(3, Over_Img);
+    } else if (!picture.isEmpty()) {
+        loadSlot(0, picture);
+        loadSlot(1, focusPicture);
+        loadSlot(2, downPicture);
+        loadSlot(3, overPicture);
     } else if (ext == QLatin1String("lnk")) {
         // Links come with either separator here; the shortcut's folder is everything before the last.
         ShortcutInfo info;
-        FileIcons::resolveShortcut(WindowsPath::getFolder(QString(path_).replace(QLatin1Char('/'), QLatin1Char('\\'))),
-                               caption_, info);
+        FileIcons::resolveShortcut(
+            WindowsPath::getFolder(QString(path_).replace(QLatin1Char('/'), QLatin1Char('\\'))), caption_,
+            info);
         FileIcons::shortcutIcon(info, slots_[0]);
     } else if (ext == QLatin1String("exe")) {
         FileIcons::extractFileIcon(path_, 0, slots_[0]);
-    } else if (IsPlainExtension(ext)) {
-        const QString picture =
+    } else if (isPlainExtension(ext)) {
+        const QString extensionPicture =
             AppFolder::resolve(appPath, QStringLiteral("Resources/Item/ext/") + ext + ".png");
-        if (QFileInfo(picture).isFile()) {
-            loadSlot(0, picture);
+        if (QFileInfo(extensionPicture).isFile()) {
+            loadSlot(0, extensionPicture);
         }
     }
     reDrawCaption();
@@ -166,23 +166,22 @@ const QImage& GameTile::layerImage(TileLayout::Layer layer) const {
     return captionPicture_;
 }
 
-void GameTile::reDrawBitmap(bool RefreshCtl) {
-    doEvents();
+void GameTile::reDrawBitmap(bool repaint) {
     if (!composition_.isNull()) {
         composition_.fill(Qt::transparent);
         TileLayout::Input input;
-        input.itemBG = itemBG_;
-        input.itemBK = itemBK_;
+        input.gridLook = gridLook_;
+        input.sharedStatePictures = sharedStatePictures_;
         input.pressed = pressed_;
         input.hovered = hovered_;
         input.focused = focused_;
         input.iconState = state_.iconState;
         input.slot0HasPicture = slots_[0].hasPicture();
         input.tile = size();
-        input.down = QSize(skin_->downPicture.Width, skin_->downPicture.Height);
-        input.over = QSize(skin_->overPicture.Width, skin_->overPicture.Height);
-        input.focus = QSize(skin_->focusPicture.Width, skin_->focusPicture.Height);
-        input.placeholder = QSize(skin_->placeholderPicture.Width, skin_->placeholderPicture.Height);
+        input.down = QSize(skin_->downPicture.width, skin_->downPicture.height);
+        input.over = QSize(skin_->overPicture.width, skin_->overPicture.height);
+        input.focus = QSize(skin_->focusPicture.width, skin_->focusPicture.height);
+        input.placeholder = QSize(skin_->placeholderPicture.width, skin_->placeholderPicture.height);
         input.caption =
             captionPicture_.isNull() ? QSize(kCaptionWidth, kCaptionHeight) : captionPicture_.size();
 
@@ -198,7 +197,7 @@ void GameTile::reDrawBitmap(bool RefreshCtl) {
         }
     }
     emit pictureChanged();
-    if (RefreshCtl) {
+    if (repaint) {
         refresh();
     }
 }
@@ -219,23 +218,17 @@ void GameTile::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void GameTile::mousePressEvent(QMouseEvent* event) {
-    afterDoubleClick_ = false;
+    clicks_.onPress();
     pressed_ = true;
     reDrawBitmap(true);
-    emit pressed(MouseCodes::Buttons(event->button()), MouseCodes::shift(event->modifiers()), float(event->position().x()),
-                   float(event->position().y()));
+    emit pressed(event->button(), event->modifiers(), event->position());
 }
 
 void GameTile::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
     reDrawBitmap(true);
-    emit released(MouseCodes::Buttons(event->button()), MouseCodes::shift(event->modifiers()), float(event->position().x()),
-                 float(event->position().y()));
-    // The release that ends a double click is no click of its own.
-    const bool click = !afterDoubleClick_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    afterDoubleClick_ = false;
-    if (click) {
+    emit released(event->button(), event->modifiers(), event->position());
+    if (clicks_.onRelease(*event, rect())) {
         emit clicked();
     }
 }
@@ -245,7 +238,7 @@ void GameTile::mouseDoubleClickEvent(QMouseEvent* event) {
         mousePressEvent(event);
         return;
     }
-    afterDoubleClick_ = true;
+    clicks_.onDoubleClick();
     emit doubleClicked();
 }
 
@@ -255,8 +248,7 @@ void GameTile::mouseMoveEvent(QMouseEvent* event) {
         hoverPollTimer_.start();
         reDrawBitmap(true);
     }
-    emit hovered(MouseCodes::Buttons(event->buttons()), MouseCodes::shift(event->modifiers()), float(event->position().x()),
-                   float(event->position().y()));
+    emit hovered(event->buttons(), event->modifiers(), event->position());
 }
 
 void GameTile::focusInEvent(QFocusEvent* /*event*/) {
@@ -274,7 +266,6 @@ void GameTile::pollHover() {
 }
 
 void GameTile::onHoverPoll() {
-    doEvents();
     if (!hovered_) {
         return;
     }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "controls/ClickSynthesizer.h"
 #include "controls/TileLayout.h"
 #include "imaging/SizedImage.h"
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -19,26 +21,24 @@ class TileSkin;
 
 // One entry of the main window: a 92 × 92 grid tile (game, category or tag) or a picture button.
 //
-// Everything the tile shows is composed into one ARGB picture (composedPicture) made once, at the size the
+// Everything the tile shows is composed into one ARGB picture (composedPicture()) made once, at the size the
 // tile has when it is created, and scaled to the tile's current size when painted: painting never
 // recomposes. A hover starts with the first mouse move and ends when a 10 ms poll of the cursor
 // finds it outside the tile; the poll runs only while the tile is hovered.
 //
 // Events: pressed and released come after the pressed or released look is drawn; hovered after a
 // hover start is drawn; left after the end of a hover is drawn; pictureChanged at the end of every
-// ReDrawBitmap, before the optional repaint (also the one at creation, which does not repaint).
-// A click gives pressed, released, Click; a double click adds doubleClicked and a second released.
-// Button: 1 left, 2 right, 4 middle; Shift: 1 shift, 2 control, 4 alt; X and Y in tile pixels.
-//
-// ReDrawBitmap and the hover poll let pending events run first, so host handlers may run in the
-// middle of them; a redraw requested from such a handler finishes before the outer one goes on.
+// reDrawBitmap(), before the optional repaint (also the one at creation, which does not repaint).
+// A click gives pressed, released, clicked; a double click adds doubleClicked and a second released.
+// Positions are in tile pixels. Redraws and the hover poll run straight through: no host handler runs
+// in the middle of them.
 class GameTile final : public QWidget {
     Q_OBJECT
     Q_PROPERTY(qint32 id READ id WRITE setId)
-    Q_PROPERTY(QString Caption READ Caption)
+    Q_PROPERTY(QString caption READ caption)
     Q_PROPERTY(QString path READ path)
 
-  public:
+public:
     static constexpr int kCaptionWidth = 90;
     static constexpr int kCaptionHeight = 20;
     static constexpr double kCaptionMargin = 3.4;
@@ -50,25 +50,25 @@ class GameTile final : public QWidget {
 
     // Configures the tile: caption, link, its pictures (a web address is taken from the picture cache
     // or queued for download), and its look (both flags true: grid tile; both false: picture button).
-    void setPath(const QString& captionText, const QString& LinkPath = QString(),
-                 const QString& Default_Img = QString(), const QString& Focus_Img = QString(),
-                 const QString& Down_Img = QString(), const QString& Over_Img = QString(),
-                 bool Item_BG = true, bool Item_BK = true);
+    void setPath(const QString& captionText, const QString& linkPath = QString(),
+                 const QString& picture = QString(), const QString& focusPicture = QString(),
+                 const QString& downPicture = QString(), const QString& overPicture = QString(),
+                 bool gridLook = true, bool sharedStatePictures = true);
     void setItemIndex(qint32 index);
     void reDrawCaption();
-    void reDrawBitmap(bool RefreshCtl = true);
+    void reDrawBitmap(bool repaint = true);
     void refresh();
 
     const QImage& composedPicture() const { return composition_; }
     QString path() const { return path_; }
-    QString Caption() const { return caption_; }
+    QString caption() const { return caption_; }
     QString icoPath() const { return icoPath_; }
     qint16 index() const { return qint16(index_); }
     qint32 id() const { return id_; }
-    void setId(qint32 NewID) { id_ = NewID; }
+    void setId(qint32 id) { id_ = id; }
 
     bool isHovered() const { return hovered_; }
-    bool Pressed() const { return pressed_; }
+    bool isPressed() const { return pressed_; }
     bool focused() const { return focused_; }
     bool hoverPollRunning() const { return hoverPollTimer_.isActive(); }
     // The picture of slot 0..4 (0 normal, 1 hover of the button look, 2 and 3 loaded but never drawn).
@@ -80,16 +80,16 @@ class GameTile final : public QWidget {
     // Runs one hover poll now, as the 10 ms timer does.
     void pollHover();
 
-  signals:
+signals:
     void clicked();
     void doubleClicked();
-    void pressed(qint16 Button, qint16 shift, float X, float Y);
-    void hovered(qint16 Button, qint16 shift, float X, float Y);
-    void released(qint16 Button, qint16 shift, float X, float Y);
+    void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF position);
+    void hovered(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPointF position);
+    void released(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF position);
     void left();
     void pictureChanged();
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -98,7 +98,7 @@ class GameTile final : public QWidget {
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-  private:
+private:
     void onHoverPoll();
     void loadSlot(int slot, const QString& fileName);
     const QImage& layerImage(TileLayout::Layer layer) const;
@@ -113,12 +113,12 @@ class GameTile final : public QWidget {
     QString pictureFileName_;
     qint32 id_ = 0;
     qint32 index_ = 0;
-    bool itemBG_ = false;
-    bool itemBK_ = false;
+    bool gridLook_ = false;
+    bool sharedStatePictures_ = false;
     bool hovered_ = false;
     bool pressed_ = false;
     bool focused_ = false;
-    bool afterDoubleClick_ = false;
+    ClickSynthesizer clicks_;
 
     std::array<SizedImage, 5> slots_;
     QImage captionPicture_;

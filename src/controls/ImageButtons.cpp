@@ -18,11 +18,11 @@ constexpr int kCornerEllipse = 6;
 constexpr int kBevelEllipse = 8;
 
 // Angles as the drawing code states them: degrees clockwise from the x axis.
-void Arc(QPainter& p, const QRectF& r, int startClockwise) {
+void drawArcClockwise(QPainter& p, const QRectF& r, int startClockwise) {
     p.drawArc(r, -startClockwise * 16, -90 * 16);
 }
 
-QRegion RoundedRegion(int w, int h) {
+QRegion roundedRegion(int w, int h) {
     QPainterPath path;
     path.addRoundedRect(QRectF(0, 0, w, h), kCornerEllipse / 2.0, kCornerEllipse / 2.0);
     return QRegion(path.toFillPolygon().toPolygon());
@@ -30,65 +30,67 @@ QRegion RoundedRegion(int w, int h) {
 
 } // namespace
 
-void ImageButtons::load(PictureBox* obj, int index, const QString& fileName, const QString& caption, int fontSize,
-                    quint32 fontColor, int aligement, int imgW, int imgH) {
+void ImageButtons::load(PictureBox* box, int index, const QString& fileName, const QString& caption,
+                        int fontSize, quint32 fontColor, int layout, int pictureWidth, int pictureHeight) {
     if (index < 0) {
         return;
     }
     entries_.resize(size_t(index) + 1);
     Entry& e = entries_[size_t(index)];
-    e.box = obj;
+    e.box = box;
     e.fileName = fileName;
     e.image = QImage();
     e.caption = caption;
     e.fontSize = fontSize;
     e.fontColor = fontColor;
-    e.aligement = aligement;
-    e.imgW = imgW;
-    e.imgH = imgH;
+    e.layout = layout;
+    e.pictureWidth = pictureWidth;
+    e.pictureHeight = pictureHeight;
     e.look = -1;
-    Draw(index, Loading);
+    draw(index, Loading);
 }
 
-void ImageButtons::pressed(PictureBox*, int index, int, int) {
+void ImageButtons::onPressed(PictureBox*, int index) {
     down_ = true;
-    Draw(index, Pressed);
+    draw(index, Pressed);
     selectedRedrawn_ = false;
     selected_ = index;
 }
 
-void ImageButtons::hovered(PictureBox* obj, int index, int x, int y) {
-    if (!obj) {
+void ImageButtons::onHovered(PictureBox* box, int index, QPoint position) {
+    if (!box) {
         return;
     }
-    const bool inside = x >= 0 && x <= obj->width() && y >= 0 && y <= obj->height();
+    // The right and bottom edges count as inside.
+    const bool inside = position.x() >= 0 && position.x() <= box->width() && position.y() >= 0 &&
+                        position.y() <= box->height();
     if (!inside) {
         if (index >= 0 && size_t(index) < entries_.size() && entries_[size_t(index)].box) {
             entries_[size_t(index)].box->clear();
         }
-        Draw(index, Plain);
+        draw(index, Plain);
         if (selected_ >= 0) {
-            Draw(selected_, Selected);
+            draw(selected_, Selected);
         }
     } else if (down_) {
-        Draw(index, Pressed);
+        draw(index, Pressed);
     } else if (index != selected_ || selectedRedrawn_) {
-        Draw(index, Hover);
+        draw(index, Hover);
     } else {
-        Draw(selected_, Selected);
+        draw(selected_, Selected);
         selectedRedrawn_ = true;
     }
-    obj->update();
+    box->update();
 }
 
-void ImageButtons::released(PictureBox*, int index) {
-    Draw(index, Hover);
+void ImageButtons::onReleased(PictureBox*, int index) {
+    draw(index, Hover);
     down_ = false;
 }
 
-void ImageButtons::freeDown() {
+void ImageButtons::clearSelection() {
     if (selected_ >= 0) {
-        Draw(selected_, Plain);
+        draw(selected_, Plain);
     }
     selected_ = -1;
     down_ = false;
@@ -130,7 +132,7 @@ void ImageButtons::captureBackground(PictureBox* box) {
     parent->update();
 }
 
-void ImageButtons::Draw(int index, DrawState state) {
+void ImageButtons::draw(int index, DrawState state) {
     if (index < 0 || size_t(index) >= entries_.size()) {
         return;
     }
@@ -142,12 +144,12 @@ void ImageButtons::Draw(int index, DrawState state) {
     const int h = box->height();
     box->clear();
     if (state == Pressed && selected_ >= 0) {
-        Draw(selected_, Plain);
+        draw(selected_, Plain);
     }
     Entry& e = entries_[size_t(index)];
     if (state == Loading) {
         loadPicture(e);
-        box->setMask(RoundedRegion(w, h));
+        box->setMask(roundedRegion(w, h));
         captureBackground(box);
     }
     e.look = state == Loading ? Plain : state;
@@ -171,14 +173,14 @@ void ImageButtons::Draw(int index, DrawState state) {
     if (!e.image.isNull()) {
         std::optional<QPoint> at;
         if (e.caption.isEmpty()) {
-            at = QPoint((w - e.imgW) / 2, (h - e.imgH) / 2);
-        } else if (e.aligement == PictureTop) {
-            at = QPoint((w - e.imgW) / 2, 5);
-        } else if (e.aligement == PictureLeft) {
-            at = QPoint(5, (h - e.imgH) / 2);
+            at = QPoint((w - e.pictureWidth) / 2, (h - e.pictureHeight) / 2);
+        } else if (e.layout == PictureTop) {
+            at = QPoint((w - e.pictureWidth) / 2, 5);
+        } else if (e.layout == PictureLeft) {
+            at = QPoint(5, (h - e.pictureHeight) / 2);
         }
         if (at) {
-            p.drawImage(QRect(*at + QPoint(shift, shift), QSize(e.imgW, e.imgH)), e.image);
+            p.drawImage(QRect(*at + QPoint(shift, shift), QSize(e.pictureWidth, e.pictureHeight)), e.image);
         }
     }
 
@@ -192,13 +194,13 @@ void ImageButtons::Draw(int index, DrawState state) {
         const int d = kBevelEllipse;
         const int r = d / 2;
         p.setPen(light);
-        Arc(p, QRectF(x, y, d, d), 180);
-        Arc(p, QRectF(x + bw - d, y, d, d), 270);
-        Arc(p, QRectF(x, y + bh - d, d, d), 90);
+        drawArcClockwise(p, QRectF(x, y, d, d), 180);
+        drawArcClockwise(p, QRectF(x + bw - d, y, d, d), 270);
+        drawArcClockwise(p, QRectF(x, y + bh - d, d, d), 90);
         p.drawLine(x + r, y, x + bw - r, y);
         p.drawLine(x, y + r, x, y + bh - r);
         p.setPen(dark);
-        Arc(p, QRectF(x + bw - d, y + bh - d, d, d), 0);
+        drawArcClockwise(p, QRectF(x + bw - d, y + bh - d, d, d), 0);
         p.drawLine(x + bw, y + r, x + bw, y + bh - r);
         p.drawLine(x + r, y + bh, x + bw - r, y + bh);
     }
@@ -212,7 +214,7 @@ void ImageButtons::Draw(int index, DrawState state) {
         const int tw = metrics.horizontalAdvance(e.caption);
         const int th = metrics.height();
         QPoint at;
-        if (e.aligement == PictureTop) {
+        if (e.layout == PictureTop) {
             at = QPoint((w - tw) / 2, h - th - 10);
         } else {
             at = QPoint(w - tw - 10, (h - th) / 2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QPointer>
 #include <QRgb>
 #include <QString>
@@ -14,7 +15,7 @@ class PictureBox;
 // transparent. One instance serves a set of boxes registered under small indices; the owner passes
 // each box's mouse events with its index. The button pressed last stays the selected one.
 class ImageButtons final {
-  public:
+public:
     enum DrawState { Pressed = 0, Hover = 1, Loading = 2, Plain = 3, Selected = 4 };
     // Layout of picture and caption when the caption is not empty.
     enum Layout { PictureLeft = 0, PictureTop = 1 };
@@ -30,15 +31,17 @@ class ImageButtons final {
     ImageButtons(const ImageButtons&) = delete;
     ImageButtons& operator=(const ImageButtons&) = delete;
 
-    // Registers `obj` under `index` and draws it for the first time. The tables keep exactly the
-    // indices 0..index afterwards. `fontColor` is an OLE colour.
-    void load(PictureBox* obj, int index, const QString& fileName, const QString& caption, int fontSize,
-              quint32 fontColor, int aligement, int imgW, int imgH);
-    void pressed(PictureBox* obj, int index, int x, int y);
-    // x, y in the box's pixels; a point outside the box ends its hover.
-    void hovered(PictureBox* obj, int index, int x, int y);
-    void released(PictureBox* obj, int index);
-    void freeDown();
+    // Registers `box` under `index` and draws it for the first time. The tables keep exactly the
+    // indices 0..index afterwards. `fontColor` is an OLE colour; `layout` a Layout (any other value
+    // draws no picture beside a caption); the picture is drawn at pictureWidth × pictureHeight.
+    void load(PictureBox* box, int index, const QString& fileName, const QString& caption, int fontSize,
+              quint32 fontColor, int layout, int pictureWidth, int pictureHeight);
+    void onPressed(PictureBox* box, int index);
+    // `position` in the box's pixels; a point outside the box ends its hover.
+    void onHovered(PictureBox* box, int index, QPoint position);
+    void onReleased(PictureBox* box, int index);
+    // Draws the selected button plain again and forgets the selection.
+    void clearSelection();
 
     int selectedIndex() const { return selected_; }
     bool isDown() const { return down_; }
@@ -46,7 +49,7 @@ class ImageButtons final {
     int lookOf(int index) const;
     int registeredCount() const { return int(entries_.size()); }
 
-  private:
+private:
     struct Entry {
         QPointer<PictureBox> box;
         QString fileName;
@@ -54,13 +57,13 @@ class ImageButtons final {
         QString caption;
         int fontSize = 10;
         quint32 fontColor = 0;
-        int aligement = 1;
-        int imgW = 0;
-        int imgH = 0;
+        int layout = PictureTop;
+        int pictureWidth = 0;
+        int pictureHeight = 0;
         int look = -1;
     };
 
-    void Draw(int index, DrawState state);
+    void draw(int index, DrawState state);
     void loadPicture(Entry& e);
     static void captureBackground(PictureBox* box);
 

@@ -2,7 +2,6 @@
 
 #include "controls/ControlPropertyBag.h"
 #include "controls/ProgressBarGeometry.h"
-#include "platform/MouseCodes.h"
 #include "platform/BgrColor.h"
 
 #include <QApplication>
@@ -195,7 +194,7 @@ void ProgressBar::raiseChangeEvents() {
         return;
     }
     lastReported_ = value_;
-    emit change();
+    emit valueChanged();
     if (value_ == max_) {
         emit arrivedLast();
     }
@@ -270,16 +269,18 @@ void ProgressBar::handleMove(double x, double y) {
 }
 
 void ProgressBar::handlePress(const Press& press) {
-    if (!(press.x >= 0 && press.x < width() && press.y >= 0 && press.y < height())) {
+    const double x = press.position.x();
+    const double y = press.position.y();
+    if (!(x >= 0 && x < width() && y >= 0 && y < height())) {
         return;
     }
     lastPress_ = press;
-    if (press.button == 1) {
+    if (press.button == Qt::LeftButton) {
         dragging_ = true;
-        handleMove(press.x, press.y);
-    } else if (press.button == 2) {
-        const auto target = ProgressBarGeometry::valueAtPoint(orientation_, press.x, press.y, width(), height(),
-                                                            min_, max_, range_);
+        handleMove(x, y);
+    } else if (press.button == Qt::RightButton) {
+        const auto target =
+            ProgressBarGeometry::valueAtPoint(orientation_, x, y, width(), height(), min_, max_, range_);
         if (target && *target != value_) {
             setValue(ProgressBarGeometry::stepToward(value_, *target));
         }
@@ -287,10 +288,8 @@ void ProgressBar::handlePress(const Press& press) {
 }
 
 void ProgressBar::mousePressEvent(QMouseEvent* event) {
-    pressedHere_ = true;
-    afterDoubleClick_ = false;
-    handlePress({MouseCodes::Buttons(event->button()), MouseCodes::shift(event->modifiers()), float(event->position().x()),
-                 float(event->position().y())});
+    clicks_.onPress();
+    handlePress({event->button(), event->position()});
 }
 
 void ProgressBar::mouseMoveEvent(QMouseEvent* event) {
@@ -299,17 +298,13 @@ void ProgressBar::mouseMoveEvent(QMouseEvent* event) {
 
 void ProgressBar::mouseReleaseEvent(QMouseEvent* event) {
     dragging_ = false;
-    const bool click = pressedHere_ && !afterDoubleClick_ && rect().contains(event->position().toPoint());
-    pressedHere_ = false;
-    afterDoubleClick_ = false;
-    if (click) {
+    if (clicks_.onRelease(*event, rect())) {
         emit clicked();
     }
 }
 
 void ProgressBar::mouseDoubleClickEvent(QMouseEvent*) {
     // The second press of a double click repeats the first one where it was, whatever moved since.
-    pressedHere_ = true;
-    afterDoubleClick_ = true;
+    clicks_.onDoubleClick();
     handlePress(lastPress_);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "controls/ClickSynthesizer.h"
+
 #include <QFont>
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
@@ -9,13 +12,13 @@ class ControlPropertyBag;
 
 // A progress bar drawn from two pictures of one size: the back picture is the empty bar, the fore
 // picture the full one. The control always takes the back picture's size and shows the part of the
-// fore picture that matches Value, from the left (Orientation 0) or from the bottom (1), with an
+// fore picture that matches the value, from the left (orientation 0) or from the bottom (1), with an
 // optional caption centred on it. With the mouse it works as a slider: a left press or drag sets the
 // value under the pointer, a right press steps one toward it.
 //
-// Writes of Value, Min and Max outside their bounds change nothing and answer
+// Writes of the value, minimum and maximum outside their bounds change nothing and answer
 // kInvalidPropertyValue (380); every other write answers 0. Events after a value change come in the
-// order Change, ArrivedLast, ArrivedFirst, and only when the value differs from the last one reported.
+// order valueChanged, arrivedLast, arrivedFirst, and only when the value differs from the last one reported.
 class ProgressBar final : public QWidget {
     Q_OBJECT
 public:
@@ -26,9 +29,9 @@ public:
 
     qint32 value() const { return value_; }
     int setValue(qint32 v);
-    qint32 Min() const { return min_; }
+    qint32 minimum() const { return min_; }
     int setMin(qint32 v);
-    qint32 Max() const { return max_; }
+    qint32 maximum() const { return max_; }
     int setMax(qint32 v);
     qint32 orientation() const { return orientation_; }
     void setOrientation(qint32 v) { orientation_ = v; }
@@ -64,7 +67,7 @@ signals:
     void clicked();
     void arrivedFirst();
     void arrivedLast();
-    void change();
+    void valueChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,10 +79,8 @@ protected:
 
 private:
     struct Press {
-        qint16 button = 0;
-        qint16 shift = 0;
-        float x = 0.0F;
-        float y = 0.0F;
+        Qt::MouseButton button = Qt::NoButton;
+        QPointF position;
     };
 
     void applySizing();
@@ -104,8 +105,7 @@ private:
     QImage mouseIcon_;
 
     bool dragging_ = false;
-    bool pressedHere_ = false;
-    bool afterDoubleClick_ = false;
+    ClickSynthesizer clicks_{Qt::AllButtons};
     Press lastPress_;
 
     QImage rendered_;

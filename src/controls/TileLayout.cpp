@@ -3,14 +3,6 @@
 #include "platform/RoundHalfEven.h"
 
 namespace TileLayout {
-namespace {
-
-// Positions computed in fractions round to the nearest pixel, ties to even.
-int Round(double value) {
-    return roundHalfEvenToInt(value);
-}
-
-} // namespace
 
 std::vector<Draw> layers(const Input& in) {
     std::vector<Draw> draws;
@@ -19,24 +11,25 @@ std::vector<Draw> layers(const Input& in) {
     const int h = in.tile.height();
 
     if (in.pressed) {
-        draws.push_back(in.itemBK ? Draw{Layer::DownPicture, QRect(QPoint(0, 0), in.down)}
-                                  : Draw{Layer::Slot0, whole});
+        draws.push_back(in.sharedStatePictures ? Draw{Layer::DownPicture, QRect(QPoint(0, 0), in.down)}
+                                               : Draw{Layer::Slot0, whole});
     } else if (in.hovered) {
-        draws.push_back(in.itemBK ? Draw{Layer::OverPicture, QRect(QPoint(0, 0), in.over)}
-                                  : Draw{Layer::Slot1, whole});
+        draws.push_back(in.sharedStatePictures ? Draw{Layer::OverPicture, QRect(QPoint(0, 0), in.over)}
+                                               : Draw{Layer::Slot1, whole});
     } else if (in.focused) {
-        draws.push_back(in.itemBK ? Draw{Layer::FocusPicture, QRect(QPoint(0, 0), in.focus)}
-                                  : Draw{Layer::Slot0, whole});
-    } else if (!in.itemBK) {
+        draws.push_back(in.sharedStatePictures ? Draw{Layer::FocusPicture, QRect(QPoint(0, 0), in.focus)}
+                                               : Draw{Layer::Slot0, whole});
+    } else if (!in.sharedStatePictures) {
         draws.push_back({Layer::Slot0, whole});
     }
 
-    if (!in.itemBG) {
-        draws.push_back(
-            {Layer::Caption, QRect(QPoint(Round(w / 2.0 - 45 + 4), Round(h / 2.0 - 10 - 2)), in.caption)});
+    if (!in.gridLook) {
+        draws.push_back({Layer::Caption, QRect(QPoint(roundHalfEvenToInt(w / 2.0 - 45 + 4),
+                                                      roundHalfEvenToInt(h / 2.0 - 10 - 2)),
+                                               in.caption)});
         return draws;
     }
-    const QRect caption(QPoint(Round(w / 2.0 - 45 - 2.4), 68), in.caption);
+    const QRect caption(QPoint(roundHalfEvenToInt(w / 2.0 - 45 - 2.4), 68), in.caption);
     if (!in.slot0HasPicture) {
         draws.push_back({Layer::PlaceholderPicture, QRect(QPoint(22, 10), in.placeholder)});
     } else if (in.iconState) {

@@ -30,8 +30,8 @@ struct Draw {
 };
 
 struct Input {
-    bool itemBG = true; // grid look of the icon layer and caption
-    bool itemBK = true; // state pictures from the shared skin pictures
+    bool gridLook = true;            // grid look of the icon layer and caption
+    bool sharedStatePictures = true; // state pictures from the shared skin pictures
     bool pressed = false;
     bool hovered = false;
     bool focused = false;

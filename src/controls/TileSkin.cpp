@@ -2,12 +2,12 @@
 
 #include "imaging/ImageFiles.h"
 
-std::shared_ptr<const TileSkin> TileSkin::shared(const QString& appPath) {
-    static std::weak_ptr<const TileSkin> current;
-    std::shared_ptr<const TileSkin> skin = current.lock();
+std::shared_ptr<const TileSkin> TileSkin::shared(std::weak_ptr<const TileSkin>& cache,
+                                                 const QString& appPath) {
+    std::shared_ptr<const TileSkin> skin = cache.lock();
     if (!skin || skin->appPath_ != appPath) {
         skin = std::make_shared<const TileSkin>(appPath);
-        current = skin;
+        cache = skin;
     }
     return skin;
 }

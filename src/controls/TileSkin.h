@@ -9,9 +9,13 @@
 // The five state and icon pictures every grid tile draws, read once from "Resources/Item/" of the
 // program folder and shared by all tiles of that folder for as long as one of them lives. A missing
 // file leaves its picture empty but keeps its declared size.
+//
+// The caller owns the cache (a weak pointer): shared() hands out its skin when it is alive and of the
+// same folder, and otherwise reads a new one and remembers it there.
 class TileSkin final {
-  public:
-    static std::shared_ptr<const TileSkin> shared(const QString& appPath);
+public:
+    static std::shared_ptr<const TileSkin> shared(std::weak_ptr<const TileSkin>& cache,
+                                                  const QString& appPath);
 
     explicit TileSkin(const QString& appPath);
 
@@ -21,6 +25,6 @@ class TileSkin final {
     SizedImage framePicture;       // 48 × 48, icon frame
     SizedImage placeholderPicture; // 48 × 48, icon of a tile without a picture
 
-  private:
+private:
     QString appPath_;
 };

@@ -23,7 +23,7 @@ namespace {
 
 // The file a name given in a program's own terms refers to: "\" separates names like "/", letter
 // case does not matter for names that exist.
-QString LocalFile(const QString& name) {
+QString localFile(const QString& name) {
     if (name.isEmpty()) {
         return {};
     }
@@ -33,7 +33,7 @@ QString LocalFile(const QString& name) {
     return AppFolder::resolve(QDir::currentPath(), name);
 }
 
-std::optional<QByteArray> ReadSmallFile(const QString& path, qint64 limit) {
+std::optional<QByteArray> readSmallFile(const QString& path, qint64 limit) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || file.size() > limit || !file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
@@ -58,7 +58,7 @@ using SizeGetter = int (*)(liblnk_file_t*, size_t*, liblnk_error_t**);
 using TextGetter = int (*)(liblnk_file_t*, uint8_t*, size_t, liblnk_error_t**);
 
 // One UTF-8 string of the shortcut; empty when it has none or it cannot be read.
-QString LnkText(liblnk_file_t* file, SizeGetter size, TextGetter text) {
+QString lnkText(liblnk_file_t* file, SizeGetter size, TextGetter text) {
     size_t length = 0;
     if (size(file, &length, nullptr) != 1 || length < 2 || length > size_t(kMaxShortcutFileSize) * 3) {
         return {};
@@ -71,8 +71,8 @@ QString LnkText(liblnk_file_t* file, SizeGetter size, TextGetter text) {
     return QString::fromUtf8(reinterpret_cast<const char*>(buffer.data()));
 }
 
-LnkFile OpenShortcut(const QString& path) {
-    const auto bytes = ReadSmallFile(path, kMaxShortcutFileSize);
+LnkFile openShortcut(const QString& path) {
+    const auto bytes = readSmallFile(path, kMaxShortcutFileSize);
     // The header is 76 bytes and starts with its own size; anything else is not a shortcut.
     static constexpr char kHeaderSize[] = {0x4C, 0, 0, 0};
     if (!bytes || bytes->size() < 76 || !bytes->startsWith(QByteArrayView(kHeaderSize, 4))) {
@@ -96,25 +96,25 @@ void resolveShortcut(const QString& folder, const QString& itemName, ShortcutInf
     if (folder.isEmpty() || itemName.isEmpty()) {
         return;
     }
-    const QString base = LocalFile(folder);
+    const QString base = localFile(folder);
     QString path = AppFolder::resolve(base, itemName);
     if (!QFileInfo(path).isFile()) {
         path = AppFolder::resolve(base, itemName + QStringLiteral(".lnk"));
     }
-    const LnkFile file = OpenShortcut(path);
+    const LnkFile file = openShortcut(path);
     if (!file) {
         return;
     }
     QString target =
-        LnkText(file.get(), liblnk_file_get_utf8_local_path_size, liblnk_file_get_utf8_local_path);
+        lnkText(file.get(), liblnk_file_get_utf8_local_path_size, liblnk_file_get_utf8_local_path);
     if (target.isEmpty()) {
         target =
-            LnkText(file.get(), liblnk_file_get_utf8_network_path_size, liblnk_file_get_utf8_network_path);
+            lnkText(file.get(), liblnk_file_get_utf8_network_path_size, liblnk_file_get_utf8_network_path);
     }
     if (target.isEmpty()) {
         // A shortcut without location information still names its target relative to itself.
         const QString relative =
-            LnkText(file.get(), liblnk_file_get_utf8_relative_path_size, liblnk_file_get_utf8_relative_path);
+            lnkText(file.get(), liblnk_file_get_utf8_relative_path_size, liblnk_file_get_utf8_relative_path);
         if (!relative.isEmpty()) {
             target = AppFolder::resolve(QFileInfo(path).absolutePath(), relative);
         }
@@ -123,20 +123,20 @@ void resolveShortcut(const QString& folder, const QString& itemName, ShortcutInf
 
     uint32_t iconIndex = 0;
     if (liblnk_file_get_icon_index(file.get(), &iconIndex, nullptr) == 1) {
-        info.IconIndex = qint32(iconIndex);
+        info.iconIndex = qint32(iconIndex);
     }
     const QString iconFile =
-        LnkText(file.get(), liblnk_file_get_utf8_icon_location_size, liblnk_file_get_utf8_icon_location);
+        lnkText(file.get(), liblnk_file_get_utf8_icon_location_size, liblnk_file_get_utf8_icon_location);
     info.iconFile = iconFile.isEmpty() ? info.targetPath : iconFile;
 }
 
 void shortcutIcon(const ShortcutInfo& info, SizedImage& img) {
-    extractFileIcon(info.iconFile, info.IconIndex, img);
+    extractFileIcon(info.iconFile, info.iconIndex, img);
 }
 
 void extractFileIcon(const QString& fileName, int iconIndex, SizedImage& img) {
     img.image = QImage();
-    const auto bytes = ReadSmallFile(LocalFile(fileName), kMaxProgramFileSize);
+    const auto bytes = readSmallFile(localFile(fileName), kMaxProgramFileSize);
     if (!bytes) {
         return;
     }
@@ -145,8 +145,8 @@ void extractFileIcon(const QString& fileName, int iconIndex, SizedImage& img) {
         return;
     }
     img.image = icon.convertToFormat(ImageFiles::kPixelFormat);
-    img.Width = img.image.width();
-    img.Height = img.image.height();
+    img.width = img.image.width();
+    img.height = img.image.height();
 }
 
 } // namespace FileIcons

@@ -16,14 +16,14 @@ inline constexpr qint64 kMaxProgramFileSize = 64 * 1024 * 1024;
 inline constexpr qint64 kMaxShortcutFileSize = 1024 * 1024;
 
 // Reads the shortcut `itemName` in `folder` (either "/" or "\" separates names, letter case does
-// not matter; the ".lnk" the shell hides may be left off). TargetPath is the path the shortcut points
-// at; IconFile its icon file, or TargetPath when it names none; IconIndex the icon number.
+// not matter; the ".lnk" the shell hides may be left off). targetPath is the path the shortcut points
+// at; iconFile its icon file, or targetPath when it names none; iconIndex the icon number.
 void resolveShortcut(const QString& folder, const QString& itemName, ShortcutInfo& info);
 
-// The icon a shortcut shows: extractFileIcon(info.IconFile, info.IconIndex).
+// The icon a shortcut shows: extractFileIcon(info.iconFile, info.iconIndex).
 void shortcutIcon(const ShortcutInfo& info, SizedImage& img);
 
-// Icon number `iconIndex` of a program file at 48 × 48, alpha kept. On success Width and Height
+// Icon number `iconIndex` of a program file at 48 × 48, alpha kept. On success width and height
 // are 48; on failure the picture is null and the size stays.
 void extractFileIcon(const QString& fileName, int iconIndex, SizedImage& img);
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr quint32 kBiRgb = 0;
 
-QImage DecodePng(QByteArrayView data) {
+QImage decodePng(QByteArrayView data) {
     QByteArray bytes = data.toByteArray();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -22,7 +22,7 @@ QImage DecodePng(QByteArrayView data) {
     return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage DecodeDib(QByteArrayView data) {
+QImage decodeDib(QByteArrayView data) {
     const ByteView in(data);
     const auto headerSize = in.u32(0);
     const auto width = in.u32(4);
@@ -119,7 +119,7 @@ QImage DecodeDib(QByteArrayView data) {
 QImage IconDecoder::decode(QByteArrayView data) {
     static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
     if (data.size() >= 8 && data.first(8) == QByteArrayView(kPngSignature, 8)) {
-        return DecodePng(data);
+        return decodePng(data);
     }
-    return DecodeDib(data);
+    return decodeDib(data);
 }

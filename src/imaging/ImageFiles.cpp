@@ -1,7 +1,6 @@
 #include "imaging/ImageFiles.h"
 
 #include "platform/AppFolder.h"
-#include "platform/EventPump.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -48,7 +47,6 @@ QString picturePath(const QString& appPath, const QString& fileName) {
 }
 
 void loadSizedImage(const QString& appPath, const QString& fileName, SizedImage& img, int height, int width) {
-    doEvents();
     img.image = QImage();
     if (!fileName.isEmpty()) {
         QImageReader reader(picturePath(appPath, fileName));
@@ -58,14 +56,14 @@ void loadSizedImage(const QString& appPath, const QString& fileName, SizedImage&
         }
     }
     if (width != 0) {
-        img.Width = width;
+        img.width = width;
     } else if (img.hasPicture()) {
-        img.Width = img.image.width();
+        img.width = img.image.width();
     }
     if (height != 0) {
-        img.Height = height;
+        img.height = height;
     } else if (img.hasPicture()) {
-        img.Height = img.image.height();
+        img.height = img.image.height();
     }
 }
 
@@ -75,7 +73,6 @@ void disposeSizedImage(SizedImage& img) {
 
 QImage renderCaptionText(const QString& text, const std::optional<QFont>& font, Qt::Alignment format,
                          const QColor& brush, int width, int height, qreal margin) {
-    doEvents();
     QImage picture;
     const QRectF layout(margin, margin, width - margin, height - margin);
     {

@@ -34,11 +34,10 @@ QString picturePath(const QString& appPath, const QString& fileName);
 
 // Loads a picture file into `img` (height before width, as callers have always passed them). A
 // declared size of 0 takes the picture's own; when nothing loads, the old size stays in that case.
-// Pending events run first, so the window stays responsive while a page of tiles loads.
 void loadSizedImage(const QString& appPath, const QString& fileName, SizedImage& img, int height = 0,
                     int width = 0);
 
-// Drops the picture; Width and Height stay.
+// Drops the picture; width and height stay.
 void disposeSizedImage(SizedImage& img);
 
 // A transparent width × height picture with `text` drawn in the layout rectangle (margin, margin,

@@ -96,7 +96,7 @@ class PeFile final {
     }
 
     // The bytes at [rva, rva + length) when one section's file data holds all of them.
-    std::optional<QByteArrayView> AtRva(quint64 rva, quint64 length) const {
+    std::optional<QByteArrayView> atRva(quint64 rva, quint64 length) const {
         for (const Section& s : sections_) {
             if (rva < s.virtualAddress) {
                 continue;
@@ -110,14 +110,14 @@ class PeFile final {
         return std::nullopt;
     }
 
-    std::optional<std::vector<DirectoryEntry>> Directory(quint32 offset) const {
-        const auto head = AtRva(quint64(resourceRva_) + offset, 16);
+    std::optional<std::vector<DirectoryEntry>> directory(quint32 offset) const {
+        const auto head = atRva(quint64(resourceRva_) + offset, 16);
         if (!head) {
             return std::nullopt;
         }
         const ByteView h(*head);
         const quint64 count = quint64(*h.u16(12)) + *h.u16(14);
-        const auto whole = AtRva(quint64(resourceRva_) + offset, 16 + count * 8);
+        const auto whole = atRva(quint64(resourceRva_) + offset, 16 + count * 8);
         if (!whole) {
             return std::nullopt;
         }
@@ -134,30 +134,30 @@ class PeFile final {
     }
 
     // The data of a resource whose name entry is `entry`: its first language's data.
-    std::optional<QByteArrayView> Data(const DirectoryEntry& entry) const {
+    std::optional<QByteArrayView> data(const DirectoryEntry& entry) const {
         if (!entry.subdirectory) {
             return std::nullopt;
         }
-        const auto languages = Directory(entry.offset);
+        const auto languages = directory(entry.offset);
         if (!languages || languages->empty() || languages->front().subdirectory) {
             return std::nullopt;
         }
-        const auto dataEntry = AtRva(quint64(resourceRva_) + languages->front().offset, 16);
+        const auto dataEntry = atRva(quint64(resourceRva_) + languages->front().offset, 16);
         if (!dataEntry) {
             return std::nullopt;
         }
         const ByteView d(*dataEntry);
-        return AtRva(*d.u32(0), *d.u32(4));
+        return atRva(*d.u32(0), *d.u32(4));
     }
 
     std::optional<std::vector<DirectoryEntry>> Type(quint32 type) const {
-        const auto root = Directory(0);
+        const auto root = directory(0);
         if (!root) {
             return std::nullopt;
         }
         for (const DirectoryEntry& e : *root) {
             if (!e.named && e.id == type && e.subdirectory) {
-                return Directory(e.offset);
+                return directory(e.offset);
             }
         }
         return std::nullopt;
@@ -169,7 +169,7 @@ class PeFile final {
     std::vector<Section> sections_;
 };
 
-std::optional<std::vector<GroupImage>> ParseGroup(QByteArrayView data) {
+std::optional<std::vector<GroupImage>> parseGroup(QByteArrayView data) {
     const ByteView g(data);
     const auto reserved = g.u16(0);
     const auto type = g.u16(2);
@@ -191,7 +191,7 @@ std::optional<std::vector<GroupImage>> ParseGroup(QByteArrayView data) {
 
 // Best first: the exact size, then the smallest larger size, then the largest smaller one; among
 // equal sizes, more bits per pixel.
-void RankForSize(std::vector<GroupImage>& images, int size) {
+void rankForSize(std::vector<GroupImage>& images, int size) {
     auto rank = [size](const GroupImage& i) {
         const int side = std::max(i.width, i.height);
         if (side == size) {
@@ -244,21 +244,21 @@ QImage PeIconReader::readIcon(QByteArrayView data, int iconIndex, int size) {
     if (!group) {
         return {};
     }
-    const auto groupData = pe.Data(*group);
+    const auto groupData = pe.data(*group);
     if (!groupData) {
         return {};
     }
-    auto images = ParseGroup(*groupData);
+    auto images = parseGroup(*groupData);
     if (!images) {
         return {};
     }
-    RankForSize(*images, size);
+    rankForSize(*images, size);
     for (const GroupImage& candidate : *images) {
         for (const DirectoryEntry& e : *icons) {
             if (e.named || e.id != candidate.resourceId) {
                 continue;
             }
-            const auto iconData = pe.Data(e);
+            const auto iconData = pe.data(e);
             if (!iconData) {
                 break;
             }

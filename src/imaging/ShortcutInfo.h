@@ -6,5 +6,5 @@
 struct ShortcutInfo {
     QString targetPath;
     QString iconFile;
-    qint32 IconIndex = 0;
+    qint32 iconIndex = 0;
 };

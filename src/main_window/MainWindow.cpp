@@ -162,9 +162,9 @@ GameTile* MainWindow::newTile(QWidget* parent, QSize size) {
 }
 
 void MainWindow::wireTile(GameTile* tile, int n) {
-    connect(tile, &GameTile::hovered, this, [this, n](qint16, qint16, float, float) { onTileHovered(n); });
+    connect(tile, &GameTile::hovered, this, [this, n] { onTileHovered(n); });
     connect(tile, &GameTile::left, this, [this, n] { onTileLeft(n); });
-    connect(tile, &GameTile::released, this, [this, n](qint16, qint16, float, float) { onTileReleased(n); });
+    connect(tile, &GameTile::released, this, [this, n] { onTileReleased(n); });
     connect(tile, &GameTile::doubleClicked, this, [this, n] { onTileDoubleClicked(n); });
     if (detailPanel_) {
         tile->stackUnder(detailPanel_);
@@ -262,7 +262,7 @@ void MainWindow::createControls() {
     categoriesButton_ = newTile(panelBackground_, QSize(85, 40));
     categoriesButton_->hide();
     connect(categoriesButton_.data(), &GameTile::released, this,
-            [this](qint16, qint16, float, float) { onCategoriesButtonReleased(); });
+            [this] { onCategoriesButtonReleased(); });
     pickForMeButton_ = newTile(panelBackground_, QSize(85, 40));
     pickForMeButton_->hide();
     connect(pickForMeButton_.data(), &GameTile::clicked, this, [this] { onPickForMeClicked(); });
@@ -393,8 +393,8 @@ void MainWindow::setSkin() {
         box->show();
     }
     // 11. The home button starts as the selected one.
-    imageButtons_->pressed(navButtons_[0], 1, 1, 1);
-    imageButtons_->released(navButtons_[0], 1);
+    imageButtons_->onPressed(navButtons_[0], 1);
+    imageButtons_->onReleased(navButtons_[0], 1);
 }
 
 void MainWindow::onCaptionButtonClicked(FrameLayout::CaptionButton button, QPoint, bool& cancel) {

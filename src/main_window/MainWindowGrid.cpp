@@ -116,7 +116,7 @@ void MainWindow::startPictureDownload(const QString& url, const QString& folder)
 bool MainWindow::beginDownload(const QString& url, const QString& folder) {
     pictureDownloader_->setFileURL(url);
     pictureDownloader_->setSaveFilePath(folder);
-    return pictureDownloader_->beginDownload(false);
+    return pictureDownloader_->beginDownload();
 }
 
 void MainWindow::cancelDownload() {
@@ -139,7 +139,7 @@ void MainWindow::showTilePicture(int tile, const QString& url) {
     // The picture is in the cache now; should it still be missing, the tile must not queue it into
     // the running chain.
     const PictureQueue queue = state_.pictures;
-    t->setPath(t->Caption(), t->path(), url);
+    t->setPath(t->caption(), t->path(), url);
     state_.pictures = queue;
     update();
 }

@@ -101,16 +101,16 @@ std::optional<NavigationHost::TileEntry> MainWindow::entryOfTile(int tile) const
     return entry;
 }
 
-void MainWindow::onNavButtonPressed(int index, int X, int Y) {
+void MainWindow::onNavButtonPressed(int index, int, int) {
     if (imageButtons_) {
-        imageButtons_->pressed(navButtons_[size_t(index)], index + 1, X, Y);
+        imageButtons_->onPressed(navButtons_[size_t(index)], index + 1);
     }
 }
 
 void MainWindow::onNavButtonHovered(int index, Qt::MouseButtons Button, int X, int Y) {
     PictureBox* box = navButtons_[size_t(index)];
     if (imageButtons_) {
-        imageButtons_->hovered(box, index + 1, X, Y);
+        imageButtons_->onHovered(box, index + 1, QPoint(X, Y));
     }
     hintText_->setText(Navigation::kHints[index]);
     if (Button == Qt::NoButton) {
@@ -128,7 +128,7 @@ void MainWindow::onNavButtonReleased(int index, int, int Y) {
         return;
     }
     if (imageButtons_) {
-        imageButtons_->released(box, index + 1);
+        imageButtons_->onReleased(box, index + 1);
     }
     nav_->onNavButtonReleased(index, Y, box->height());
 }

@@ -1,4 +1,5 @@
 #include "controls/DownloadFileName.h"
+#include "controls/PictureCacheName.h"
 #include "support/NamedCase.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
@@ -34,7 +35,7 @@ TEST_P(DownloadFileNameTest, NamesTheFileInsideTheFolder) {
     EXPECT_EQ(result.path, fill(GetParam().path));
     EXPECT_EQ(result.refused(), GetParam().refused);
     if (result.refused()) {
-        EXPECT_TRUE(result.Shown().startsWith(dir.path()));
+        EXPECT_TRUE(result.shownPath().startsWith(dir.path()));
     }
 }
 
@@ -64,5 +65,49 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"refused_control_character", "{dir}/Game", QStringLiteral("http://h/a\nb.png"), "", true},
         NameCase{"refused_nul", "{dir}/Game", QStringLiteral("http://h/a") + QChar(0) + "b", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The tile's picture queue asks the cache for the name the downloader will save a picture under, and
+// skips exactly the addresses the downloader would refuse.
+TEST(PictureCacheNameTest, AgreesWithTheDownloaderOnEveryName) {
+    TempFolder dir;
+    const QStringList addresses = {
+        QStringLiteral("http://h/p/pic.png"),
+        QStringLiteral("http://h/p/..\\..\\x.png"),
+        QStringLiteral("http://h/p/a.png?x=1"),
+        QStringLiteral("http://h/p/"),
+        QStringLiteral("http://h/p/."),
+        QStringLiteral("http://h/p/.."),
+        QStringLiteral("http://h/p\\.."),
+        "http://h/" + kLongest,
+        "http://h/" + kLong,
+        "http://h/" + QString(85, QChar(0x4E2D)), // 255 bytes
+        "http://h/" + QString(86, QChar(0x4E2D)), // 258 bytes
+        QStringLiteral("http://h/a") + QChar(0) + QStringLiteral("b.png"),
+        QStringLiteral("http://h/a\tb.png"),
+        QStringLiteral("http://h/a") + QChar(0x7F) + QStringLiteral("b.png"),
+        QStringLiteral("http://h/a") + QChar(0x85) + QStringLiteral("b.png"),
+    };
+    for (const QString& address : addresses) {
+        const DownloadFileName saved = DownloadFileName::from(dir.path(), address);
+        const std::optional<QString> cached = pictureCacheName(address);
+        EXPECT_EQ(cached.has_value(), !saved.refused()) << address.toStdString();
+        if (cached) {
+            EXPECT_EQ(*cached, saved.name);
+            EXPECT_EQ(dir.File(*cached), saved.path);
+        }
+    }
+}
+
+TEST(DownloadFileNameTest, RefusesNamesThatAreNoPlainFile) {
+    for (const QString& name :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("a\\b"),
+          QStringLiteral("a") + QChar(0), kLong, QString(86, QChar(0x4E2D))}) {
+        EXPECT_TRUE(DownloadFileName::refusalOf(name).has_value()) << name.toStdString();
+    }
+    for (const QString& name : {QStringLiteral("pic.png"), QStringLiteral(".hidden"), QStringLiteral("..."),
+                                kLongest, QString(85, QChar(0x4E2D))}) {
+        EXPECT_EQ(DownloadFileName::refusalOf(name), std::nullopt) << name.toStdString();
+    }
+}
 
 } // namespace

@@ -12,7 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -37,15 +41,15 @@ struct EventLog {
                 lines.append(line);
             }
         };
-        QObject::connect(&c, &Downloader::dLRedirect,
+        QObject::connect(&c, &Downloader::redirected,
                          [add](const QString&) { add(QStringLiteral("Redirect")); });
-        QObject::connect(&c, &Downloader::dLMIMEType, [add](const QString& t) { add("MIME " + t); });
-        QObject::connect(&c, &Downloader::dLFileSize,
+        QObject::connect(&c, &Downloader::mimeTypeReceived, [add](const QString& t) { add("MIME " + t); });
+        QObject::connect(&c, &Downloader::fileSizeReceived,
                          [add](qint32 n) { add("FileSize " + QString::number(n)); });
-        QObject::connect(&c, &Downloader::dLBeginDownload, [add] { add(QStringLiteral("Begin")); });
+        QObject::connect(&c, &Downloader::downloadBegan, [add] { add(QStringLiteral("Begin")); });
         QObject::connect(&c, &Downloader::progressed,
                          [add](float, qint32, qint32) { add(QStringLiteral("Progress")); });
-        QObject::connect(&c, &Downloader::dLCanceled, [add] { add(QStringLiteral("Canceled")); });
+        QObject::connect(&c, &Downloader::canceled, [add] { add(QStringLiteral("Canceled")); });
         QObject::connect(&c, &Downloader::failed, [this, add](qint32 n, const QString& text) {
             errorText = text;
             add("Error " + QString::number(n));
@@ -56,11 +60,27 @@ struct EventLog {
 };
 
 void Spin(std::chrono::milliseconds duration) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < duration.count()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(int(duration.count()));
+}
+
+// Starts a download and turns the event loop until it ends (or 20 s pass); true when the file was
+// saved.
+bool DownloadAndWait(Downloader& control) {
+    QEventLoop loop;
+    bool ended = false;
+    const auto end = [&] {
+        ended = true;
+        loop.quit();
+    };
+    const QMetaObject::Connection completed = QObject::connect(&control, &Downloader::completed, end);
+    const QMetaObject::Connection canceled = QObject::connect(&control, &Downloader::canceled, end);
+    if (control.beginDownload() && !ended) {
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
     }
+    QObject::disconnect(completed);
+    QObject::disconnect(canceled);
+    return ended && control.succeeded();
 }
 
 // Every entry of a folder, hidden ones included, with its bytes.
@@ -166,11 +186,11 @@ TEST_P(TransferTest, EventsFileAndError) {
                 control.cancelDownload();
             }
         };
-        QObject::connect(&control, &Downloader::dLBeginDownload, cancelNow);
+        QObject::connect(&control, &Downloader::downloadBegan, cancelNow);
         QObject::connect(&control, &Downloader::progressed, cancelNow);
     }
 
-    const bool saved = control.beginDownload(true);
+    const bool saved = DownloadAndWait(control);
     Spin(50ms); // nothing may arrive after the ending
 
     EXPECT_EQ(log.lines, row.log);
@@ -182,7 +202,7 @@ TEST_P(TransferTest, EventsFileAndError) {
         EXPECT_EQ(control.fileSize(), control.bytesRead());
         EXPECT_FLOAT_EQ(control.fraction(), 1.0F) << "a finished bar stays full";
         EXPECT_EQ(control.connectionAddress(), QStringLiteral("127.0.0.1"));
-        EXPECT_FALSE(control.mIMEType().isEmpty());
+        EXPECT_FALSE(control.mimeType().isEmpty());
     }
     if (!row.errorText.isEmpty()) {
         // Our own texts in full; a transport's text may go on with details.
@@ -267,7 +287,7 @@ TEST(DownloaderTest, TwoControlsDownloadAtOnceAndNeverFromACache) {
         const QString tag = c == &one ? QStringLiteral("one") : QStringLiteral("two");
         c->setSaveFilePath(dir.path());
         c->setFileURL(raw.Url(tag + ".bin"));
-        QObject::connect(c, &Downloader::dLBeginDownload, [&order, tag] { order.append("begin " + tag); });
+        QObject::connect(c, &Downloader::downloadBegan, [&order, tag] { order.append("begin " + tag); });
         QObject::connect(c, &Downloader::completed, [&order, tag](qint32 n) {
             order.append("complete " + tag + " " + QString::number(n));
         });
@@ -275,11 +295,7 @@ TEST(DownloaderTest, TwoControlsDownloadAtOnceAndNeverFromACache) {
     ASSERT_TRUE(one.beginDownload());
     ASSERT_TRUE(two.beginDownload());
     EXPECT_FALSE(one.beginDownload()) << "one file at a time";
-    QElapsedTimer timer;
-    timer.start();
-    while ((one.busy() || two.busy()) && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !one.busy() && !two.busy(); }, 5000));
 
     ASSERT_EQ(order.size(), 4) << order.join(", ").toStdString();
     EXPECT_TRUE(order[0].startsWith("begin") && order[1].startsWith("begin")) << "both were running together";
@@ -316,11 +332,7 @@ TEST(DownloaderTest, BusyDuringCompleteButNotDuringErrorSoErrorHandlersCanRetry)
                         .arg(QString::fromLatin1(dir.read(QStringLiteral("p.png")))));
     });
     ASSERT_TRUE(control.beginDownload());
-    QElapsedTimer timer;
-    timer.start();
-    while (seen.size() < 4 && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 4; }, 5000));
     EXPECT_EQ(seen, (QStringList{"error 3 busy 0", "retry 1", "complete 0 busy 1 file ",
                                  "complete 3 busy 1 file PIC"}));
     EXPECT_FALSE(control.busy());
@@ -332,13 +344,13 @@ TEST(DownloaderTest, NothingHappensWithoutAnAddressOrAFolder) {
     Downloader control;
     EventLog log;
     log.Attach(control);
-    EXPECT_FALSE(control.beginDownload(true));
+    EXPECT_FALSE(DownloadAndWait(control));
     control.setSaveFilePath(dir.path());
     EXPECT_EQ(control.saveFileName(), QString()) << "the folder alone names no file";
-    EXPECT_FALSE(control.beginDownload(true));
+    EXPECT_FALSE(DownloadAndWait(control));
     control.setSaveFilePath(QString());
     control.setFileURL(QStringLiteral("http://127.0.0.1:1/a.png"));
-    EXPECT_FALSE(control.beginDownload(true));
+    EXPECT_FALSE(DownloadAndWait(control));
     EXPECT_TRUE(log.lines.isEmpty());
 }
 
@@ -362,6 +374,50 @@ TEST(DownloaderTest, AnAddressThatCannotStartIsErrorOneWithAMessageBox) {
     EXPECT_FALSE(control.busy());
 }
 
+// Only web addresses start a transfer: an address a server hands out must never copy a local file.
+struct SchemeCase {
+    const char* name;
+    QString url; // "{file}" is a readable local file, "{closed}" a loopback port nobody listens on
+    bool starts;
+};
+TEMBRISK_NAMED_CASE(SchemeCase)
+
+class SchemeTest : public ::testing::TestWithParam<SchemeCase> {};
+
+TEST_P(SchemeTest, OnlyHttpAndHttpsStart) {
+    TempFolder source;
+    source.write(QStringLiteral("secret.txt"), "SECRET");
+    TempFolder dir;
+    QString url = GetParam().url;
+    url.replace(QStringLiteral("{file}"),
+                QUrl::fromLocalFile(source.File(QStringLiteral("secret.txt"))).toString());
+    url.replace(QStringLiteral("{closed}"), QStringLiteral("127.0.0.1:%1").arg(RawHttpServer::ClosedPort()));
+    Downloader control(nullptr, kStall);
+    control.setSaveFilePath(dir.path());
+    control.setFileURL(url);
+    EventLog log;
+    log.Attach(control);
+
+    EXPECT_EQ(DownloadAndWait(control), false);
+    if (GetParam().starts) {
+        EXPECT_EQ(log.lines, (QStringList{"Error 99", "Complete 0"})) << "refused by the closed port";
+    } else {
+        EXPECT_EQ(log.lines, (QStringList{"Error 1", "Complete 0"}));
+    }
+    EXPECT_FALSE(control.busy());
+    EXPECT_TRUE(Listing(dir).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SchemeTest,
+                         ::testing::Values(SchemeCase{"file", "{file}", false},
+                                           SchemeCase{"file_upper_case", "FILE:///etc/hostname", false},
+                                           SchemeCase{"ftp", "ftp://{closed}/a.png", false},
+                                           SchemeCase{"data", "data:text/plain;base64,U0VDUkVU", false},
+                                           SchemeCase{"relative", "pictures/a.png", false},
+                                           SchemeCase{"http", "http://{closed}/a.png", true},
+                                           SchemeCase{"https", "HTTPS://{closed}/a.png", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DownloaderTest, DestroyedWhileRunningLeavesNoPartAndRaisesNothing) {
     RawHttpServer raw;
     raw.On("/s.bin", {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789", {}, {}, true});
@@ -374,13 +430,9 @@ TEST(DownloaderTest, DestroyedWhileRunningLeavesNoPartAndRaisesNothing) {
         control.setFileURL(raw.Url(QStringLiteral("s.bin")));
         QObject::connect(&control, &Downloader::failed, [&] { ++events; });
         QObject::connect(&control, &Downloader::completed, [&] { ++events; });
-        QObject::connect(&control, &Downloader::dLCanceled, [&] { ++events; });
+        QObject::connect(&control, &Downloader::canceled, [&] { ++events; });
         ASSERT_TRUE(control.beginDownload());
-        QElapsedTimer timer;
-        timer.start();
-        while (control.bytesRead() == 0 && timer.elapsed() < 3000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return control.bytesRead() != 0; }, 3000));
         ASSERT_EQ(control.bytesRead(), 10);
         EXPECT_EQ(control.fileSize(), 100);
         EXPECT_FLOAT_EQ(control.fraction(), 0.1F);
@@ -402,7 +454,7 @@ TEST(DownloaderTest, AMissingFolderIsErrorFourNamingTheFile) {
     control.setFileURL(http.Url(QStringLiteral("a.png")));
     EventLog log;
     log.Attach(control);
-    EXPECT_FALSE(control.beginDownload(true));
+    EXPECT_FALSE(DownloadAndWait(control));
     EXPECT_EQ(log.lines, (QStringList{"MIME image/png", "Error 4", "Complete 0"}));
     EXPECT_TRUE(log.errorText.endsWith(" [" + dir.File(QStringLiteral("nowhere/a.png")) + "]"))
         << log.errorText.toStdString();
@@ -469,11 +521,7 @@ TEST(DownloaderTest, ProgressPaintsTheFractionOfTheWidth) {
     control.setSaveFilePath(dir.path());
     control.setFileURL(raw.Url(QStringLiteral("f.bin")));
     ASSERT_TRUE(control.beginDownload());
-    QElapsedTimer timer;
-    timer.start();
-    while (control.bytesRead() < 3 && timer.elapsed() < 3000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return control.bytesRead() >= 3; }, 3000));
     EXPECT_EQ(control.progressRect(QSize(100, 10)), QRect(0, 0, 38, 10)) << "3/8 of 100 = 37.5, half to even";
     control.setBackColor(0x000000FFu); // red, as &HBBGGRR
     control.setForeColor(0x00FF0000u); // blue
@@ -488,6 +536,47 @@ TEST(DownloaderTest, ProgressPaintsTheFractionOfTheWidth) {
     control.cancelDownload();
     control.setShowProgress(true);
     EXPECT_TRUE(control.progressRect(QSize(100, 10)).isEmpty()) << "a cancel empties the bar";
+}
+
+// The surface reports the mouse with Qt's own types and turns a double click into one click, the way
+// every control of the box does.
+TEST(DownloaderTest, SurfaceReportsTheMouseWithQtTypesAndClicksOncePerDoubleClick) {
+    Downloader control;
+    DownloaderSurface surface(&control);
+    surface.resize(100, 10);
+    QStringList seen;
+    QObject::connect(&control, &Downloader::pressed,
+                     [&](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF at) {
+                         seen << QStringLiteral("pressed %1 %2 %3,%4")
+                                     .arg(int(button))
+                                     .arg(int(modifiers))
+                                     .arg(at.x())
+                                     .arg(at.y());
+                     });
+    QObject::connect(&control, &Downloader::released,
+                     [&](Qt::MouseButton button, Qt::KeyboardModifiers, QPointF) {
+                         seen << QStringLiteral("released %1").arg(int(button));
+                     });
+    QObject::connect(&control, &Downloader::clicked, [&] { seen << QStringLiteral("clicked"); });
+    QObject::connect(&control, &Downloader::doubleClicked, [&] { seen << QStringLiteral("doubleClicked"); });
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, QPointF at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, surface.mapToGlobal(at), button, held, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(&surface, &event);
+    };
+
+    send(QEvent::MouseButtonPress, Qt::LeftButton, QPointF(10.5, 5));
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, QPointF(10.5, 5));
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, QPointF(10.5, 5));
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, QPointF(10.5, 5));
+    send(QEvent::MouseButtonPress, Qt::RightButton, QPointF(20, 5));
+    send(QEvent::MouseButtonRelease, Qt::RightButton, QPointF(200, 5)); // released outside: no click
+    const QString left = QString::number(int(Qt::LeftButton));
+    const QString right = QString::number(int(Qt::RightButton));
+    const QString shift = QString::number(int(Qt::ShiftModifier));
+    EXPECT_EQ(seen, (QStringList{"pressed " + left + " " + shift + " 10.5,5", "released " + left, "clicked",
+                                 "doubleClicked", "released " + left, "pressed " + right + " " + shift + " 20,5",
+                                 "released " + right}));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ struct Bar {
         QObject::connect(&bar, &ProgressBar::clicked, [this] { events.append("Click"); });
         QObject::connect(&bar, &ProgressBar::arrivedFirst, [this] { events.append("ArrivedFirst"); });
         QObject::connect(&bar, &ProgressBar::arrivedLast, [this] { events.append("ArrivedLast"); });
-        QObject::connect(&bar, &ProgressBar::change, [this] { events.append("Change"); });
+        QObject::connect(&bar, &ProgressBar::valueChanged, [this] { events.append("Change"); });
     }
     ProgressBar bar;
     QStringList events;
@@ -68,8 +68,8 @@ TEST_P(ProgressWriteTest, ChangesValueAndRaisesEventsInOrder) {
     EXPECT_EQ(c.write(b.bar), c.error);
     EXPECT_EQ(b.events, c.events);
     EXPECT_EQ(b.bar.value(), c.valueAfter);
-    EXPECT_EQ(b.bar.Min(), c.minAfter);
-    EXPECT_EQ(b.bar.Max(), c.maxAfter);
+    EXPECT_EQ(b.bar.minimum(), c.minAfter);
+    EXPECT_EQ(b.bar.maximum(), c.maxAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgressWriteTest,
@@ -341,15 +341,15 @@ TEST(ProgressBarTest, SavesInItsOrderAndLoadsWithMinAsLastReported) {
     loaded.readProperties(bag);
     EXPECT_EQ(loaded.size(), QSize(222, 12));
     EXPECT_EQ(loaded.value(), 30);
-    EXPECT_EQ(loaded.Min(), 10);
-    EXPECT_EQ(loaded.Max(), 300);
+    EXPECT_EQ(loaded.minimum(), 10);
+    EXPECT_EQ(loaded.maximum(), 300);
     EXPECT_EQ(loaded.orientation(), 1);
     EXPECT_EQ(loaded.captionShown(), QStringLiteral("x"));
     EXPECT_EQ(loaded.fontColor(), 0x0000FFu);
     EXPECT_EQ(loaded.mousePointer(), 99);
     EXPECT_FALSE(loaded.enabled());
     int changes = 0;
-    QObject::connect(&loaded, &ProgressBar::change, [&] { ++changes; });
+    QObject::connect(&loaded, &ProgressBar::valueChanged, [&] { ++changes; });
     loaded.setValue(10);
     EXPECT_EQ(changes, 0) << "a loaded bar last reported its Min";
 }
@@ -363,9 +363,20 @@ TEST(ProgressBarTest, RendersForAPerson) {
     QPainter painter(&sheet);
     int y = 10;
     for (const auto& [size, values] : rows) {
+        const QImage back = picture(size, kBack, false);
+        const QImage fore = picture(size, kFore, true);
         for (int value : values) {
             Bar b(size);
             b.bar.setValue(value);
+            // What a person checks on the sheet: the full picture up to the value, the empty one after.
+            const int end = size.width() * value / 100;
+            const int middle = size.height() / 2;
+            if (end >= 3) {
+                EXPECT_EQ(b.bar.rendered().pixel(end - 3, middle), fore.pixel(end - 3, middle)) << value;
+            }
+            if (end + 2 < size.width()) {
+                EXPECT_EQ(b.bar.rendered().pixel(end + 2, middle), back.pixel(end + 2, middle)) << value;
+            }
             painter.drawImage(10, y, b.bar.rendered());
             y += size.height() + 10;
         }
@@ -374,6 +385,7 @@ TEST(ProgressBarTest, RendersForAPerson) {
     captioned.bar.setValue(62);
     captioned.bar.setFontColor(0xFFFFFFu);
     captioned.bar.setCaptionFormat(2);
+    EXPECT_EQ(captioned.bar.captionShown(), QStringLiteral("62%"));
     painter.drawImage(10, y, captioned.bar.rendered());
     painter.end();
     const QString path = ArtifactPath(QStringLiteral("ProgressBar.png"));

@@ -17,7 +17,7 @@ QImage Solid(int w, int h, QColor color) {
 
 // A program folder with Resources/Item/item.png (30 × 20, red) and an outside picture (10 × 5).
 class PictureFolder : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         appPath = folder.path() + "/box/";
         Solid(30, 20, Qt::red).save(folder.write("box/Resources/Item/item.png", {}), "PNG");
@@ -45,13 +45,13 @@ class LoadSizedImageTable : public PictureFolder, public ::testing::WithParamInt
 TEST_P(LoadSizedImageTable, LoadsFromResourcesOrAsGivenAndRecordsTheDeclaredSize) {
     const LoadRow& row = GetParam();
     SizedImage img;
-    img.Width = 7;
-    img.Height = 9;
+    img.width = 7;
+    img.height = 9;
     const QString file = QString::fromUtf8(row.file).replace("$", folder.path());
     ImageFiles::loadSizedImage(appPath, file, img, row.height, row.width);
     EXPECT_EQ(img.hasPicture(), row.loads);
-    EXPECT_EQ(img.Width, row.expectedWidth);
-    EXPECT_EQ(img.Height, row.expectedHeight);
+    EXPECT_EQ(img.width, row.expectedWidth);
+    EXPECT_EQ(img.height, row.expectedHeight);
     if (row.loads) {
         EXPECT_EQ(img.image.pixel(0, 0), row.pixel);
     }
@@ -76,8 +76,8 @@ TEST(SizedImageHelpers, DisposeDropsThePictureAndKeepsTheSize) {
     SizedImage img{Solid(4, 4, Qt::green), 48, 40};
     ImageFiles::disposeSizedImage(img);
     EXPECT_FALSE(img.hasPicture());
-    EXPECT_EQ(img.Width, 48);
-    EXPECT_EQ(img.Height, 40);
+    EXPECT_EQ(img.width, 48);
+    EXPECT_EQ(img.height, 40);
 }
 
 TEST(SizedImageHelpers, BlankPicturesAreTransparentAndNullBelowOnePixel) {
@@ -141,7 +141,7 @@ TEST(renderCaptionText, ShortCaptionIsCentredInsideTheLayoutRectangle) {
 
 TEST(renderCaptionText, LongCaptionEndsInAnEllipsisInsteadOfACutGlyph) {
     const QImage picture = ImageFiles::renderCaptionText("超级无敌豪华版蜘蛛纸牌接龙大全集合", CaptionFont(),
-                                                    Qt::AlignCenter, Qt::black, 90, 20, 3.4);
+                                                         Qt::AlignCenter, Qt::black, 90, 20, 3.4);
     const auto [first, last] = InkColumns(picture);
     ASSERT_GE(first, 0);
     // Clipped text would run into both edges of the layout rectangle.

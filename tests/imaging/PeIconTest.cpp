@@ -222,8 +222,8 @@ TEST(extractFileIcon, ReadsTheFileAndRecords48By48) {
     SizedImage img;
     FileIcons::extractFileIcon(exe, 0, img);
     ASSERT_TRUE(img.hasPicture());
-    EXPECT_EQ(img.Width, 48);
-    EXPECT_EQ(img.Height, 48);
+    EXPECT_EQ(img.width, 48);
+    EXPECT_EQ(img.height, 48);
     EXPECT_EQ(qAlpha(img.image.pixel(0, 0)), 0);
 
     // Letter case and either separator find the same file.
@@ -232,10 +232,10 @@ TEST(extractFileIcon, ReadsTheFileAndRecords48By48) {
     EXPECT_TRUE(again.hasPicture());
 
     SizedImage missing;
-    missing.Width = 5;
+    missing.width = 5;
     FileIcons::extractFileIcon(folder.File("Games/none.exe"), 0, missing);
     EXPECT_FALSE(missing.hasPicture());
-    EXPECT_EQ(missing.Width, 5);
+    EXPECT_EQ(missing.width, 5);
     FileIcons::extractFileIcon(QString(), 0, missing);
     EXPECT_FALSE(missing.hasPicture());
 }

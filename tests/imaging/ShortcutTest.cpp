@@ -23,7 +23,7 @@ QImage Disc() {
 }
 
 class Shortcuts : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         exe = folder.write("Games/Cards.exe", BuildPe({{Dib32(Disc())}}).bytes);
         icons = folder.write("Games/icons.dll", BuildPe({{Dib32(Disc())}, {Dib32(Disc())}}).bytes);
@@ -39,11 +39,11 @@ TEST_F(Shortcuts, TargetIconFileAndIndexComeFromTheShortcut) {
     FileIcons::resolveShortcut(folder.path() + "/Desk/", "Cards.lnk", info);
     EXPECT_EQ(info.targetPath, exe);
     EXPECT_EQ(info.iconFile, icons);
-    EXPECT_EQ(info.IconIndex, 1);
+    EXPECT_EQ(info.iconIndex, 1);
     SizedImage img;
     FileIcons::shortcutIcon(info, img);
     ASSERT_TRUE(img.hasPicture());
-    EXPECT_EQ(img.Width, 48);
+    EXPECT_EQ(img.width, 48);
     EXPECT_EQ(qAlpha(img.image.pixel(0, 0)), 0);
     EXPECT_EQ(img.image.pixel(20, 20), qRgba(0, 128, 0, 255));
 }
@@ -55,7 +55,7 @@ TEST_F(Shortcuts, WithoutAnIconLocationTheTargetGivesTheIcon) {
     FileIcons::resolveShortcut(folder.path() + R"(\desk\)", "cards", info);
     EXPECT_EQ(info.targetPath, exe);
     EXPECT_EQ(info.iconFile, exe);
-    EXPECT_EQ(info.IconIndex, 0);
+    EXPECT_EQ(info.iconIndex, 0);
     SizedImage img;
     FileIcons::shortcutIcon(info, img);
     EXPECT_TRUE(img.hasPicture());
@@ -71,7 +71,7 @@ TEST_F(Shortcuts, MissingFolderOrItemLeavesTheRecordEmpty) {
         FileIcons::resolveShortcut(where, item, info);
         EXPECT_TRUE(info.targetPath.isEmpty()) << where.toStdString() << item.toStdString();
         EXPECT_TRUE(info.iconFile.isEmpty());
-        EXPECT_EQ(info.IconIndex, 0);
+        EXPECT_EQ(info.iconIndex, 0);
         SizedImage img;
         FileIcons::shortcutIcon(info, img);
         EXPECT_FALSE(img.hasPicture());

@@ -27,10 +27,10 @@ struct Bar {
         }
     }
     PictureBox* Box(int index) { return boxes[size_t(index - 1)]; }
-    void Down(int i) { set.pressed(Box(i), i, 1, 1); }
-    void Up(int i) { set.released(Box(i), i); }
-    void Over(int i) { set.hovered(Box(i), i, 40, 40); }
-    void Out(int i) { set.hovered(Box(i), i, 81, 40); }
+    void Down(int i) { set.onPressed(Box(i), i); }
+    void Up(int i) { set.onReleased(Box(i), i); }
+    void Over(int i) { set.onHovered(Box(i), i, QPoint(40, 40)); }
+    void Out(int i) { set.onHovered(Box(i), i, QPoint(81, 40)); }
     std::array<int, 4> Looks() const { return {set.lookOf(1), set.lookOf(2), set.lookOf(3), set.lookOf(4)}; }
 
     QWidget parent;
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                  4,
                  true},
         LookCase{"free_down_clears_the_selection",
-                 [](Bar& b) { b.Down(2), b.Up(2), b.Out(2), b.set.freeDown(); },
+                 [](Bar& b) { b.Down(2), b.Up(2), b.Out(2), b.set.clearSelection(); },
                  {T::Plain, T::Plain, T::Plain, T::Plain},
                  -1,
                  false}),
@@ -150,7 +150,7 @@ TEST(ImageButtonsTest, CapturesTheParentAndCentresThePicture) {
     EXPECT_FALSE(box.mask().contains(QPoint(0, 0))); // rounded corner
     EXPECT_TRUE(box.mask().contains(QPoint(40, 0)));
 
-    set.hovered(&box, 1, 10, 10);
+    set.onHovered(&box, 1, QPoint(10, 10));
     const QImage hovered = box.grab().toImage();
     EXPECT_NE(hovered.pixelColor(10, 40), QColor(0, 0, 200)); // translucent blue over the background
     hovered.save(ArtifactPath(QStringLiteral("tmbutton-hover.png")));

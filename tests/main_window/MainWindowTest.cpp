@@ -282,7 +282,7 @@ TEST(MainWindowTest, DetailPanelShowsTheGameAndLongCaptionsEndInAnEllipsis) {
     EXPECT_EQ(texts.value(1), QStringLiteral("分类2"));
     EXPECT_EQ(texts.value(2), QStringLiteral("102 KB"));
     EXPECT_EQ(texts.value(3), QStringLiteral(" 标签2"));
-    EXPECT_TRUE(box.window->Tile(0)->Caption().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(box.window->Tile(0)->caption().endsWith(QChar(0x2026)));
     EXPECT_EQ(box.state.breadcrumb, QString());
 }
 

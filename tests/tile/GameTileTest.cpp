@@ -7,10 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 
 // Every event of a tile in the order it was raised.
 class EventLog {
-  public:
+public:
     explicit EventLog(GameTile& tile) {
         QObject::connect(&tile, &GameTile::clicked, [this] { names << "Click"; });
         QObject::connect(&tile, &GameTile::doubleClicked, [this] { names << "DblClick"; });
@@ -60,6 +60,24 @@ TEST_F(TileTest, StartDrawsThePlaceholderAndTheCompositionKeepsItsStartSize) {
     EXPECT_EQ(tile->composedPicture().size(), QSize(92, 92));
 }
 
+// A page of tiles whose pictures are not downloaded yet must not list the picture folder once per
+// tile; a picture saved under another letter case is still found.
+TEST_F(TileTest, PictureCacheIsListedOncePerChangeOfTheFolder) {
+    picture("Resources/img/Upper.PNG", 0xFFAA0000u);
+    std::vector<std::unique_ptr<GameTile>> tiles;
+    for (int i = 0; i < 32; ++i) {
+        tiles.push_back(Tile());
+        tiles.back()->setPath(QStringLiteral("牌"), QString(),
+                              QStringLiteral("http://host/p/missing%1.png").arg(i));
+    }
+    EXPECT_EQ(state.pictureCache.listings(), 1);
+
+    auto found = Tile();
+    found->setPath(QStringLiteral("牌"), QString(), QStringLiteral("http://host/p/upper.png"));
+    EXPECT_TRUE(found->pictureSlot(0).hasPicture()) << "found without regard to letter case";
+    EXPECT_EQ(state.pictureCache.listings(), 1);
+}
+
 struct SetPathRow {
     const char* name;
     const char* caption;
@@ -91,7 +109,7 @@ TEST_P(SetPathCases, ChoosesThePictureOfEachKind) {
     const auto expand = [&](const char* text) { return QString::fromUtf8(text).replace("$", folder.path()); };
     tile->setPath(QString::fromUtf8(row.caption), expand(row.link), expand(row.picture));
 
-    EXPECT_EQ(tile->Caption(), QString::fromUtf8(row.caption));
+    EXPECT_EQ(tile->caption(), QString::fromUtf8(row.caption));
     EXPECT_EQ(tile->path(), expand(row.link));
     EXPECT_EQ(tile->icoPath(), expand(row.picture));
     ASSERT_EQ(tile->pictureSlot(0).hasPicture(), row.hasPicture);
@@ -120,8 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
         SetPathRow{"https_picture_missing_is_queued", "牌", "", "https://host/p/x.png", false, false, 0, 1},
         SetPathRow{"web_picture_named_dot_dot_is_neither_read_nor_queued", "牌", "", "http://host/p/..",
                    false, false, 0, 0},
-        SetPathRow{"web_picture_with_backslash_is_not_queued", "牌", "", R"(http://host/p/..\..\x.png)",
-                   false, false, 0, 0},
+        // The downloader saves this one as "x.png", so that is the name the cache is asked for.
+        SetPathRow{"web_picture_with_backslash_is_queued_under_its_last_part", "牌", "",
+                   R"(http://host/p/..\..\x.png)", false, false, 0, 1},
         SetPathRow{"web_picture_without_name_is_not_queued", "牌", "", "http://host/p/", false, false, 0, 0},
         SetPathRow{"local_picture_under_resources", "换一批", "", R"(Item\MOER1.png)", false, true,
                    0xFF112233u, 0},
@@ -208,7 +227,7 @@ TEST_P(StatePictures, OneStatePictureWins) {
         Send(*tile, QEvent::MouseButtonPress, QPointF(5, 5));
     }
     EXPECT_EQ(tile->isHovered(), row.hovered);
-    EXPECT_EQ(tile->Pressed(), row.pressed);
+    EXPECT_EQ(tile->isPressed(), row.pressed);
     EXPECT_EQ(tile->focused(), row.focused);
     EXPECT_EQ(at(*tile, 2, 2), row.corner);
 }
@@ -280,10 +299,9 @@ TEST_F(TileTest, MouseEventsComeAfterTheirPictureInTheirOrder) {
     EXPECT_EQ(log.Take(), QStringList({"BitmapChanged", "MouseDown"}));
     EXPECT_EQ(cornerAtMouseDown, kDown);
     ASSERT_EQ(downs.size(), 1);
-    EXPECT_EQ(downs[0][0].value<qint16>(), 2);
-    EXPECT_EQ(downs[0][1].value<qint16>(), 5);
-    EXPECT_FLOAT_EQ(downs[0][2].value<float>(), 12.5f);
-    EXPECT_FLOAT_EQ(downs[0][3].value<float>(), 20.0f);
+    EXPECT_EQ(downs[0][0].value<Qt::MouseButton>(), Qt::RightButton);
+    EXPECT_EQ(downs[0][1].value<Qt::KeyboardModifiers>(), Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(downs[0][2].value<QPointF>(), QPointF(12.5, 20));
     Send(*tile, QEvent::MouseButtonRelease, QPointF(12, 20), Qt::RightButton);
     EXPECT_EQ(log.Take(), QStringList({"BitmapChanged", "MouseUp"})); // only the left button clicks
 
@@ -322,7 +340,7 @@ TEST_F(TileTest, PressingKeepsTheHoverAndTheHoverEndKeepsThePress) {
     EXPECT_TRUE(tile->isHovered());
     tile->pollHover();
     EXPECT_FALSE(tile->isHovered());
-    EXPECT_TRUE(tile->Pressed());
+    EXPECT_TRUE(tile->isPressed());
     EXPECT_EQ(at(*tile, 2, 2), kDown);
 }
 
@@ -357,13 +375,7 @@ TEST_F(TileTest, HoverTimerPollsEveryTenMillisecondsOnlyWhileHovered) {
         return cursor;
     });
     QSignalSpy outs(tile.get(), &GameTile::left);
-    const auto runFor = [](int ms, const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        }
-    };
+    const auto runFor = [](int ms, const std::function<bool()>& done) { static_cast<void>(QTest::qWaitFor(done, ms)); };
     Send(*tile, QEvent::MouseMove, QPointF(5, 5));
     runFor(5000, [&] { return polls >= 3; });
     EXPECT_GE(polls, 3);

@@ -106,7 +106,9 @@ void Send(GameTile& tile, QEvent::Type type) {
     QCoreApplication::sendEvent(&tile, &event);
 }
 
-TEST(TileArtifacts, SheetOfLooksAndStates) {
+// A picture generator, not a check: it writes tile_looks.png and tile_composition.png for a person to
+// look at. What each look draws is asserted pixel by pixel in GameTileTest.
+TEST(TilePictureGenerator, SheetOfLooksAndStates) {
     TileFolder f;
     DrawSkin(f);
     const QString spade = GamePicture(f, "spade.png", QColor(30, 130, 80), QColor(10, 70, 40), "♠");

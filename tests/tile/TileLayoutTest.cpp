@@ -29,8 +29,8 @@ TileLayout::Input Grid(bool pressed, bool hovered, bool focused, bool iconState,
 
 TileLayout::Input Button(bool pressed, bool hovered, bool focused, QSize size = QSize(85, 40)) {
     TileLayout::Input in = Grid(pressed, hovered, focused, false, true);
-    in.itemBG = false;
-    in.itemBK = false;
+    in.gridLook = false;
+    in.sharedStatePictures = false;
     in.tile = size;
     return in;
 }
@@ -121,13 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
         LayerRow{"detail_panel",
                  Button(false, false, false, QSize(310, 220)),
                  {{Layer::Slot0, QRect(0, 0, 310, 220)}, {Layer::Caption, QRect(114, 98, 90, 20)}}},
-        LayerRow{"skin_states_with_button_caption",
-                 With(Button(true, false, false), [](TileLayout::Input& in) { in.itemBK = true; }),
-                 {kDown, kButtonCaption}},
         LayerRow{
-            "stretched_picture_under_grid_icon",
-            With(Grid(false, false, false, false, true), [](TileLayout::Input& in) { in.itemBK = false; }),
-            {{Layer::Slot0, QRect(0, 0, 92, 92)}, kSmallSlot, kSmallFrame, kCaption}}));
+            "skin_states_with_button_caption",
+            With(Button(true, false, false), [](TileLayout::Input& in) { in.sharedStatePictures = true; }),
+            {kDown, kButtonCaption}},
+        LayerRow{"stretched_picture_under_grid_icon",
+                 With(Grid(false, false, false, false, true),
+                      [](TileLayout::Input& in) { in.sharedStatePictures = false; }),
+                 {{Layer::Slot0, QRect(0, 0, 92, 92)}, kSmallSlot, kSmallFrame, kCaption}}));
 
 struct HoverRow {
     const char* name;
