@@ -74,7 +74,6 @@ struct AppState {
     bool allGamesView = false;
     bool categoryView = false;
     bool randomView = false;
-    bool catalogBusy = false;
     QString breadcrumb;
     QString gameFilter;
     QString gameFilterText;
