@@ -82,7 +82,6 @@ struct AppState {
     bool allGamesView = false;
     bool categoryView = false;
     bool randomView = false;
-    bool catalogBusy = false;
     QString breadcrumb;
     QString gameFilter;
     QString gameFilterText;

@@ -5,7 +5,7 @@
 #include <array>
 
 // The eight card games of the home view, in slot order. They live on the card site (a setting, see
-// AppSettings::CardSiteUrl) and their pictures ship in Resources/app/; none is a catalog row.
+// AppSettings::cardSiteUrl) and their pictures ship in Resources/app/; none is a catalog row.
 namespace FeaturedGames {
 
 inline constexpr qint32 kId = -1; // no catalog row has it

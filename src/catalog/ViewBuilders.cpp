@@ -9,7 +9,6 @@
 
 #include <QDebug>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -23,31 +22,36 @@ const QString kGamesUnit = QStringLiteral("款");
 const QString kEntriesUnit = QStringLiteral("个分类");
 constexpr int kCategoriesPerPage = 10;
 
+// One to nine ASCII digits and nothing else.
+bool isShortNumber(QStringView text) {
+    return !text.isEmpty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // The WHERE clause for a category ("3") or tag ("/7/") filter. The number is parsed and written
 // back as digits, so the text that reaches SQL is always one of the two known shapes.
-std::optional<QString> FilterFor(const QString& filterText) {
-    static const QRegularExpression tag(QStringLiteral("^/([0-9]{1,9})/$"));
-    static const QRegularExpression category(QStringLiteral("^[0-9]{1,9}$"));
+std::optional<QString> filterFor(const QString& filterText) {
     if (filterText.contains(QLatin1Char('/'))) {
-        const QRegularExpressionMatch m = tag.match(filterText);
-        if (m.hasMatch()) {
-            return tagFilter(m.captured(1).toLongLong());
+        const QStringView number = QStringView(filterText).mid(1, filterText.size() - 2);
+        if (filterText.size() >= 3 && filterText.startsWith(QLatin1Char('/')) &&
+            filterText.endsWith(QLatin1Char('/')) && isShortNumber(number)) {
+            return tagFilter(number.toLongLong());
         }
         return std::nullopt;
     }
-    if (category.match(filterText).hasMatch()) {
+    if (isShortNumber(filterText)) {
         return categoryFilter(filterText.toLongLong());
     }
     return std::nullopt;
 }
 
-ShownEntry GameEntry(RecordSet& rows, QString* picture) {
+ShownEntry gameEntry(RecordSet& rows, QString* picture) {
     const GameRecord g = GameRecord::fromCurrentRow(rows);
     *picture = g.pictureAddress;
     return {ShownEntry::Kind::Game, g.id, g.name, g.gameAddress};
 }
 
-ShownEntry ListEntry(RecordSet& rows, ShownEntry::Kind kind, const QString& folderPicture, QString* picture) {
+ShownEntry listEntry(RecordSet& rows, ShownEntry::Kind kind, const QString& folderPicture, QString* picture) {
     *picture = rows.field(kListPicture).toString();
     if (picture->isEmpty()) {
         *picture = folderPicture;
@@ -78,7 +82,7 @@ void ViewBuilders::setRandomSource(RandomSource source) {
     random_ = std::move(source);
 }
 
-qint64 ViewBuilders::Count(RecordSet& rows, const QString& sql) {
+qint64 ViewBuilders::countRows(RecordSet& rows, const QString& sql) {
     qint64 n = -1;
     if (rows.open(sql, state_.catalogConnection) && !rows.eof()) {
         bool ok = false;
@@ -101,7 +105,6 @@ ViewBuilders::Previous ViewBuilders::beginPage() {
     Previous previous{state_.tileIndex, std::move(shown_)};
     shown_.clear();
     state_.tileIndex = 0;
-    state_.catalogBusy = true;
     state_.pictures.clear();
     state_.pictures.held = true;
     state_.pictures.position = -1;
@@ -144,7 +147,6 @@ void ViewBuilders::startPictureChain() {
 }
 
 void ViewBuilders::finish() {
-    state_.catalogBusy = false;
     grid_.setLoadingVisible(false);
     grid_.setGridVisible(true);
 }
@@ -167,9 +169,6 @@ void ViewBuilders::keepPreviousPage(Previous previous) {
 }
 
 void ViewBuilders::showGames(qint32& startId, const QString& filterText) {
-    if (state_.catalogBusy) {
-        return;
-    }
     // startId may be NextPageStart itself, which this build advances.
     const qint64 start = startId;
     const qint64 pageSize = state_.pageSize;
@@ -181,10 +180,10 @@ void ViewBuilders::showGames(qint32& startId, const QString& filterText) {
     qint64 count = -1;
     if (!filtered) {
         state_.gameFilter = idRangeFilter(start, endId);
-        count = Count(state_.gameRecordset, countGames());
-    } else if (const std::optional<QString> filter = FilterFor(filterText)) {
+        count = countRows(state_.gameRecordset, countGames());
+    } else if (const std::optional<QString> filter = filterFor(filterText)) {
         state_.gameFilter = *filter;
-        count = Count(state_.gameRecordset, countGamesWhere(*filter));
+        count = countRows(state_.gameRecordset, countGamesWhere(*filter));
     } else {
         qWarning().noquote() << "ignoring a game list filter that is neither a category nor a tag:"
                              << filterText;
@@ -215,7 +214,7 @@ void ViewBuilders::showGames(qint32& startId, const QString& filterText) {
     for (; added < take && !rows.eof(); ++added) {
         grid_.setLoadingValue(int(added));
         QString picture;
-        ShownEntry entry = GameEntry(rows, &picture);
+        ShownEntry entry = gameEntry(rows, &picture);
         const QString link = entry.address;
         addTile(std::move(entry), link, picture);
         rows.moveNext();
@@ -241,16 +240,13 @@ void ViewBuilders::showGames(qint32& startId, const QString& filterText) {
 }
 
 void ViewBuilders::showCategories(qint32& startId) {
-    if (state_.catalogBusy) {
-        return;
-    }
     const qint64 start = startId;
     const qint64 pageSize = state_.pageSize;
     Previous previous = beginPage();
     grid_.setLoadingMax(int(pageSize));
 
-    const qint64 categories = Count(state_.listRecordset, countCategories());
-    const qint64 tags = categories < 0 ? -1 : Count(state_.labelRecordset, countTags());
+    const qint64 categories = countRows(state_.listRecordset, countCategories());
+    const qint64 tags = categories < 0 ? -1 : countRows(state_.labelRecordset, countTags());
     const bool readable = categories >= 0 && tags >= 0;
     grid_.setListCaption(state_.breadcrumb + kCountSeparator + num(readable ? categories + tags : 0) +
                          kEntriesUnit);
@@ -277,7 +273,7 @@ void ViewBuilders::showCategories(qint32& startId) {
         for (; categoriesShown < kCategoriesPerPage && !list.eof(); ++categoriesShown) {
             grid_.setLoadingValue(++progress);
             QString picture;
-            ShownEntry entry = ListEntry(list, ShownEntry::Kind::Category, folderPicture, &picture);
+            ShownEntry entry = listEntry(list, ShownEntry::Kind::Category, folderPicture, &picture);
             const QString link = entry.name;
             addTile(std::move(entry), link, picture);
             list.moveNext();
@@ -293,7 +289,7 @@ void ViewBuilders::showCategories(qint32& startId) {
         for (labels.moveFirst(); !labels.eof() && tagsShown < free; labels.moveNext(), ++tagsShown) {
             grid_.setLoadingValue(++progress);
             QString picture;
-            ShownEntry entry = ListEntry(labels, ShownEntry::Kind::Tag, folderPicture, &picture);
+            ShownEntry entry = listEntry(labels, ShownEntry::Kind::Tag, folderPicture, &picture);
             const QString link = entry.name;
             addTile(std::move(entry), link, picture);
         }
@@ -321,13 +317,10 @@ void ViewBuilders::showCategories(qint32& startId) {
 }
 
 void ViewBuilders::showRandomGames() {
-    if (state_.catalogBusy) {
-        return;
-    }
     const int pageSize = state_.pageSize;
     beginPage();
     grid_.setLoadingMax(pageSize);
-    const qint64 count = Count(state_.gameRecordset, countGames());
+    const qint64 count = countRows(state_.gameRecordset, countGames());
     if (count < 1) {
         grid_.setListCaption(state_.breadcrumb + kCountSeparator + num(0) + kGamesUnit);
         showEmptyPage();
@@ -344,7 +337,7 @@ void ViewBuilders::showRandomGames() {
             continue;
         }
         QString picture;
-        ShownEntry entry = GameEntry(rows, &picture);
+        ShownEntry entry = gameEntry(rows, &picture);
         const QString link = entry.address;
         addTile(std::move(entry), link, picture);
     }
@@ -363,15 +356,11 @@ void ViewBuilders::showRandomGames() {
 }
 
 void ViewBuilders::showFeaturedGames(qint32& startId) {
-    if (state_.catalogBusy) {
-        return;
-    }
     const qint32 start = startId;
     grid_.cancelPictureDownload();
     state_.pictures.clear();
     state_.pictures.held = true;
     state_.pictures.position = -1;
-    state_.catalogBusy = true;
     state_.tileIndex = 0;
     shown_.clear();
     // Hidden while the tiles move, so the grid is drawn once with all of them.
@@ -388,7 +377,7 @@ void ViewBuilders::showFeaturedGames(qint32& startId) {
     }
     grid_.setNextBatchVisible(false);
     grid_.setPickForMeVisible(false);
-    // The featured pictures are local files: nothing is queued and no chain starts, and TileIndex
+    // The featured pictures are local files: nothing is queued and no chain starts, and tileIndex
     // stays at the next free slot.
     grid_.parkTiles(state_.tileIndex);
     finish();

@@ -24,13 +24,13 @@ struct ShownEntry {
 };
 
 // Fills the main window's grid from the catalog, one page at a time, and keeps the paging state in
-// AppState (TileIndex, NextPageStart, GameFilter, GameFilterText, CatalogBusy, the picture queue).
-// Every builder runs on the UI thread; the grid may let pending events run while tiles are added,
-// so a builder called while AppState::CatalogBusy is set (a build is running) does nothing.
+// AppState (tileIndex, nextPageStart, gameFilter, gameFilterText, the picture queue). Every builder
+// runs on the UI thread straight through: nothing lets events run while a page is built, so no
+// handler can start another build halfway.
 //
-// After a catalog view: TileIndex is the slot of the last tile shown (-1 for an empty view) and
-// Shown() has one entry per slot 0..TileIndex. After the featured view TileIndex is 8, the next free
-// slot. A page beyond the end of a list leaves the grid, TileIndex and Shown() as they were.
+// After a catalog view: tileIndex is the slot of the last tile shown (-1 for an empty view) and
+// shown() has one entry per slot 0..tileIndex. After the featured view tileIndex is 8, the next free
+// slot. A page beyond the end of a list leaves the grid, tileIndex and shown() as they were.
 // A closed catalog gives an empty grid with the count 0 in the caption.
 class ViewBuilders final {
   public:
@@ -50,8 +50,8 @@ class ViewBuilders final {
     // The eight featured card games (home view); only when startId < 10.
     void showFeaturedGames(qint32& startId);
 
-    // Index = tile slot of the current view.
-    const std::vector<ShownEntry>& Shown() const { return shown_; }
+    // One entry per tile slot of the current view.
+    const std::vector<ShownEntry>& shown() const { return shown_; }
 
     // Returns a number in [0, bound); tests replace it to pin the random view.
     using RandomSource = std::function<quint32(quint32 bound)>;
@@ -71,7 +71,8 @@ class ViewBuilders final {
     void keepPreviousPage(Previous previous);
     void startPictureChain();
     void finish();
-    qint64 Count(RecordSet& rows, const QString& sql);
+    // The single number a COUNT query answers; -1 when it fails.
+    qint64 countRows(RecordSet& rows, const QString& sql);
 
     AppState& state_;
     GridView& grid_;

@@ -5,25 +5,25 @@
 
 namespace {
 
-QString TextOrEmpty(const QVariant& value) {
+QString textOrEmpty(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
 // A number read from catalog text goes into SQL only as digits.
-std::optional<qint64> Number(const QString& text) {
+std::optional<qint64> numberOf(const QString& text) {
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-QString TagName(AppState& state, const QString& idText) {
-    const auto id = Number(idText);
+QString tagName(AppState& state, const QString& idText) {
+    const auto id = numberOf(idText);
     if (!id || !state.labelRecordset.open(CatalogSchema::selectTag(*id), state.catalogConnection)) {
         return {};
     }
     QString name;
     if (!state.labelRecordset.eof()) {
-        name = TextOrEmpty(state.labelRecordset.field(CatalogSchema::kListName));
+        name = textOrEmpty(state.labelRecordset.field(CatalogSchema::kListName));
     }
     state.labelRecordset.Close();
     return name.isNull() ? QString() : QLatin1Char(' ') + name;
@@ -39,13 +39,13 @@ std::optional<GameDetails> GameDetails::read(AppState& state, qint32 id) {
         return std::nullopt;
     }
     GameDetails d;
-    d.name = TextOrEmpty(game.field(kGameName));
+    d.name = textOrEmpty(game.field(kGameName));
 
     d.category = kNoCategory;
-    if (const auto category = Number(TextOrEmpty(game.field(kGameCategory)))) {
+    if (const auto category = numberOf(textOrEmpty(game.field(kGameCategory)))) {
         RecordSet& list = state.listRecordset;
         if (list.open(selectCategory(num(*category)), state.catalogConnection) && !list.eof()) {
-            const QString name = TextOrEmpty(list.field(kListName));
+            const QString name = textOrEmpty(list.field(kListName));
             if (!name.isEmpty()) {
                 d.category = name;
             }
@@ -54,25 +54,25 @@ std::optional<GameDetails> GameDetails::read(AppState& state, qint32 id) {
     }
 
     QString tags;
-    QString rest = TextOrEmpty(game.field(kGameTagsColumn));
+    QString rest = textOrEmpty(game.field(kGameTagsColumn));
     const bool noTagList = rest.isEmpty();
     for (qsizetype slash = rest.indexOf(QLatin1Char('/')); slash >= 0;
          slash = rest.indexOf(QLatin1Char('/'))) {
         const QString part = rest.left(slash);
         if (!part.isEmpty()) {
-            tags += TagName(state, part);
+            tags += tagName(state, part);
         }
         rest = rest.mid(slash + 1);
     }
     if (!rest.isEmpty()) {
-        tags += TagName(state, rest);
+        tags += tagName(state, rest);
     }
     tags.remove(kCollectionSuffix);
     d.tags = noTagList || tags.isEmpty() ? kNoTags : tags;
 
-    const QString size = TextOrEmpty(game.field(kGameSizeColumn));
+    const QString size = textOrEmpty(game.field(kGameSizeColumn));
     d.size = size.isEmpty() ? kNoSize : size;
-    const QString description = TextOrEmpty(game.field(kGameDescriptionColumn));
+    const QString description = textOrEmpty(game.field(kGameDescriptionColumn));
     d.description = description.isEmpty() ? kNoDescription : description;
     return d;
 }

@@ -3,7 +3,7 @@
 #include <QPoint>
 #include <QSize>
 
-// Where the tiles of the main window's grid go, in pixels of the content area (BackImg).
+// Where the tiles of the main window's grid go, in pixels of the content area.
 //
 // Tiles are 92 x 92 and each is placed from the one before: the grid layout steps 93 to the right
 // and starts a new row 102 lower once a tile would pass contentWidth - 92; the home layout steps 142
@@ -20,7 +20,7 @@ class GridGeometry final {
     enum class Layout { Grid, Home };
 
     static constexpr int kTileSize = 92;
-    static constexpr QSize kContentSize{768, 465}; // BackImg in the fixed 770 x 570 window
+    static constexpr QSize kContentSize{768, 465}; // the content area in the fixed 770 x 570 window
     static constexpr int kPageSize = 32;
     static constexpr int kPickInset = 40; // the random pick points this far inside a tile
 

@@ -2,12 +2,12 @@
 
 namespace MainLayout {
 
-QRect GameBack(QSize form) {
+QRect hotViewArea(QSize form) {
     return {2, 97, form.width() - 4, form.height() - 99};
 }
 
-QRect gameWeb(QSize gameBack) {
-    return {-3, -3, gameBack.width() + 6, gameBack.height() + 6};
+QRect webViewGeometry(QSize area) {
+    return {-3, -3, area.width() + 6, area.height() + 6};
 }
 
 QRect navButton(QSize form, int index) {
@@ -18,20 +18,20 @@ QRect navButton(QSize form, int index) {
 
 ResizeLayout resize(QSize form, int loadingBarWidth) {
     ResizeLayout r;
-    r.backImg = QRect(1, 96, form.width() - 2, form.height() - 105);
+    r.contentArea = QRect(1, 96, form.width() - 2, form.height() - 105);
     // The form's size in twips used as a pixel position: far outside any screen.
     r.statistics = QPoint(form.width() * kTwipsPerPixel + 100, form.height() * kTwipsPerPixel + 100);
-    r.nextBatch = QRect(r.backImg.width() - 100, 5, 85, 40);
-    r.pickForMe = QRect(r.backImg.width() - 200, 5, 85, 40);
+    r.nextBatch = QRect(r.contentArea.width() - 100, 5, 85, 40);
+    r.pickForMe = QRect(r.contentArea.width() - 200, 5, 85, 40);
     r.loadingBar = QPoint(form.width() / 2 - loadingBarWidth / 2, form.height() / 2);
     r.categories = QRect(10, 5, 85, 40);
-    r.listName = QPoint(100, 15);
+    r.listCaption = QPoint(100, 15);
     r.detailPanel = QRect(QPoint(0, 0), kDetailPanel);
     return r;
 }
 
-QPoint updateBar(QSize backImg) {
-    return {10, backImg.height() - 18};
+QPoint updateBar(QSize contentArea) {
+    return {10, contentArea.height() - 18};
 }
 
 } // namespace MainLayout

@@ -20,26 +20,26 @@ inline constexpr QSize kNavButton{80, 80};
 inline constexpr QSize kDetailPanel{310, 220};
 
 // The web view's container, below the navigation bar.
-QRect GameBack(QSize form);
-// The web view inside GameBack: three pixels larger on every side so its own edge never shows.
-QRect gameWeb(QSize gameBack);
+QRect hotViewArea(QSize form);
+// The web view inside hotViewArea: three pixels larger on every side so its own edge never shows.
+QRect webViewGeometry(QSize area);
 // Navigation button `index` (0..3), centred as a group on the window.
 QRect navButton(QSize form, int index);
 
 struct ResizeLayout {
-    QRect backImg;     // content area
+    QRect contentArea;  // where the tiles are
     QPoint statistics; // the hidden statistics browser, always outside the window
     QRect nextBatch;   // "换一批", in the content area
     QRect pickForMe;   // "帮我选"
     QPoint loadingBar; // top-left of the loading bar
     QRect categories;  // "分类："
-    QPoint listName;   // breadcrumb label
+    QPoint listCaption; // breadcrumb label
     QRect detailPanel; // the panel's background tile before it is placed
 };
 // `loadingBarWidth` is the progress bar's own width, which the layout centres.
 ResizeLayout resize(QSize form, int loadingBarWidth);
 
 // The update notice bar sits just above the content area's bottom edge.
-QPoint updateBar(QSize backImg);
+QPoint updateBar(QSize contentArea);
 
 } // namespace MainLayout

@@ -38,24 +38,24 @@ const QString kNextBatch = QStringLiteral("换一批");
 const QString kPickForMe = QStringLiteral("帮我选");
 const QString kCategories = QStringLiteral("分类：");
 const QString kHintDefault = QStringLiteral("Tembrisk游戏全集");
-const QString kListNameDefault = QStringLiteral(">> 全部分类");
+const QString kListCaptionDefault = QStringLiteral(">> 全部分类");
 const QString kUpdateText = QStringLiteral("发现新版本，正在更新到最新版。。。");
 
-QLabel* TransparentLabel(QWidget* parent, const QString& text = QString()) {
+QLabel* transparentLabel(QWidget* parent, const QString& text = QString()) {
     auto* label = new QLabel(text, parent);
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
-void SetTextColor(QLabel* label, const QColor& color) {
+void setTextColor(QLabel* label, const QColor& color) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
 }
 
 // The hint bubble: a dark, translucent speech bubble for light text.
-QImage BubblePicture() {
+QImage bubblePicture() {
     QImage image(220, 34, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -72,7 +72,7 @@ QImage BubblePicture() {
 }
 
 // The update notice bar behind its red text.
-QImage UpdateBarPicture() {
+QImage updateBarPicture() {
     QImage image(420, 18, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -84,7 +84,7 @@ QImage UpdateBarPicture() {
 }
 
 // The loading bar's empty and full pictures.
-QImage LoadingBarPicture(bool full) {
+QImage loadingBarPicture(bool full) {
     QImage image(240, 12, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -187,7 +187,7 @@ void MainWindow::createControls() {
         connect(box, &PictureBox::hovered, this,
                 [this, i](Qt::MouseButtons b, int x, int y) { onNavButtonHovered(i, b, x, y); });
         connect(box, &PictureBox::released, this,
-                [this, i](Qt::MouseButton, int x, int y) { onNavButtonReleased(i, x, y); });
+                [this, i](Qt::MouseButton, int, int y) { onNavButtonReleased(i, y); });
         navButtons_[size_t(i)] = box;
     }
 
@@ -201,16 +201,16 @@ void MainWindow::createControls() {
     webContainer_->hide();
 
     hintBubble_ = new QLabel(this);
-    const QImage bubble = pictureOr(QStringLiteral("Resources/bubble.png"), BubblePicture());
+    const QImage bubble = pictureOr(QStringLiteral("Resources/bubble.png"), bubblePicture());
     hintBubble_->setPixmap(QPixmap::fromImage(bubble));
     hintBubble_->resize(bubble.size());
     hintBubble_->setAttribute(Qt::WA_TranslucentBackground);
     hintBubble_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hintBubble_->hide();
-    hintText_ = TransparentLabel(hintBubble_, kHintDefault);
+    hintText_ = transparentLabel(hintBubble_, kHintDefault);
     hintText_->setGeometry(8, 0, bubble.width() - 16, bubble.height());
     hintText_->setAlignment(Qt::AlignCenter);
-    SetTextColor(hintText_, QColor(255, 255, 0));
+    setTextColor(hintText_, QColor(255, 255, 0));
 
     auto* first = newTile(panelBackground_, QSize(kTileSize, kTileSize));
     first->hide();
@@ -219,30 +219,30 @@ void MainWindow::createControls() {
 
     detailPanel_ = newTile(panelBackground_, MainLayout::kDetailPanel);
     detailPanel_->hide();
-    nameLabel_ = TransparentLabel(panelBackground_);
-    categoryHeading_ = TransparentLabel(panelBackground_, QStringLiteral("类型:"));
-    categoryLabel_ = TransparentLabel(panelBackground_);
-    sizeHeading_ = TransparentLabel(panelBackground_, QStringLiteral("大小:"));
-    sizeLabel_ = TransparentLabel(panelBackground_);
-    tagsHeading_ = TransparentLabel(panelBackground_, QStringLiteral("标签:"));
-    tagsLabel_ = TransparentLabel(panelBackground_);
-    separatorLabel_ = TransparentLabel(panelBackground_, QString(35, QLatin1Char('-')));
-    descriptionLabel_ = TransparentLabel(panelBackground_);
+    nameLabel_ = transparentLabel(panelBackground_);
+    categoryHeading_ = transparentLabel(panelBackground_, QStringLiteral("类型:"));
+    categoryLabel_ = transparentLabel(panelBackground_);
+    sizeHeading_ = transparentLabel(panelBackground_, QStringLiteral("大小:"));
+    sizeLabel_ = transparentLabel(panelBackground_);
+    tagsHeading_ = transparentLabel(panelBackground_, QStringLiteral("标签:"));
+    tagsLabel_ = transparentLabel(panelBackground_);
+    separatorLabel_ = transparentLabel(panelBackground_, QString(35, QLatin1Char('-')));
+    descriptionLabel_ = transparentLabel(panelBackground_);
     QFont captionFont;
     captionFont.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
                              QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
     captionFont.setPointSizeF(10.5);
     captionFont.setBold(true);
     nameLabel_->setFont(captionFont);
-    SetTextColor(nameLabel_, Qt::black);
-    SetTextColor(categoryHeading_, BgrColor::toQColor(0x404040));
-    SetTextColor(categoryLabel_, BgrColor::toQColor(0x008000));
-    SetTextColor(sizeHeading_, BgrColor::toQColor(0x404040));
-    SetTextColor(sizeLabel_, Qt::black);
-    SetTextColor(tagsHeading_, BgrColor::toQColor(0x404040));
-    SetTextColor(tagsLabel_, Qt::black);
-    SetTextColor(separatorLabel_, BgrColor::toQColor(0x80000010u));
-    SetTextColor(descriptionLabel_, BgrColor::toQColor(0x808080));
+    setTextColor(nameLabel_, Qt::black);
+    setTextColor(categoryHeading_, BgrColor::toQColor(0x404040));
+    setTextColor(categoryLabel_, BgrColor::toQColor(0x008000));
+    setTextColor(sizeHeading_, BgrColor::toQColor(0x404040));
+    setTextColor(sizeLabel_, Qt::black);
+    setTextColor(tagsHeading_, BgrColor::toQColor(0x404040));
+    setTextColor(tagsLabel_, Qt::black);
+    setTextColor(separatorLabel_, BgrColor::toQColor(0x80000010u));
+    setTextColor(descriptionLabel_, BgrColor::toQColor(0x808080));
     for (QLabel* l : {categoryHeading_.data(), categoryLabel_.data(), sizeHeading_.data(), sizeLabel_.data(), tagsHeading_.data()}) {
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -254,7 +254,7 @@ void MainWindow::createControls() {
         l->hide();
     }
 
-    listCaption_ = TransparentLabel(panelBackground_, kListNameDefault);
+    listCaption_ = transparentLabel(panelBackground_, kListCaptionDefault);
     QFont listFont = listCaption_->font();
     listFont.setPointSizeF(10.5);
     listCaption_->setFont(listFont);
@@ -271,19 +271,19 @@ void MainWindow::createControls() {
     connect(nextBatchButton_.data(), &GameTile::clicked, this, [this] { onNextBatchClicked(); });
 
     updateNotice_ = new QLabel(panelBackground_);
-    const QImage bar = pictureOr(QStringLiteral("Resources/updatebar.png"), UpdateBarPicture());
+    const QImage bar = pictureOr(QStringLiteral("Resources/updatebar.png"), updateBarPicture());
     updateNotice_->setPixmap(QPixmap::fromImage(bar));
     updateNotice_->resize(bar.size());
     updateNotice_->hide();
-    updateText_ = TransparentLabel(updateNotice_, kUpdateText);
+    updateText_ = transparentLabel(updateNotice_, kUpdateText);
     updateText_->setGeometry(8, 0, bar.width() - 16, bar.height());
-    SetTextColor(updateText_, QColor(255, 0, 0));
+    setTextColor(updateText_, QColor(255, 0, 0));
 
     loadingBar_ = new ProgressBar(this);
     loadingBar_->setBarPictureBack(
-        pictureOr(QStringLiteral("Resources/progress/loading_back.png"), LoadingBarPicture(false)));
+        pictureOr(QStringLiteral("Resources/progress/loading_back.png"), loadingBarPicture(false)));
     loadingBar_->setBarPictureFore(
-        pictureOr(QStringLiteral("Resources/progress/loading_fore.png"), LoadingBarPicture(true)));
+        pictureOr(QStringLiteral("Resources/progress/loading_fore.png"), loadingBarPicture(true)));
     loadingBar_->hide();
 
     updateDownloader_ = new Downloader(this);
@@ -309,13 +309,13 @@ void MainWindow::load() {
                       resource(QStringLiteral("Resources/Item/moer.png")), QString(), QString(), false,
                       false);
     };
-    // 1. Button tiles and the detail panel's background.
+    // The button tiles and the detail panel's background.
     buttonTile(nextBatchButton_, kNextBatch);
     buttonTile(pickForMeButton_, kPickForMe);
     buttonTile(categoriesButton_, kCategories);
     const QString panel = resource(QStringLiteral("Resources/Item/tsr.png"));
     detailPanel_->setPath(QString(), QString(), panel, panel, QString(), QString(), false, false);
-    // 2.-4.
+    // Window size and position, centred on the primary screen.
     logo_->setGeometry(MainLayout::kLogo);
     hover_ = HoverDelay();
     resize(MainLayout::kFormSize);
@@ -323,27 +323,24 @@ void MainWindow::load() {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    // 5., 6. The web view itself comes after the first paint.
-    webContainer_->setGeometry(MainLayout::GameBack(size()));
-    // 7.
+    // Where the web view goes; the web view itself comes after the first paint.
+    webContainer_->setGeometry(MainLayout::hotViewArea(size()));
     setSkin();
-    // 8.
     tiles_[0]->move(MainLayout::kFirstTile);
-    // 9.
+    // The content area, with the breadcrumb colour and a statistics hit for the start.
     panelBackground_->hide();
-    SetTextColor(listCaption_, BgrColor::toQColor(state_.breadcrumbColor));
+    setTextColor(listCaption_, BgrColor::toQColor(state_.breadcrumbColor));
     requestStatistics(QStringLiteral("xyxtj.html?qd"));
     panelBackground_->show();
-    // 10.-12.
     updateNotice_->move(MainLayout::updateBar(panelBackground_->size()));
     categoriesButton_->hide();
     listCaption_->hide();
     hintBubble_->move(MainLayout::kHintBubble);
-    // 13.-15. Where the web view will go once it exists.
+    // The page the web view will show once it exists; while discovery runs it waits for the address.
     if (!state_.discoveringServer) {
         startPage_ = hotStartPage();
     }
-    // 16., 17.
+    // The home view with the featured games.
     state_.homeView = true;
     qint32 start = 1;
     views_->showFeaturedGames(start);
@@ -352,10 +349,9 @@ void MainWindow::load() {
 }
 
 void MainWindow::setSkin() {
-    // 1.
     logo_->hide();
     panelBackground_->hide();
-    // 2.-5. The skin frame paints the window from now on.
+    // The skin frame paints the window from now on.
     skinFrame_.reset();
     skinFrame_ = std::make_unique<SkinnedFrame>(state_.appPath);
     connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this, &MainWindow::onCaptionButtonClicked);
@@ -365,14 +361,13 @@ void MainWindow::setSkin() {
     skinFrame_->maxButton(false);
     // Sees the first paint before the frame takes it.
     installEventFilter(this);
-    // 6.
     for (int i = 0; i < 4; ++i) {
         navButtons_[size_t(i)]->setGeometry(MainLayout::navButton(size(), i));
     }
-    // 7. The content area's corners are rounded and its background captured from the skin.
+    // The content area's corners are rounded and its background captured from the skin.
     imageButtons_->load(panelBackground_, 3, QString(), QString(), 10, 255, ImageButtons::PictureTop, panelBackground_->width(),
               panelBackground_->height());
-    // 8.
+    // The skin's own logo when it has one, the shipped one otherwise.
     const QString skinLogo = resource(QStringLiteral("Skin/") + state_.skinName + QStringLiteral("/log.png"));
     if (!state_.skinName.isEmpty() && QFileInfo(skinLogo).isFile()) {
         imageButtons_->load(logo_, 5, skinLogo, QString(), 10, 255, logo_->width(), logo_->height(), 32);
@@ -380,19 +375,17 @@ void MainWindow::setSkin() {
         imageButtons_->load(logo_, 5, resource(QStringLiteral("Resources/log.png")), QString(), 10, 255,
                   ImageButtons::PictureTop, logo_->width(), logo_->height());
     }
-    // 9.
     for (int i = 0; i < 4; ++i) {
         imageButtons_->load(navButtons_[size_t(i)], i + 1,
                   resource(QStringLiteral("Resources/tab/") + Navigation::kPictures[i]), QString(), 10,
                   0xFFFFFF, ImageButtons::PictureTop, 48, 48);
     }
-    // 10.
     logo_->show();
     panelBackground_->show();
     for (PictureBox* box : navButtons_) {
         box->show();
     }
-    // 11. The home button starts as the selected one.
+    // The home button starts as the selected one.
     imageButtons_->onPressed(navButtons_[0], 1);
     imageButtons_->onReleased(navButtons_[0], 1);
 }
@@ -408,7 +401,7 @@ void MainWindow::layOut() {
         return;
     }
     const MainLayout::ResizeLayout r = MainLayout::resize(size(), loadingBar_->width());
-    panelBackground_->setGeometry(r.backImg);
+    panelBackground_->setGeometry(r.contentArea);
     nextBatchButton_->setGeometry(r.nextBatch);
     nextBatchButton_->reDrawBitmap();
     pickForMeButton_->setGeometry(r.pickForMe);
@@ -416,7 +409,7 @@ void MainWindow::layOut() {
     loadingBar_->move(r.loadingBar);
     categoriesButton_->setGeometry(r.categories);
     categoriesButton_->reDrawBitmap();
-    listCaption_->move(r.listName);
+    listCaption_->move(r.listCaption);
     detailPanel_->setGeometry(r.detailPanel);
     detailPanel_->reDrawBitmap();
     panelBackground_->update();

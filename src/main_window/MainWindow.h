@@ -33,8 +33,8 @@ class WebBrowser;
 
 // The main window: a borderless, skinned 770 x 570 window with the navigation bar, the game grid and
 // its detail panel, the "hot" web view, the picture downloader and the loading bar. It implements the
-// grid the view builders fill. All of it runs on the UI thread; builders and tiles let pending
-// events run, so every handler that starts catalog work first checks AppState::CatalogBusy.
+// grid the view builders fill. All of it runs on the UI thread, and a view is built in one go
+// (32 tiles take well under a millisecond), so no handler can run while a view is half built.
 //
 // The web view is created after the window's first paint, so the first view appears without waiting
 // for the web engine.
@@ -80,9 +80,9 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void startPictureDownload(const QString& url, const QString& folder) override;
 
     // Handlers of the navigation bar, the buttons, the tiles and the timers.
-    void onNavButtonPressed(int index, int X, int Y);
-    void onNavButtonHovered(int index, Qt::MouseButtons Button, int X, int Y);
-    void onNavButtonReleased(int index, int X, int Y);
+    void onNavButtonPressed(int index, int x, int y);
+    void onNavButtonHovered(int index, Qt::MouseButtons buttons, int x, int y);
+    void onNavButtonReleased(int index, int y);
     void onCategoriesButtonReleased();
     void onNextBatchClicked();
     void onPickForMeClicked();
@@ -98,7 +98,7 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
 
     // What a person sees, for tests and the end-to-end checks.
     int tileCount() const { return int(tiles_.size()); }
-    GameTile* Tile(int index) const;
+    GameTile* tileAt(int index) const;
     QWidget* contentArea() const;
     PictureBox* navButton(int index) const { return navButtons_[size_t(index)]; }
     QWidget* webContainer() const { return webContainer_; }
@@ -113,8 +113,10 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     GameTile* pickForMeButton() const;
     GameTile* categoriesButton() const;
     const ImageButtons& imageButtons() const { return *imageButtons_; }
-    const HoverDelay& Hover() const { return hover_; }
+    const HoverDelay& hoverDelay() const { return hover_; }
     bool pickRunning() const { return pickTimer_.isActive(); }
+    bool hoverDelayRunning() const { return hoverTimer_.isActive(); }
+    bool pictureStepPending() const { return pictureStepTimer_.isActive(); }
     bool webViewCreated() const { return hotView_ != nullptr; }
     WebBrowser* webView() const { return hotView_.get(); }
     SkinnedFrame* skinFrame() const { return skinFrame_.get(); }
@@ -155,7 +157,7 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void createWebView();
     QString hotStartPage() const;
     void firstPaintSeen();
-    void HidePanel();
+    void hideDetailPanel();
 
     AppState& state_;
     Services services_;

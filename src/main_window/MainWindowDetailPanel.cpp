@@ -22,7 +22,7 @@ constexpr int kRandomPickSteps = 32;
 } // namespace
 
 void MainWindow::onTileHovered(int index) {
-    if (hover_.hovered(index, isControlVisible(Control::NewGame)) == HoverDelay::Action::StartTimer) {
+    if (hover_.hovered(index, isControlVisible(Control::PickForMeButton)) == HoverDelay::Action::StartTimer) {
         hoverTimer_.start();
     }
 }
@@ -31,7 +31,7 @@ void MainWindow::onTileLeft(int index) {
     // A tile reports the pointer gone a poll after it left, when the next tile may already have
     // started its delay: that delay stands, only a panel still open for the old tile goes.
     if (hover_.hoveredTile() >= 0 && index != hover_.hoveredTile()) {
-        HidePanel();
+        hideDetailPanel();
         return;
     }
     hideGameDetails();
@@ -49,7 +49,7 @@ void MainWindow::onHoverTimer() {
 }
 
 void MainWindow::showGameDetails(int index) {
-    GameTile* tile = Tile(index);
+    GameTile* tile = tileAt(index);
     if (!tile || tile->isHidden()) {
         return;
     }
@@ -112,10 +112,10 @@ void MainWindow::showGameDetails(int index) {
 
 void MainWindow::hideGameDetails() {
     hover_.left();
-    HidePanel();
+    hideDetailPanel();
 }
 
-void MainWindow::HidePanel() {
+void MainWindow::hideDetailPanel() {
     detailPanel_->hide();
     for (QLabel* l : {nameLabel_.data(), categoryHeading_.data(), categoryLabel_.data(), sizeHeading_.data(), sizeLabel_.data(),
                       tagsHeading_.data(), tagsLabel_.data(), separatorLabel_.data(), descriptionLabel_.data()}) {
@@ -137,7 +137,7 @@ void MainWindow::onPickTimer() {
         return;
     }
     const int k = int(QRandomGenerator::global()->generateDouble() * state_.tileIndex);
-    GameTile* tile = Tile(k);
+    GameTile* tile = tileAt(k);
     if (!tile) {
         return;
     }

@@ -48,7 +48,7 @@ void MainWindow::createWebView() {
         return;
     }
     hotView_ = services_.makeWebBrowser(webContainer_);
-    const QRect web = MainLayout::gameWeb(webContainer_->size());
+    const QRect web = MainLayout::webViewGeometry(webContainer_->size());
     hotView_->setGeometry(web.x(), web.y(), web.width(), web.height());
     hotView_->setSilent(true);
     // A blank page still sets the engine up now.

@@ -8,7 +8,6 @@
 #include "controls/ProgressBar.h"
 #include "main_window/GridGeometry.h"
 #include "main_window/PictureChain.h"
-#include "platform/EventPump.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -33,7 +32,6 @@ QString MainWindow::captionForTile(const QString& name) const {
 }
 
 void MainWindow::addGameTile(const QString& name, const QString& address, const QString& picture, qint32 id) {
-    doEvents();
     const int n = state_.tileIndex;
     if (n < 0) {
         return;
@@ -63,7 +61,6 @@ void MainWindow::parkTiles(int firstSlot) {
     for (size_t i = size_t(std::max(firstSlot, 0)); i < tiles_.size(); ++i) {
         if (tiles_[i]) {
             tiles_[i]->move(geometry.parkedPosition(tiles_[i]->pos()));
-            doEvents();
         }
     }
 }
@@ -132,7 +129,7 @@ void MainWindow::setStepTimerEnabled(bool enabled) {
 }
 
 void MainWindow::showTilePicture(int tile, const QString& url) {
-    GameTile* t = Tile(tile);
+    GameTile* t = tileAt(tile);
     if (!t) {
         return;
     }
@@ -144,7 +141,7 @@ void MainWindow::showTilePicture(int tile, const QString& url) {
     update();
 }
 
-GameTile* MainWindow::Tile(int index) const {
+GameTile* MainWindow::tileAt(int index) const {
     if (index < 0 || size_t(index) >= tiles_.size()) {
         return nullptr;
     }

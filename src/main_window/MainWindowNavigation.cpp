@@ -44,15 +44,15 @@ void MainWindow::refreshWeb() {
 
 QWidget* MainWindow::controlWidget(Control control) const {
     switch (control) {
-    case Control::ListItem:
+    case Control::CategoriesButton:
         return categoriesButton_;
-    case Control::NewGame:
+    case Control::PickForMeButton:
         return pickForMeButton_;
-    case Control::NewItem:
+    case Control::NextBatchButton:
         return nextBatchButton_;
-    case Control::ListName:
+    case Control::ListCaption:
         return listCaption_;
-    case Control::GameBack:
+    case Control::HotView:
         return webContainer_;
     case Control::CategoryLabel:
         return categoryLabel_;
@@ -63,7 +63,7 @@ QWidget* MainWindow::controlWidget(Control control) const {
 void MainWindow::setControlVisible(Control control, bool visible) {
     if (QWidget* w = controlWidget(control)) {
         w->setVisible(visible);
-        if (visible && control == Control::GameBack) {
+        if (visible && control == Control::HotView) {
             w->raise();
         }
     }
@@ -76,7 +76,7 @@ bool MainWindow::isControlVisible(Control control) const {
 }
 
 std::optional<NavigationHost::TileEntry> MainWindow::entryOfTile(int tile) const {
-    const auto& shown = views_->Shown();
+    const auto& shown = views_->shown();
     if (tile < 0 || size_t(tile) >= shown.size()) {
         return std::nullopt;
     }
@@ -107,14 +107,14 @@ void MainWindow::onNavButtonPressed(int index, int, int) {
     }
 }
 
-void MainWindow::onNavButtonHovered(int index, Qt::MouseButtons Button, int X, int Y) {
+void MainWindow::onNavButtonHovered(int index, Qt::MouseButtons buttons, int x, int y) {
     PictureBox* box = navButtons_[size_t(index)];
     if (imageButtons_) {
-        imageButtons_->onHovered(box, index + 1, QPoint(X, Y));
+        imageButtons_->onHovered(box, index + 1, QPoint(x, y));
     }
     hintText_->setText(Navigation::kHints[index]);
-    if (Button == Qt::NoButton) {
-        const bool inside = X >= 0 && X <= box->width() && Y >= 0 && Y <= box->height();
+    if (buttons == Qt::NoButton) {
+        const bool inside = x >= 0 && x <= box->width() && y >= 0 && y <= box->height();
         hintBubble_->setVisible(inside);
         if (inside) {
             hintBubble_->raise();
@@ -122,15 +122,15 @@ void MainWindow::onNavButtonHovered(int index, Qt::MouseButtons Button, int X, i
     }
 }
 
-void MainWindow::onNavButtonReleased(int index, int, int Y) {
+void MainWindow::onNavButtonReleased(int index, int y) {
     PictureBox* box = navButtons_[size_t(index)];
-    if (Y > box->height() || state_.catalogBusy) {
+    if (y > box->height()) {
         return;
     }
     if (imageButtons_) {
         imageButtons_->onReleased(box, index + 1);
     }
-    nav_->onNavButtonReleased(index, Y, box->height());
+    nav_->onNavButtonReleased(index, y, box->height());
 }
 
 void MainWindow::onCategoriesButtonReleased() {

@@ -18,7 +18,7 @@ namespace {
 
 // A list opened anew starts at 1. The builders take the start by reference and write the paging
 // state themselves, so they get a start of their own rather than the paging state it would alias.
-template <typename Build> void FromFirstPage(Build build) {
+template <typename Build> void fromFirstPage(Build build) {
     qint32 start = 1;
     build(start);
 }
@@ -28,7 +28,7 @@ template <typename Build> void FromFirstPage(Build build) {
 Navigation::Navigation(AppState& state, NavigationHost& host) : state_(state), host_(host) {}
 
 bool Navigation::onNavButtonReleased(int index, int y, int buttonHeight) {
-    if (y > buttonHeight || state_.catalogBusy || index < 0 || index > 3) {
+    if (y > buttonHeight || index < 0 || index > 3) {
         return false;
     }
     host_.setControlVisible(Control::CategoryLabel, false);
@@ -39,63 +39,60 @@ bool Navigation::onNavButtonReleased(int index, int y, int buttonHeight) {
     if (index == 0) {
         state_.homeView = true;
         host_.requestStatistics(kStatisticsPages[0]);
-        host_.setControlVisible(Control::ListItem, false);
-        host_.setControlVisible(Control::NewGame, false);
-        host_.setControlVisible(Control::ListName, false);
+        host_.setControlVisible(Control::CategoriesButton, false);
+        host_.setControlVisible(Control::PickForMeButton, false);
+        host_.setControlVisible(Control::ListCaption, false);
         host_.showFeaturedGames();
-        host_.setControlVisible(Control::GameBack, false);
-        host_.setControlVisible(Control::NewGame, false);
-        host_.setControlVisible(Control::NewItem, false);
+        host_.setControlVisible(Control::HotView, false);
+        host_.setControlVisible(Control::PickForMeButton, false);
+        host_.setControlVisible(Control::NextBatchButton, false);
         return true;
     }
-    host_.setControlVisible(Control::GameBack, false);
+    host_.setControlVisible(Control::HotView, false);
     switch (index) {
     case 1:
-        host_.setControlVisible(Control::GameBack, true);
-        host_.setControlVisible(Control::NewGame, false);
-        host_.setControlVisible(Control::NewItem, false);
+        host_.setControlVisible(Control::HotView, true);
+        host_.setControlVisible(Control::PickForMeButton, false);
+        host_.setControlVisible(Control::NextBatchButton, false);
         host_.refreshWeb();
         host_.requestStatistics(kStatisticsPages[1]);
         break;
     case 2:
         host_.requestStatistics(kStatisticsPages[2]);
         state_.allGamesView = true;
-        host_.setControlVisible(Control::ListItem, false);
-        host_.setControlVisible(Control::ListName, false);
-        FromFirstPage([&](qint32& start) { host_.showGames(start, QString()); });
+        host_.setControlVisible(Control::CategoriesButton, false);
+        host_.setControlVisible(Control::ListCaption, false);
+        fromFirstPage([&](qint32& start) { host_.showGames(start, QString()); });
         break;
     default:
         host_.requestStatistics(kStatisticsPages[3]);
-        host_.setControlVisible(Control::ListItem, true);
-        host_.setControlVisible(Control::ListName, true);
+        host_.setControlVisible(Control::CategoriesButton, true);
+        host_.setControlVisible(Control::ListCaption, true);
         state_.categoryView = true;
         state_.breadcrumb = kAllCategories;
-        FromFirstPage([&](qint32& start) { host_.showCategories(start); });
+        fromFirstPage([&](qint32& start) { host_.showCategories(start); });
         break;
     }
     return true;
 }
 
 void Navigation::onCategoriesButtonReleased() {
-    if (state_.catalogBusy) {
-        return;
-    }
     state_.nextPageStart = 1;
     if (state_.breadcrumb != kAllCategories) {
         state_.categoryView = true;
         state_.breadcrumb = kAllCategories;
-        host_.setControlVisible(Control::NewGame, false);
-        FromFirstPage([&](qint32& start) { host_.showCategories(start); });
+        host_.setControlVisible(Control::PickForMeButton, false);
+        fromFirstPage([&](qint32& start) { host_.showCategories(start); });
     } else {
         state_.categoryView = false;
         state_.breadcrumb = kAllGames;
-        host_.setControlVisible(Control::NewGame, true);
-        FromFirstPage([&](qint32& start) { host_.showGames(start, QString()); });
+        host_.setControlVisible(Control::PickForMeButton, true);
+        fromFirstPage([&](qint32& start) { host_.showGames(start, QString()); });
     }
 }
 
 void Navigation::onTileReleased(int tile) {
-    if (state_.homeView || host_.isControlVisible(Control::NewGame) || state_.catalogBusy || tile < 0) {
+    if (state_.homeView || host_.isControlVisible(Control::PickForMeButton) || tile < 0) {
         return;
     }
     // The tile opens the entry it shows, so later pages of the category view open the right tag.
@@ -116,14 +113,14 @@ void Navigation::onTileReleased(int tile) {
         return;
     }
     state_.nextPageStart = 1;
-    host_.setControlVisible(Control::NewGame, true);
+    host_.setControlVisible(Control::PickForMeButton, true);
     state_.categoryView = false;
     state_.breadcrumb = kCrumbPrefix + caption;
-    FromFirstPage([&](qint32& start) { host_.showGames(start, filter); });
+    fromFirstPage([&](qint32& start) { host_.showGames(start, filter); });
 }
 
 void Navigation::onNextBatchClicked() {
-    if (state_.catalogBusy || state_.homeView) {
+    if (state_.homeView) {
         return;
     }
     if (state_.allGamesView || !state_.categoryView) {

@@ -9,7 +9,7 @@
 // the web view and the controls whose visibility marks the current view.
 class NavigationHost {
   public:
-    enum class Control { ListItem, NewGame, NewItem, ListName, GameBack, CategoryLabel };
+    enum class Control { CategoriesButton, PickForMeButton, NextBatchButton, ListCaption, HotView, CategoryLabel };
 
     // What a grid tile stands for in the view that is showing.
     struct TileEntry {

@@ -9,14 +9,14 @@
 #include <QSaveFile>
 
 // The page is compiled into a static library: make sure its resource is linked and registered.
-static void InitResources() {
+static void initResources() {
     Q_INIT_RESOURCE(main_window);
 }
 
 namespace OfflinePage {
 
 QString text() {
-    InitResources();
+    initResources();
     QFile resource(QStringLiteral(":/main_window/string101.html"));
     if (!resource.open(QIODevice::ReadOnly)) {
         return {};

@@ -7,7 +7,7 @@ struct AppState;
 class PictureChainHost;
 
 // Fetches the current view's missing tile pictures one at a time, in queue order, and shows each on
-// its tile before the next starts. The queue (AppState::Pictures) is filled by the tiles while a view
+// its tile before the next starts. The queue (AppState::pictures) is filled by the tiles while a view
 // is built; the view builders start entry 0. This class handles what follows: a finished download
 // arms the step timer, a tick shows the picture and starts the next entry, an empty answer fetches
 // the entry before it again so the chain returns to the failed one.
@@ -30,7 +30,7 @@ class PictureChain final {
     // The builders started entry 0 of a new chain.
     void chainStarted();
 
-    // Down's events and Timer2's tick. `savedFile` is the downloader's SaveFileName.
+    // The picture downloader's events and the step timer's tick. `savedFile` is where the download was saved.
     void onPictureDownloadCompleted(qint32 bytes, const QString& savedFile);
     void onPictureDownloadFailed(qint32 number, const QString& description);
     void onPictureStepTimer();

@@ -2,12 +2,12 @@
 
 #include <QString>
 
-// What the picture chain drives on the main window: the picture downloader Down, the 100 ms step
-// timer Timer2 and the tiles waiting for their pictures.
+// What the picture chain drives on the main window: the picture downloader, the 100 ms step timer
+// and the tiles waiting for their pictures.
 class PictureChainHost {
   public:
     virtual ~PictureChainHost() = default;
-    // Down: fetch `url` into `folder`; false when the downloader refused (busy, empty address).
+    // Fetches `url` into `folder` into `folder`; false when the downloader refused (busy, empty address).
     virtual bool beginDownload(const QString& url, const QString& folder) = 0;
     virtual void cancelDownload() = 0;
     virtual void setStepTimerEnabled(bool enabled) = 0;

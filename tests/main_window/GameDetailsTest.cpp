@@ -9,7 +9,7 @@
 
 namespace {
 
-CatalogGame Game(qint32 id, QString category, std::optional<QString> tags, std::optional<QString> size,
+CatalogGame gameRow(qint32 id, QString category, std::optional<QString> tags, std::optional<QString> size,
                  std::optional<QString> description) {
     CatalogGame g;
     g.id = id;
@@ -61,26 +61,26 @@ TEST_P(GameDetailsTable, ReadsThePanelTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameDetailsTable,
-    ::testing::Values(DetailsCase{"full_row", Game(5, "2", "/1/4/", "3.2 MB", "打飞机"), "射击", "3.2 MB",
+    ::testing::Values(DetailsCase{"full_row", gameRow(5, "2", "/1/4/", "3.2 MB", "打飞机"), "射击", "3.2 MB",
                                   " 双人 休闲", "打飞机"},
-                      DetailsCase{"tags_without_outer_slashes", Game(5, "1", "1/4", "1 KB", "x"), "益智",
+                      DetailsCase{"tags_without_outer_slashes", gameRow(5, "1", "1/4", "1 KB", "x"), "益智",
                                   "1 KB", " 双人 休闲", "x"},
-                      DetailsCase{"collection_suffix_is_removed", Game(5, "1", "/2/", "1 KB", "x"), "益智",
+                      DetailsCase{"collection_suffix_is_removed", gameRow(5, "1", "/2/", "1 KB", "x"), "益智",
                                   "1 KB", " 经典", "x"},
                       DetailsCase{"tag_named_only_the_suffix_leaves_its_space",
-                                  Game(5, "1", "/3/1/", "1 KB", "x"), "益智", "1 KB", "  双人", "x"},
-                      DetailsCase{"empty_size_and_description", Game(5, "1", "/1/", "", ""), "益智",
+                                  gameRow(5, "1", "/3/1/", "1 KB", "x"), "益智", "1 KB", "  双人", "x"},
+                      DetailsCase{"empty_size_and_description", gameRow(5, "1", "/1/", "", ""), "益智",
                                   GameDetails::kNoSize, " 双人", GameDetails::kNoDescription},
                       DetailsCase{"null_size_and_description",
-                                  Game(5, "1", "/1/", std::nullopt, std::nullopt), "益智",
+                                  gameRow(5, "1", "/1/", std::nullopt, std::nullopt), "益智",
                                   GameDetails::kNoSize, " 双人", GameDetails::kNoDescription},
-                      DetailsCase{"no_category_row", Game(5, "9", "/1/", "1 KB", "x"),
+                      DetailsCase{"no_category_row", gameRow(5, "9", "/1/", "1 KB", "x"),
                                   GameDetails::kNoCategory, "1 KB", " 双人", "x"},
-                      DetailsCase{"category_not_a_number", Game(5, "1 or 1=1", "/1/", "1 KB", "x"),
+                      DetailsCase{"category_not_a_number", gameRow(5, "1 or 1=1", "/1/", "1 KB", "x"),
                                   GameDetails::kNoCategory, "1 KB", " 双人", "x"},
-                      DetailsCase{"unknown_tag_is_left_out", Game(5, "1", "/1/77/", "1 KB", "x"), "益智",
+                      DetailsCase{"unknown_tag_is_left_out", gameRow(5, "1", "/1/77/", "1 KB", "x"), "益智",
                                   "1 KB", " 双人", "x"},
-                      DetailsCase{"null_tag_list", Game(5, "1", std::nullopt, "1 KB", "x"), "益智", "1 KB",
+                      DetailsCase{"null_tag_list", gameRow(5, "1", std::nullopt, "1 KB", "x"), "益智", "1 KB",
                                   GameDetails::kNoTags, "x"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-QByteArray PngBytes(QColor color) {
+QByteArray pngBytes(QColor color) {
     QImage image(48, 48, QImage::Format_ARGB32);
     image.fill(color);
     QByteArray bytes;
@@ -39,7 +39,8 @@ QByteArray PngBytes(QColor color) {
     return bytes;
 }
 
-void Wait(const std::function<bool()>& done, int ms = 5000) {
+// A bounded wait: lets the window's events run until `done` holds or `ms` have passed.
+void waitUntil(const std::function<bool()>& done, int ms = 5000) {
     const QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -84,14 +85,14 @@ class Box {
         window->show();
     }
     // A release in the middle of navigation button `index`.
-    void Press(int index) {
+    void press(int index) {
         window->onNavButtonPressed(index, 40, 40);
-        window->onNavButtonReleased(index, 40, 40);
+        window->onNavButtonReleased(index, 40);
     }
-    QStringList VisibleTilesAt() const {
+    QStringList visibleTilePositions() const {
         QStringList out;
         for (int i = 0; i < window->tileCount(); ++i) {
-            GameTile* t = window->Tile(i);
+            GameTile* t = window->tileAt(i);
             if (t && t->isVisibleTo(window->contentArea()) && t->x() < window->contentArea()->width()) {
                 out << QStringLiteral("%1,%2").arg(t->x()).arg(t->y());
             }
@@ -112,16 +113,15 @@ TEST(MainWindowTest, LoadsIntoTheHomeViewWithTheOfflinePage) {
     Box box;
     box.load();
     EXPECT_TRUE(box.state.homeView);
-    EXPECT_FALSE(box.state.catalogBusy);
     EXPECT_EQ(box.window->size(), QSize(770, 570));
     EXPECT_TRUE(box.window->webContainer()->isHidden());
-    EXPECT_EQ(box.VisibleTilesAt(), QStringList({"130,110", "272,110", "414,110", "556,110", "130,242",
+    EXPECT_EQ(box.visibleTilePositions(), QStringList({"130,110", "272,110", "414,110", "556,110", "130,242",
                                                  "272,242", "414,242", "556,242"}));
     EXPECT_EQ(box.statistics.addresses, QStringList({"xyxtj.html?qd"}));
     EXPECT_TRUE(box.window->startPage().endsWith(QStringLiteral("Resources/weberror/error.html")));
     EXPECT_TRUE(QFileInfo::exists(box.window->startPage()));
     // The web view comes after the first paint, on the page chosen at load.
-    Wait([&] { return box.window->webViewCreated(); }, 3000);
+    waitUntil([&] { return box.window->webViewCreated(); }, 3000);
     ASSERT_NE(box.web, nullptr);
     EXPECT_EQ(box.web->navigated, QStringList({box.window->startPage()}));
     EXPECT_TRUE(box.web->silent());
@@ -138,10 +138,10 @@ TEST(MainWindowTest, ServerStartPageAndStatisticsFollowTheServerUrl) {
     box.state.serverUrl = QStringLiteral("http://127.0.0.1:9/web/");
     box.load();
     EXPECT_EQ(box.window->startPage(), QStringLiteral("http://127.0.0.1:9/web/webgame.html"));
-    box.Press(1);
-    box.Press(2);
-    box.Press(3);
-    box.Press(0);
+    box.press(1);
+    box.press(2);
+    box.press(3);
+    box.press(0);
     EXPECT_EQ(box.statistics.addresses,
               QStringList({"http://127.0.0.1:9/web/xyxtj.html?qd", "http://127.0.0.1:9/web/xyxtj.html?hot",
                            "http://127.0.0.1:9/web/xyxtj.html?new", "http://127.0.0.1:9/web/xyxtj.html?pool",
@@ -192,35 +192,35 @@ TEST_P(MainWindowGrid, PlacesAndParksTiles) {
     Box box;
     box.load();
     GetParam().act(box);
-    const QStringList at = box.VisibleTilesAt();
+    const QStringList at = box.visibleTilePositions();
     EXPECT_EQ(at.size(), GetParam().visible) << at.join(' ').toStdString();
     for (const QString& p : GetParam().some) {
         EXPECT_TRUE(at.contains(p)) << p.toStdString();
     }
     EXPECT_EQ(box.window->listCaption(), GetParam().caption);
     for (int i = GetParam().visible; i < box.window->tileCount(); ++i) {
-        EXPECT_EQ(box.window->Tile(i)->x(), 768 + 32) << i;
+        EXPECT_EQ(box.window->tileAt(i)->x(), 768 + 32) << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MainWindowGrid,
-    ::testing::Values(GridCase{"all_games_fill_four_rows", [](Box& b) { b.Press(2); }, 32,
+    ::testing::Values(GridCase{"all_games_fill_four_rows", [](Box& b) { b.press(2); }, 32,
                                QStringList({"15,40", "108,40", "666,40", "15,142", "15,346", "666,346"}),
                                " > 70款"},
-                      GridCase{"categories_then_tags", [](Box& b) { b.Press(3); }, 32,
+                      GridCase{"categories_then_tags", [](Box& b) { b.press(3); }, 32,
                                QStringList({"15,40", "666,346"}), ">> 全部分类 > 52个分类"},
                       GridCase{"last_page_of_all_games_parks_the_rest",
                                [](Box& b) {
-                                   b.Press(2);
+                                   b.press(2);
                                    b.window->onNextBatchClicked();
                                    b.window->onNextBatchClicked();
                                },
                                6, QStringList({"15,40", "480,40"}), " > 70款"},
                       GridCase{"back_home_parks_slots_8_to_31",
                                [](Box& b) {
-                                   b.Press(2);
-                                   b.Press(0);
+                                   b.press(2);
+                                   b.press(0);
                                },
                                8, QStringList({"130,110", "556,242"}), " > 70款"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MainWindowTest, CategoryTileOpensItsGamesAndTheToggleGoesBack) {
     Box box;
     box.load();
-    box.Press(3);
+    box.press(3);
     box.window->onTileReleased(3); // category 4
     EXPECT_EQ(box.state.breadcrumb, QStringLiteral(">> 分类4"));
     EXPECT_EQ(box.state.gameFilterText, QStringLiteral("4"));
@@ -252,7 +252,7 @@ class MainWindowPanel : public ::testing::TestWithParam<PanelCase> {};
 TEST_P(MainWindowPanel, OpensBesideTheTile) {
     Box box;
     box.load();
-    box.Press(2);
+    box.press(2);
     box.window->onTileHovered(GetParam().tile);
     for (int i = 0; i < 5; ++i) {
         box.window->onHoverTimer();
@@ -275,14 +275,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainWindowPanel,
 TEST(MainWindowTest, DetailPanelShowsTheGameAndLongCaptionsEndInAnEllipsis) {
     Box box;
     box.load();
-    box.Press(2);
+    box.press(2);
     box.window->showGameDetails(1);
     const QStringList texts = box.window->detailTexts();
     EXPECT_EQ(texts.value(0), QStringLiteral("游戏2"));
     EXPECT_EQ(texts.value(1), QStringLiteral("分类2"));
     EXPECT_EQ(texts.value(2), QStringLiteral("102 KB"));
     EXPECT_EQ(texts.value(3), QStringLiteral(" 标签2"));
-    EXPECT_TRUE(box.window->Tile(0)->caption().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(box.window->tileAt(0)->caption().endsWith(QChar(0x2026)));
     EXPECT_EQ(box.state.breadcrumb, QString());
 }
 
@@ -290,7 +290,7 @@ TEST(MainWindowTest, DetailPanelShowsTheGameAndLongCaptionsEndInAnEllipsis) {
 TEST(MainWindowTest, ALateExitOfThePreviousTileKeepsTheNewDelay) {
     Box box;
     box.load();
-    box.Press(2);
+    box.press(2);
     box.window->onTileHovered(2);
     box.window->onTileHovered(3);
     box.window->onTileLeft(2);
@@ -303,11 +303,41 @@ TEST(MainWindowTest, ALateExitOfThePreviousTileKeepsTheNewDelay) {
     EXPECT_FALSE(box.window->detailPanelVisible());
 }
 
+// nothing ticks while nothing changes: each timer runs only for the hover delay, the pick or a
+// picture step, and stops when that is over.
+TEST(MainWindowTest, TimersRunOnlyWhileTheyHaveWork) {
+    Box box;
+    box.load();
+    box.press(2);
+    auto idle = [&] {
+        return !box.window->pickRunning() && !box.window->hoverDelayRunning() && !box.window->pictureStepPending();
+    };
+    EXPECT_TRUE(idle());
+
+    box.window->onTileHovered(2);
+    EXPECT_TRUE(box.window->hoverDelayRunning());
+    for (int i = 0; i < 6; ++i) {
+        box.window->onHoverTimer();
+    }
+    EXPECT_TRUE(box.window->detailPanelVisible());
+    EXPECT_TRUE(idle()) << "the delay is over once the panel is open";
+    box.window->onTileHovered(3);
+    box.window->onTileLeft(3);
+    EXPECT_TRUE(idle()) << "leaving a tile drops its delay";
+
+    box.window->onPickForMeClicked();
+    EXPECT_TRUE(box.window->pickRunning());
+    for (int i = 0; i < 40 && box.window->pickRunning(); ++i) {
+        box.window->onPickTimer();
+    }
+    EXPECT_TRUE(idle());
+}
+
 TEST(MainWindowTest, NoPanelOutsideGameLists) {
     Box box;
     box.load();
     box.window->onTileHovered(2); // home view
-    box.Press(3);
+    box.press(3);
     box.window->onTileHovered(2); // categories
     for (int i = 0; i < 10; ++i) {
         box.window->onHoverTimer();
@@ -318,7 +348,7 @@ TEST(MainWindowTest, NoPanelOutsideGameLists) {
 TEST(MainWindowTest, RandomPickJumpsThirtyTwoTimesOverTheShownTiles) {
     Box box(1);
     box.load();
-    box.Press(2); // the only game: TileIndex 0
+    box.press(2); // the only game: tileIndex 0
     box.window->onPickForMeClicked();
     for (int i = 0; i < 40 && box.window->pickRunning(); ++i) {
         box.window->onPickTimer();
@@ -336,14 +366,12 @@ TEST(MainWindowTest, ClosedCatalogShowsEmptyGridsAndStaysUsable) {
     box.state.gameRecordset.Close();
     box.state.catalogConnection.Close();
     box.load();
-    box.Press(2);
-    EXPECT_FALSE(box.state.catalogBusy);
-    EXPECT_TRUE(box.VisibleTilesAt().isEmpty());
-    box.Press(3);
-    EXPECT_FALSE(box.state.catalogBusy);
+    box.press(2);
+    EXPECT_TRUE(box.visibleTilePositions().isEmpty());
+    box.press(3);
     EXPECT_TRUE(box.window->listCaption().contains(QStringLiteral(" 0")));
-    box.Press(0);
-    EXPECT_EQ(box.VisibleTilesAt().size(), 8);
+    box.press(0);
+    EXPECT_EQ(box.visibleTilePositions().size(), 8);
 }
 
 TEST(MainWindowTest, MaximiseIsCancelledAndTheHintFollowsThePointer) {
@@ -390,13 +418,13 @@ class PictureServer {
                           });
         server.Start();
     }
-    std::vector<std::string> Order() {
+    std::vector<std::string> requestOrder() {
         std::lock_guard<std::mutex> lock(mutex);
         return order;
     }
 
     LoopbackServer server;
-    QByteArray png = PngBytes(QColor(200, 30, 30));
+    QByteArray png = pngBytes(QColor(200, 30, 30));
     std::atomic<int> shown{0};
     std::atomic<bool> emptied{false};
     int emptyOnce = -1;
@@ -405,56 +433,59 @@ class PictureServer {
     std::vector<std::string> order;
 };
 
-int TilesWithPictures(MainWindow& w, int count) {
+int tilesWithPictures(MainWindow& w, int count) {
     int n = 0;
     for (int i = 0; i < count; ++i) {
-        n += w.Tile(i) && w.Tile(i)->pictureSlot(0).hasPicture();
+        n += w.tileAt(i) && w.tileAt(i)->pictureSlot(0).hasPicture();
     }
     return n;
 }
 
-TEST(GamemainPictureChain, ThreeMissingPicturesArriveInQueueOrderEachShownBeforeTheNext) {
+TEST(MainWindowPictureChain, ThreeMissingPicturesArriveInQueueOrderEachShownBeforeTheNext) {
     PictureServer pictures;
     Box box(3, pictures.server.Url(QStringLiteral("pictures/")));
     box.load();
-    box.Press(2);
+    box.press(2);
     for (int i = 0; i < 3; ++i) {
-        QObject::connect(box.window->Tile(i), &GameTile::pictureChanged, box.window.get(),
-                         [&] { pictures.shown = TilesWithPictures(*box.window, 3); });
+        QObject::connect(box.window->tileAt(i), &GameTile::pictureChanged, box.window.get(),
+                         [&] { pictures.shown = tilesWithPictures(*box.window, 3); });
     }
-    Wait([&] { return TilesWithPictures(*box.window, 3) == 3; });
-    EXPECT_EQ(TilesWithPictures(*box.window, 3), 3);
-    EXPECT_EQ(pictures.Order(), (std::vector<std::string>{"g1.png@0", "g2.png@1", "g3.png@2"}));
+    waitUntil([&] { return tilesWithPictures(*box.window, 3) == 3; });
+    EXPECT_EQ(tilesWithPictures(*box.window, 3), 3);
+    EXPECT_EQ(pictures.requestOrder(), (std::vector<std::string>{"g1.png@0", "g2.png@1", "g3.png@2"}));
     EXPECT_TRUE(QFileInfo::exists(box.state.appPath + QStringLiteral("Resources/img/g3.png")));
+    // Once the last picture is shown the step timer rests.
+    waitUntil([&] { return !box.window->pictureStepPending(); }, 1000);
+    EXPECT_FALSE(box.window->pictureStepPending());
 }
 
-TEST(GamemainPictureChain, AnEmptyAnswerForTheSecondRefetchesTheFirstThenTheSecond) {
+TEST(MainWindowPictureChain, AnEmptyAnswerForTheSecondRefetchesTheFirstThenTheSecond) {
     PictureServer pictures;
     pictures.emptyOnce = 2;
     Box box(3, pictures.server.Url(QStringLiteral("pictures/")));
     box.load();
-    box.Press(2);
-    Wait([&] { return TilesWithPictures(*box.window, 3) == 3; });
+    box.press(2);
+    waitUntil([&] { return tilesWithPictures(*box.window, 3) == 3; });
     std::vector<std::string> names;
-    for (const std::string& s : pictures.Order()) {
+    for (const std::string& s : pictures.requestOrder()) {
         names.push_back(s.substr(0, s.find('@')));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"g1.png", "g2.png", "g1.png", "g2.png", "g3.png"}));
-    EXPECT_EQ(TilesWithPictures(*box.window, 3), 3);
+    EXPECT_EQ(tilesWithPictures(*box.window, 3), 3);
 }
 
-TEST(GamemainPictureChain, AViewSwitchMidDownloadStartsTheNewChainCleanly) {
+TEST(MainWindowPictureChain, AViewSwitchMidDownloadStartsTheNewChainCleanly) {
     PictureServer pictures;
     pictures.slow = 1;
     Box box(40, pictures.server.Url(QStringLiteral("pictures/")));
     box.load();
-    box.Press(2); // games 1..32: g1 is slow
-    Wait([&] { return !pictures.Order().empty(); });
+    box.press(2); // games 1..32: g1 is slow
+    waitUntil([&] { return !pictures.requestOrder().empty(); });
     box.window->onNextBatchClicked(); // games 33..40 while g1 is still on its way
-    Wait([&] { return TilesWithPictures(*box.window, 8) == 8; }, 8000);
-    EXPECT_EQ(TilesWithPictures(*box.window, 8), 8);
+    waitUntil([&] { return tilesWithPictures(*box.window, 8) == 8; }, 8000);
+    EXPECT_EQ(tilesWithPictures(*box.window, 8), 8);
     std::vector<std::string> names;
-    for (const std::string& s : pictures.Order()) {
+    for (const std::string& s : pictures.requestOrder()) {
         names.push_back(s.substr(0, s.find('@')));
     }
     ASSERT_GE(names.size(), 9u);

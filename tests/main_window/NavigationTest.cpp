@@ -62,10 +62,10 @@ struct NavCase {
 };
 TEMBRISK_NAMED_CASE(NavCase)
 
-void CategoriesPage(AppState& s, RecordingHost& h) {
+void categoriesPage(AppState& s, RecordingHost& h) {
     s.categoryView = true;
     s.breadcrumb = Navigation::kAllCategories;
-    h.visible[Control::NewGame] = false;
+    h.visible[Control::PickForMeButton] = false;
     for (int i = 0; i < 10; ++i) {
         h.entries.append({Kind::Category, i + 1, QStringLiteral("类%1").arg(i + 1)});
     }
@@ -74,7 +74,7 @@ void CategoriesPage(AppState& s, RecordingHost& h) {
     }
 }
 
-void Nothing(AppState&, RecordingHost&) {}
+void nothing(AppState&, RecordingHost&) {}
 
 class NavigationTable : public ::testing::TestWithParam<NavCase> {};
 
@@ -99,82 +99,70 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NavigationTable,
     ::testing::Values(
         NavCase{"home_button",
-                Nothing,
+                nothing,
                 [](Navigation& n) { n.onNavButtonReleased(0, 40, 80); },
                 {"stat xyxtj.html?home", "featured"},
                 {true, false, false},
                 QString(),
-                {{Control::ListItem, false},
-                 {Control::NewGame, false},
-                 {Control::NewItem, false},
-                 {Control::GameBack, false},
-                 {Control::ListName, false}}},
+                {{Control::CategoriesButton, false},
+                 {Control::PickForMeButton, false},
+                 {Control::NextBatchButton, false},
+                 {Control::HotView, false},
+                 {Control::ListCaption, false}}},
         NavCase{"hot_button_shows_the_web_view_over_the_grid",
-                Nothing,
+                nothing,
                 [](Navigation& n) { n.onNavButtonReleased(1, 40, 80); },
                 {"refresh", "stat xyxtj.html?hot"},
                 {false, false, false},
                 QString(),
-                {{Control::GameBack, true}, {Control::NewGame, false}, {Control::NewItem, false}}},
+                {{Control::HotView, true}, {Control::PickForMeButton, false}, {Control::NextBatchButton, false}}},
         NavCase{"all_games_button",
-                Nothing,
+                nothing,
                 [](Navigation& n) { n.onNavButtonReleased(2, 80, 80); },
                 {"stat xyxtj.html?new", "games 1 '' crumb=''"},
                 {false, true, false},
                 QString(),
-                {{Control::ListItem, false}, {Control::ListName, false}, {Control::GameBack, false}}},
+                {{Control::CategoriesButton, false}, {Control::ListCaption, false}, {Control::HotView, false}}},
         NavCase{"categories_button",
-                Nothing,
+                nothing,
                 [](Navigation& n) { n.onNavButtonReleased(3, -20, 80); },
                 {"stat xyxtj.html?pool", "categories 1"},
                 {false, false, true},
                 kCats,
-                {{Control::ListItem, true}, {Control::ListName, true}}},
+                {{Control::CategoriesButton, true}, {Control::ListCaption, true}}},
         NavCase{"release_below_the_button_is_ignored",
-                Nothing,
+                nothing,
                 [](Navigation& n) { n.onNavButtonReleased(2, 81, 80); },
                 {},
                 {false, false, false},
                 QString(),
                 {}},
-        NavCase{"navigation_while_building_is_ignored",
-                [](AppState& s, RecordingHost&) { s.catalogBusy = true; },
-                [](Navigation& n) {
-                    n.onNavButtonReleased(3, 10, 80);
-                    n.onCategoriesButtonReleased();
-                    n.onNextBatchClicked();
-                    n.onTileReleased(0);
-                },
-                {},
-                {false, false, false},
-                QString(),
-                {}},
         NavCase{"categories_toggle_goes_to_all_games",
-                CategoriesPage,
+                categoriesPage,
                 [](Navigation& n) { n.onCategoriesButtonReleased(); },
                 {"games 1 '' crumb='>> 全部游戏'"},
                 {false, false, false},
                 Navigation::kAllGames,
-                {{Control::NewGame, true}}},
+                {{Control::PickForMeButton, true}}},
         NavCase{"toggle_from_a_game_list_goes_to_categories",
                 [](AppState& s, RecordingHost& h) {
                     s.breadcrumb = QStringLiteral(">> 棋牌");
-                    h.visible[Control::NewGame] = true;
+                    h.visible[Control::PickForMeButton] = true;
                 },
                 [](Navigation& n) { n.onCategoriesButtonReleased(); },
                 {"categories 1"},
                 {false, false, true},
                 kCats,
-                {{Control::NewGame, false}}},
+                {{Control::PickForMeButton, false}}},
         NavCase{"category_tile_opens_its_games",
-                CategoriesPage,
+                categoriesPage,
                 [](Navigation& n) { n.onTileReleased(3); },
                 {"games 1 '4' crumb='>> 类4'"},
                 {false, false, false},
                 QStringLiteral(">> 类4"),
-                {{Control::NewGame, true}}},
+                {{Control::PickForMeButton, true}}},
         NavCase{"tag_tile_opens_its_games",
-                CategoriesPage,
+                categoriesPage,
                 [](Navigation& n) { n.onTileReleased(12); },
                 {"games 1 '/3/' crumb='>> 标签3'"},
                 {false, false, false},
@@ -195,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"game_tiles_do_not_navigate",
                 [](AppState& s, RecordingHost& h) {
                     s.allGamesView = true;
-                    h.visible[Control::NewGame] = true;
+                    h.visible[Control::PickForMeButton] = true;
                     h.entries = {{Kind::Game, 1, QStringLiteral("a")}};
                 },
                 [](Navigation& n) { n.onTileReleased(0); },
@@ -227,14 +215,14 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral(">> 益智"),
                 {}},
         NavCase{"next_batch_of_the_categories",
-                CategoriesPage,
+                categoriesPage,
                 [](Navigation& n) { n.onNextBatchClicked(); },
                 {"categories 65"},
                 {false, false, true},
                 kCats,
                 {}},
         NavCase{"second_press_of_categories_rebuilds_from_page_one",
-                CategoriesPage,
+                categoriesPage,
                 [](Navigation& n) { n.onNavButtonReleased(3, 10, 80); },
                 {"stat xyxtj.html?pool", "categories 1"},
                 {false, false, true},

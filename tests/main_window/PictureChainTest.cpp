@@ -52,7 +52,7 @@ class PictureChainTest : public ::testing::Test {
     }
 
     // What the view builders do: queue the view's missing pictures and start entry 0.
-    void BuildView(const QStringList& names, int firstTile = 0) {
+    void buildView(const QStringList& names, int firstTile = 0) {
         chain.viewBuildStarting();
         state.pictures.held = true;
         state.pictures.clear();
@@ -97,7 +97,7 @@ class PictureChainTest : public ::testing::Test {
 };
 
 TEST_F(PictureChainTest, FetchesInQueueOrderAndShowsEachBeforeTheNext) {
-    BuildView({"a.png", "b.png", "c.png"}, 4);
+    buildView({"a.png", "b.png", "c.png"}, 4);
     for (int i = 0; i < 3; ++i) {
         finish(true);
         tick();
@@ -109,7 +109,7 @@ TEST_F(PictureChainTest, FetchesInQueueOrderAndShowsEachBeforeTheNext) {
 }
 
 TEST_F(PictureChainTest, EmptyAnswerForTheSecondRefetchesTheFirstThenTheSecond) {
-    BuildView({"a.png", "b.png", "c.png"});
+    buildView({"a.png", "b.png", "c.png"});
     finish(true);
     tick();
     finish(false); // b answered empty
@@ -124,7 +124,7 @@ TEST_F(PictureChainTest, EmptyAnswerForTheSecondRefetchesTheFirstThenTheSecond) 
 }
 
 TEST_F(PictureChainTest, AnEntryThatStaysEmptyIsRetriedThreeTimes) {
-    BuildView({"a.png", "b.png", "c.png"});
+    buildView({"a.png", "b.png", "c.png"});
     finish(true);
     tick();
     int gets = 0;
@@ -144,7 +144,7 @@ TEST_F(PictureChainTest, AnEntryThatStaysEmptyIsRetriedThreeTimes) {
 }
 
 TEST_F(PictureChainTest, EmptyAnswerForTheFirstEntryEndsTheChain) {
-    BuildView({"a.png", "b.png"});
+    buildView({"a.png", "b.png"});
     finish(false);
     tick();
     EXPECT_EQ(host.log, QStringList({"get a.png"}));
@@ -152,9 +152,9 @@ TEST_F(PictureChainTest, EmptyAnswerForTheFirstEntryEndsTheChain) {
 }
 
 TEST_F(PictureChainTest, AViewSwitchMidDownloadStartsTheNewChainCleanly) {
-    BuildView({"a.png", "b.png"}, 0);
+    buildView({"a.png", "b.png"}, 0);
     finish(true); // a arrived; its step is pending
-    BuildView({"x.png", "y.png"}, 10);
+    buildView({"x.png", "y.png"}, 10);
     tick(); // the old step must not run
     finish(true);
     tick();
@@ -165,15 +165,15 @@ TEST_F(PictureChainTest, AViewSwitchMidDownloadStartsTheNewChainCleanly) {
 }
 
 TEST_F(PictureChainTest, AViewSwitchWhileDownloadingCancelsIt) {
-    BuildView({"a.png", "b.png"}, 0);
-    BuildView({"x.png"}, 3);
+    buildView({"a.png", "b.png"}, 0);
+    buildView({"x.png"}, 3);
     finish(true);
     tick();
     EXPECT_EQ(host.log, QStringList({"get a.png", "cancel", "get x.png", "show 3 x.png"}));
 }
 
 TEST_F(PictureChainTest, NothingHappensWhileAViewIsBeingBuilt) {
-    BuildView({"a.png"});
+    buildView({"a.png"});
     state.pictures.held = true;
     finish(true);
     EXPECT_FALSE(host.timer);
@@ -182,7 +182,7 @@ TEST_F(PictureChainTest, NothingHappensWhileAViewIsBeingBuilt) {
 }
 
 TEST_F(PictureChainTest, ACompletionWithoutItsFileEndsTheChain) {
-    BuildView({"a.png", "b.png"});
+    buildView({"a.png", "b.png"});
     host.busy = false;
     chain.onPictureDownloadCompleted(120, host.folder + QStringLiteral("missing.png"));
     EXPECT_FALSE(host.timer);

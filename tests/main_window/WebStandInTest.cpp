@@ -48,6 +48,7 @@ TEST(StatisticsBrowserTest, SendsOneGetAndReadsNothingBack) {
     server.Start();
     HttpStatisticsBrowser browser;
     browser.navigate(server.Url(QStringLiteral("web/xyxtj.html?井字棋 & co")));
+    // A bounded wait for the one request, at most five seconds.
     const QDeadlineTimer deadline(5000);
     while (server.Requests().empty() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

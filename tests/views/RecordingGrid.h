@@ -38,12 +38,9 @@ class RecordingGrid final : public GridView {
                 state_.pictures.tiles.append(qint16(slot));
             }
         }
-        addedWhileBusy = addedWhileBusy && state_.catalogBusy && state_.pictures.held && !gridVisible;
+        addedWhileHidden = addedWhileHidden && state_.pictures.held && !gridVisible;
         calls.push_back(QStringLiteral("add"));
         ++state_.tileIndex;
-        if (onAdd) {
-            onAdd(); // events the real grid lets run while it places a tile
-        }
     }
     void parkTiles(int firstSlot) override {
         for (size_t i = size_t(std::max(firstSlot, 0)); i < tiles.size(); ++i) {
@@ -66,7 +63,7 @@ class RecordingGrid final : public GridView {
     }
 
     // IDs of the tiles in the visible area, in slot order.
-    std::vector<qint32> VisibleIds() const {
+    std::vector<qint32> visibleIds() const {
         std::vector<qint32> ids;
         for (const Tile& t : tiles) {
             if (!t.parked) {
@@ -77,10 +74,9 @@ class RecordingGrid final : public GridView {
     }
 
     std::vector<Tile> tiles; // every slot ever loaded
-    std::function<void()> onAdd;
     std::vector<QString> calls;
     std::vector<std::pair<QString, QString>> downloads;
-    bool addedWhileBusy = true;
+    bool addedWhileHidden = true;
     bool gridVisible = true;
     bool loadingVisible = false;
     int loadingMax = 0;

@@ -17,7 +17,7 @@ namespace {
 
 using Kind = ShownEntry::Kind;
 
-std::vector<qint32> Ids(qint32 first, qint32 step, int count) {
+std::vector<qint32> idRange(qint32 first, qint32 step, int count) {
     std::vector<qint32> ids;
     for (int i = 0; i < count; ++i) {
         ids.push_back(first + i * step);
@@ -41,11 +41,10 @@ struct Box {
     }
 };
 
-void ExpectFinished(const Box& box) {
-    EXPECT_FALSE(box.state.catalogBusy);
+void expectFinished(const Box& box) {
     EXPECT_TRUE(box.grid.gridVisible);
     EXPECT_FALSE(box.grid.loadingVisible);
-    EXPECT_TRUE(box.grid.addedWhileBusy) << "tiles must be added while the view is busy, held and hidden";
+    EXPECT_TRUE(box.grid.addedWhileHidden) << "tiles must be added while the picture queue is held and the grid hidden";
 }
 
 // ---- One page of games ----------------------------------------------------------------------
@@ -72,16 +71,16 @@ TEST_P(GamesPageTest, ShowsThePageItsStartNames) {
 
     box.views.showGames(start, QString::fromUtf8(c.filter));
 
-    EXPECT_EQ(box.grid.VisibleIds(), c.ids);
+    EXPECT_EQ(box.grid.visibleIds(), c.ids);
     EXPECT_EQ(box.grid.caption, QStringLiteral(">> 全部游戏 > %1款").arg(c.captionCount));
     EXPECT_EQ(box.state.tileIndex, int(c.ids.size()) - 1);
     EXPECT_EQ(box.grid.nextBatch, c.nextBatch);
     EXPECT_EQ(box.grid.pickForMe, !c.ids.empty());
     EXPECT_EQ(box.state.nextPageStart, c.nextPageStart);
     EXPECT_EQ(box.state.gameFilterText, QString::fromUtf8(c.filter));
-    ASSERT_EQ(box.views.Shown().size(), c.ids.size());
+    ASSERT_EQ(box.views.shown().size(), c.ids.size());
     for (size_t slot = 0; slot < c.ids.size(); ++slot) {
-        const ShownEntry& e = box.views.Shown()[slot];
+        const ShownEntry& e = box.views.shown()[slot];
         EXPECT_EQ(e.kind, Kind::Game);
         EXPECT_EQ(e.id, c.ids[slot]);
         EXPECT_EQ(e.name, QStringLiteral("游戏%1").arg(c.ids[slot]));
@@ -93,26 +92,26 @@ TEST_P(GamesPageTest, ShowsThePageItsStartNames) {
     if (!c.ids.empty()) {
         EXPECT_EQ(box.grid.loadingMax, int(c.ids.size()) - 1);
     }
-    ExpectFinished(box);
+    expectFinished(box);
 }
 
 // Category c holds the games c, c + categories, ...; tag t the games t, t + tags, ...
 INSTANTIATE_TEST_SUITE_P(
     Cases, GamesPageTest,
-    ::testing::Values(GamesPageCase{"all_first_page", 70, 4, 4, "", 1, Ids(1, 1, 32), 70, true, 33},
-                      GamesPageCase{"all_second_page", 70, 4, 4, "", 33, Ids(33, 1, 32), 70, true, 65},
-                      GamesPageCase{"all_last_page_not_full", 70, 4, 4, "", 65, Ids(65, 1, 6), 70, false, 97},
-                      GamesPageCase{"all_last_page_exactly_full", 64, 4, 4, "", 33, Ids(33, 1, 32), 64, false,
+    ::testing::Values(GamesPageCase{"all_first_page", 70, 4, 4, "", 1, idRange(1, 1, 32), 70, true, 33},
+                      GamesPageCase{"all_second_page", 70, 4, 4, "", 33, idRange(33, 1, 32), 70, true, 65},
+                      GamesPageCase{"all_last_page_not_full", 70, 4, 4, "", 65, idRange(65, 1, 6), 70, false, 97},
+                      GamesPageCase{"all_last_page_exactly_full", 64, 4, 4, "", 33, idRange(33, 1, 32), 64, false,
                                     65},
                       GamesPageCase{"all_one_game", 1, 1, 1, "", 1, {1}, 1, false, 33},
                       GamesPageCase{"all_empty_catalog", 0, 1, 1, "", 1, {}, 0, false, 1},
-                      GamesPageCase{"category_first_page", 150, 2, 3, "1", 1, Ids(1, 2, 32), 75, true, 33},
-                      GamesPageCase{"category_second_page", 150, 2, 3, "1", 33, Ids(65, 2, 32), 75, true, 65},
-                      GamesPageCase{"category_last_page", 150, 2, 3, "1", 65, Ids(129, 2, 11), 75, false, 97},
+                      GamesPageCase{"category_first_page", 150, 2, 3, "1", 1, idRange(1, 2, 32), 75, true, 33},
+                      GamesPageCase{"category_second_page", 150, 2, 3, "1", 33, idRange(65, 2, 32), 75, true, 65},
+                      GamesPageCase{"category_last_page", 150, 2, 3, "1", 65, idRange(129, 2, 11), 75, false, 97},
                       GamesPageCase{"category_one_game", 5, 5, 1, "3", 1, {3}, 1, false, 33},
                       GamesPageCase{"category_without_games", 10, 12, 3, "12", 1, {}, 0, false, 1},
-                      GamesPageCase{"tag_one_page", 100, 4, 10, "/7/", 1, Ids(7, 10, 10), 10, false, 33},
-                      GamesPageCase{"tag_later_page", 400, 4, 10, "/7/", 33, Ids(327, 10, 8), 40, false, 65},
+                      GamesPageCase{"tag_one_page", 100, 4, 10, "/7/", 1, idRange(7, 10, 10), 10, false, 33},
+                      GamesPageCase{"tag_later_page", 400, 4, 10, "/7/", 33, idRange(327, 10, 8), 40, false, 65},
                       GamesPageCase{"tag_one_game", 3, 1, 3, "/2/", 1, {2}, 1, false, 33}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -134,7 +133,7 @@ TEST_P(GamesWalkTest, NextBatchShowsEveryGameOnceThenHides) {
     std::vector<qint32> seen;
     box.views.showGames(box.state.nextPageStart, QString::fromUtf8(c.filter));
     for (int page = 0; page < 20; ++page) {
-        const std::vector<qint32> ids = box.grid.VisibleIds();
+        const std::vector<qint32> ids = box.grid.visibleIds();
         ASSERT_LE(ids.size(), 32u);
         seen.insert(seen.end(), ids.begin(), ids.end());
         if (!box.grid.nextBatch) {
@@ -147,10 +146,10 @@ TEST_P(GamesWalkTest, NextBatchShowsEveryGameOnceThenHides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GamesWalkTest,
-                         ::testing::Values(WalkCase{"all_games", 70, 3, 3, "", Ids(1, 1, 70)},
-                                           WalkCase{"all_games_two_full_pages", 64, 3, 3, "", Ids(1, 1, 64)},
-                                           WalkCase{"category", 150, 2, 3, "2", Ids(2, 2, 75)},
-                                           WalkCase{"tag", 330, 3, 5, "/5/", Ids(5, 5, 66)}),
+                         ::testing::Values(WalkCase{"all_games", 70, 3, 3, "", idRange(1, 1, 70)},
+                                           WalkCase{"all_games_two_full_pages", 64, 3, 3, "", idRange(1, 1, 64)},
+                                           WalkCase{"category", 150, 2, 3, "2", idRange(2, 2, 75)},
+                                           WalkCase{"tag", 330, 3, 5, "/5/", idRange(5, 5, 66)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Filters and the SQL they make --------------------------------------------------------------
@@ -179,14 +178,14 @@ TEST_P(GameFilterTest, BuildsTheWhereClauseAndFindsOnlyItsGames) {
     box.views.showGames(start, QString::fromUtf8(c.filter));
 
     EXPECT_EQ(box.state.gameFilter, QString::fromUtf8(c.where));
-    EXPECT_EQ(box.grid.VisibleIds(), c.ids);
+    EXPECT_EQ(box.grid.visibleIds(), c.ids);
     EXPECT_EQ(box.grid.caption, QStringLiteral(">> x > %1款").arg(c.count));
-    ExpectFinished(box);
+    expectFinished(box);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameFilterTest,
-    ::testing::Values(FilterCase{"id_range", "", 33, "ID >=33 and ID <=64", Ids(33, 1, 8), 40},
+    ::testing::Values(FilterCase{"id_range", "", 33, "ID >=33 and ID <=64", idRange(33, 1, 8), 40},
                       FilterCase{"category", "3", 1, "分类=\"3\"", {3, 15, 27, 39}, 4},
                       FilterCase{"tag_not_its_longer_neighbour", "/1/", 1, "游戏标签 LIKE '%/1/%'", {1}, 1},
                       FilterCase{
@@ -226,30 +225,30 @@ TEST_P(CategoriesPageTest, ShowsUpToTenNewCategoriesThenNewTags) {
         expected.push_back({Kind::Tag, id});
     }
     std::vector<std::pair<Kind, qint32>> shown;
-    for (const ShownEntry& e : box.views.Shown()) {
+    for (const ShownEntry& e : box.views.shown()) {
         shown.push_back({e.kind, e.id});
     }
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(box.grid.VisibleIds().size(), expected.size());
+    EXPECT_EQ(box.grid.visibleIds().size(), expected.size());
     EXPECT_EQ(box.state.tileIndex, int(expected.size()) - 1);
     EXPECT_EQ(box.grid.caption, QStringLiteral(">> 全部分类 > %1个分类").arg(c.categories + c.tags));
     EXPECT_EQ(box.grid.nextBatch, c.nextBatch);
     EXPECT_FALSE(box.grid.pickForMe);
     EXPECT_EQ(box.state.nextPageStart, c.start + 32);
-    ExpectFinished(box);
+    expectFinished(box);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CategoriesPageTest,
-    ::testing::Values(CategoriesCase{"first_page", 12, 40, 1, Ids(1, 1, 10), Ids(1, 1, 22), true},
-                      CategoriesCase{"second_page_goes_on", 12, 40, 33, {11, 12}, Ids(23, 1, 18), false},
-                      CategoriesCase{"ten_or_fewer_categories_all_show", 5, 3, 1, Ids(1, 1, 5), Ids(1, 1, 3),
+    ::testing::Values(CategoriesCase{"first_page", 12, 40, 1, idRange(1, 1, 10), idRange(1, 1, 22), true},
+                      CategoriesCase{"second_page_goes_on", 12, 40, 33, {11, 12}, idRange(23, 1, 18), false},
+                      CategoriesCase{"ten_or_fewer_categories_all_show", 5, 3, 1, idRange(1, 1, 5), idRange(1, 1, 3),
                                      false},
-                      CategoriesCase{"exactly_one_full_page", 10, 22, 1, Ids(1, 1, 10), Ids(1, 1, 22), false},
-                      CategoriesCase{"few_tags_first_page", 25, 5, 1, Ids(1, 1, 10), Ids(1, 1, 5), true},
-                      CategoriesCase{"few_tags_second_page", 25, 5, 33, Ids(11, 1, 10), {}, true},
-                      CategoriesCase{"few_tags_last_page", 25, 5, 65, Ids(21, 1, 5), {}, false},
-                      CategoriesCase{"tags_only_second_page", 0, 40, 33, {}, Ids(33, 1, 8), false}),
+                      CategoriesCase{"exactly_one_full_page", 10, 22, 1, idRange(1, 1, 10), idRange(1, 1, 22), false},
+                      CategoriesCase{"few_tags_first_page", 25, 5, 1, idRange(1, 1, 10), idRange(1, 1, 5), true},
+                      CategoriesCase{"few_tags_second_page", 25, 5, 33, idRange(11, 1, 10), {}, true},
+                      CategoriesCase{"few_tags_last_page", 25, 5, 65, idRange(21, 1, 5), {}, false},
+                      CategoriesCase{"tags_only_second_page", 0, 40, 33, {}, idRange(33, 1, 8), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CategoriesWalkCase {
@@ -266,7 +265,7 @@ TEST_P(CategoriesWalkTest, NextBatchShowsEveryCategoryAndTagOnce) {
     std::multiset<std::pair<Kind, qint32>> seen;
     box.views.showCategories(box.state.nextPageStart);
     for (int page = 0; page < 20; ++page) {
-        for (const ShownEntry& e : box.views.Shown()) {
+        for (const ShownEntry& e : box.views.shown()) {
             seen.insert({e.kind, e.id});
         }
         if (!box.grid.nextBatch) {
@@ -293,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoriesWalkTest,
 TEST(CategoriesView, TilesCarryNameAsLinkAndTheirOwnOrTheFolderPicture) {
     Box box(FixtureCatalog::Generated(3, 2, 2));
     box.views.showCategories(box.state.nextPageStart);
-    ASSERT_EQ(box.grid.VisibleIds().size(), 4u);
+    ASSERT_EQ(box.grid.visibleIds().size(), 4u);
     const RecordingGrid::Tile& category = box.grid.tiles[0];
     EXPECT_EQ(category.name, QStringLiteral("分类1"));
     EXPECT_EQ(category.link, QStringLiteral("分类1"));
@@ -301,7 +300,7 @@ TEST(CategoriesView, TilesCarryNameAsLinkAndTheirOwnOrTheFolderPicture) {
     const RecordingGrid::Tile& tag = box.grid.tiles[3];
     EXPECT_EQ(tag.name, QStringLiteral("标签2"));
     EXPECT_EQ(tag.picture, QStringLiteral("Item/tag2.png"));
-    EXPECT_EQ(box.views.Shown()[3].name, QStringLiteral("标签2"));
+    EXPECT_EQ(box.views.shown()[3].name, QStringLiteral("标签2"));
 }
 
 struct ReleaseCase {
@@ -321,22 +320,22 @@ TEST_P(ReleasedTileTest, OpensTheEntryTheTileShows) {
     Box box(FixtureCatalog::Generated(200, 12, 40));
     qint32 page = c.categoriesPage;
     box.views.showCategories(page);
-    ASSERT_LT(c.slot, box.views.Shown().size());
-    const ShownEntry entry = box.views.Shown()[c.slot];
+    ASSERT_LT(c.slot, box.views.shown().size());
+    const ShownEntry entry = box.views.shown()[c.slot];
     EXPECT_EQ(entry.filterText(), QString::fromUtf8(c.filter));
 
     box.state.nextPageStart = 1;
     box.state.breadcrumb = QStringLiteral(">> ") + entry.name;
     box.views.showGames(box.state.nextPageStart, entry.filterText());
 
-    EXPECT_EQ(box.grid.VisibleIds(), c.games);
+    EXPECT_EQ(box.grid.visibleIds(), c.games);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReleasedTileTest,
-                         ::testing::Values(ReleaseCase{"first_page_category", 1, 3, "4", Ids(4, 12, 17)},
-                                           ReleaseCase{"first_page_tag", 1, 12, "/3/", Ids(3, 40, 5)},
-                                           ReleaseCase{"second_page_category", 33, 1, "12", Ids(12, 12, 16)},
-                                           ReleaseCase{"second_page_tag", 33, 2, "/23/", Ids(23, 40, 5)}),
+                         ::testing::Values(ReleaseCase{"first_page_category", 1, 3, "4", idRange(4, 12, 17)},
+                                           ReleaseCase{"first_page_tag", 1, 12, "/3/", idRange(3, 40, 5)},
+                                           ReleaseCase{"second_page_category", 33, 1, "12", idRange(12, 12, 16)},
+                                           ReleaseCase{"second_page_tag", 33, 2, "/23/", idRange(23, 40, 5)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Pages that show nothing new ----------------------------------------------------------------
@@ -347,40 +346,19 @@ TEST(GamesView, PageBeyondTheEndLeavesTheGridAsItWas) {
         Box box(FixtureCatalog::Generated(70, 1, 1));
         qint32 start = 65;
         box.views.showGames(start, QString::fromUtf8(filter));
-        const std::vector<qint32> before = box.grid.VisibleIds();
-        ASSERT_EQ(before, Ids(65, 1, 6));
+        const std::vector<qint32> before = box.grid.visibleIds();
+        ASSERT_EQ(before, idRange(65, 1, 6));
 
         qint32 beyond = 97;
         box.views.showGames(beyond, QString::fromUtf8(filter));
 
-        EXPECT_EQ(box.grid.VisibleIds(), before);
+        EXPECT_EQ(box.grid.visibleIds(), before);
         EXPECT_EQ(box.state.tileIndex, 5);
-        EXPECT_EQ(box.views.Shown().size(), 6u);
+        EXPECT_EQ(box.views.shown().size(), 6u);
         EXPECT_EQ(box.state.nextPageStart, 97);
         EXPECT_FALSE(box.grid.nextBatch);
-        ExpectFinished(box);
+        expectFinished(box);
     }
-}
-
-TEST(GamesView, ABuildStartedWhileAnotherRunsIsIgnored) {
-    Box box(FixtureCatalog::Generated(40, 3, 3));
-    int reentered = 0;
-    box.grid.onAdd = [&] {
-        if (reentered++ == 0) {
-            box.views.showCategories(box.state.nextPageStart);
-            qint32 home = 1;
-            box.views.showFeaturedGames(home);
-            box.views.showRandomGames();
-        }
-    };
-
-    box.views.showGames(box.state.nextPageStart, QString());
-
-    EXPECT_EQ(box.grid.VisibleIds(), Ids(1, 1, 32));
-    EXPECT_EQ(box.views.Shown().size(), 32u);
-    EXPECT_EQ(box.state.tileIndex, 31);
-    EXPECT_EQ(box.state.nextPageStart, 33);
-    ExpectFinished(box);
 }
 
 // ---- A catalog that could not be opened ----------------------------------------------------------
@@ -403,13 +381,13 @@ TEST_P(ClosedCatalogTest, ShowsAnEmptyGridCountingZero) {
 
     GetParam().build(box.views, box.state);
 
-    EXPECT_TRUE(box.grid.VisibleIds().empty());
+    EXPECT_TRUE(box.grid.visibleIds().empty());
     EXPECT_EQ(box.grid.caption, QStringLiteral(">> 全部游戏 > 0") + QString::fromUtf8(GetParam().unit));
     EXPECT_EQ(box.state.tileIndex, -1);
-    EXPECT_TRUE(box.views.Shown().empty());
+    EXPECT_TRUE(box.views.shown().empty());
     EXPECT_FALSE(box.grid.nextBatch);
     EXPECT_TRUE(box.grid.downloads.empty());
-    ExpectFinished(box);
+    expectFinished(box);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -452,20 +430,20 @@ TEST_P(RandomGamesTest, PicksAmongAllGames) {
 
     box.views.showRandomGames();
 
-    EXPECT_EQ(box.grid.VisibleIds(), c.ids);
+    EXPECT_EQ(box.grid.visibleIds(), c.ids);
     EXPECT_EQ(bounds, std::set<quint32>{quint32(c.games)});
     EXPECT_EQ(box.state.nextPageStart, 65);
     EXPECT_TRUE(box.grid.pickForMe);
     EXPECT_TRUE(box.grid.nextBatch);
-    ExpectFinished(box);
+    expectFinished(box);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RandomGamesTest,
-    ::testing::Values(RandomCase{"lowest_is_the_first_game", 40, [](quint32) { return 0u; }, Ids(1, 0, 32)},
+    ::testing::Values(RandomCase{"lowest_is_the_first_game", 40, [](quint32) { return 0u; }, idRange(1, 0, 32)},
                       RandomCase{"highest_is_the_last_game", 40, [](quint32 b) { return b - 1; },
-                                 Ids(40, 0, 32)},
-                      RandomCase{"one_game", 1, [](quint32 b) { return b - 1; }, Ids(1, 0, 32)}),
+                                 idRange(40, 0, 32)},
+                      RandomCase{"one_game", 1, [](quint32 b) { return b - 1; }, idRange(1, 0, 32)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Featured games ------------------------------------------------------------------------------
@@ -474,7 +452,7 @@ TEST(FeaturedView, ReplacesAFullPageWithTheEightCardGames) {
     Box box(FixtureCatalog::Generated(70, 2, 2));
     box.state.settings.cardSiteUrl = QStringLiteral("http://127.0.0.1:18090/cards/");
     box.views.showGames(box.state.nextPageStart, QString());
-    ASSERT_EQ(box.grid.VisibleIds().size(), 32u);
+    ASSERT_EQ(box.grid.visibleIds().size(), 32u);
     const size_t downloadsBefore = box.grid.downloads.size();
     box.grid.calls.clear();
     qint32 start = 1;
@@ -482,7 +460,7 @@ TEST(FeaturedView, ReplacesAFullPageWithTheEightCardGames) {
     box.views.showFeaturedGames(start);
 
     EXPECT_EQ(box.grid.calls.front(), QStringLiteral("cancel"));
-    ASSERT_EQ(box.views.Shown().size(), 8u);
+    ASSERT_EQ(box.views.shown().size(), 8u);
     for (size_t slot = 0; slot < 8; ++slot) {
         const FeaturedGames::Entry& e = FeaturedGames::entries()[slot];
         const RecordingGrid::Tile& tile = box.grid.tiles[slot];
@@ -491,8 +469,8 @@ TEST(FeaturedView, ReplacesAFullPageWithTheEightCardGames) {
         EXPECT_EQ(tile.link, QStringLiteral("http://127.0.0.1:18090/cards/") + e.sitePath);
         EXPECT_EQ(tile.picture, box.state.appPath + QStringLiteral("Resources/app/") + e.pictureFile);
         EXPECT_EQ(tile.id, -1);
-        EXPECT_EQ(box.views.Shown()[slot].kind, Kind::Featured);
-        EXPECT_EQ(box.views.Shown()[slot].address, tile.link);
+        EXPECT_EQ(box.views.shown()[slot].kind, Kind::Featured);
+        EXPECT_EQ(box.views.shown()[slot].address, tile.link);
     }
     for (size_t slot = 8; slot < 32; ++slot) {
         EXPECT_TRUE(box.grid.tiles[slot].parked) << slot;
@@ -504,7 +482,7 @@ TEST(FeaturedView, ReplacesAFullPageWithTheEightCardGames) {
     EXPECT_FALSE(box.grid.nextBatch);
     EXPECT_FALSE(box.grid.pickForMe);
     EXPECT_EQ(box.state.nextPageStart, 33); // not the home view's to change
-    ExpectFinished(box);
+    expectFinished(box);
 }
 
 // ---- The picture chain's first step --------------------------------------------------------------
@@ -553,7 +531,7 @@ TEST(PictureChain, AllPicturesCachedStartsNothing) {
     box.views.showGames(box.state.nextPageStart, QString());
     EXPECT_TRUE(box.grid.downloads.empty());
     EXPECT_TRUE(box.state.pictures.held);
-    EXPECT_EQ(box.grid.VisibleIds(), Ids(1, 1, 3));
+    EXPECT_EQ(box.grid.visibleIds(), idRange(1, 1, 3));
 }
 
 } // namespace
