@@ -4,6 +4,7 @@
 #include "app/IniFile.h"
 #include "catalog/CatalogDatabase.h"
 #include "catalog/RecordSet.h"
+#include "player/CurrentGame.h"
 
 #include <QList>
 #include <QRgb>
@@ -81,11 +82,7 @@ struct AppState {
     PictureQueue pictures;
 
     // The game being launched (filled by the launcher, read by the player window).
-    QString currentGameName;
-    QString currentGameInstructions;
-    QString currentGameIntroduction;
-    QString currentGameAddress;
-    QString currentGameIdText;
+    CurrentGame currentGame;
 
     bool usesDefaultSkin() const { return skinName.isEmpty() || skinName == QStringLiteral("默认"); }
 };
