@@ -20,6 +20,7 @@
 #include "platform/BgrColor.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtWebBrowser.h"
+#include "player/GameLauncher.h"
 #include "skin/SkinnedFrame.h"
 
 #include <QApplication>
@@ -144,6 +145,7 @@ MainWindow::MainWindow(AppState& state, Services services, QWidget* parent)
     views_ = std::make_unique<ViewBuilders>(state_, *this);
     nav_ = std::make_unique<Navigation>(state_, static_cast<NavigationHost&>(*this));
     chain_ = std::make_unique<PictureChain>(state_, static_cast<PictureChainHost&>(*this));
+    launcher_ = std::make_unique<GameLauncher>(state_, this, [this](const QString& page) { requestStatistics(page); });
     createControls();
 }
 
@@ -731,8 +733,21 @@ void MainWindow::onTileReleased(int index) {
     nav_->onTileReleased(index);
 }
 
-void MainWindow::onTileDoubleClicked(int) {
-    // Starting a game belongs to the player window.
+void MainWindow::onTileDoubleClicked(int index) {
+    // Category and tag tiles open lists; only game lists and the home view start games.
+    if (isControlVisible(Control::NewGame) || state_.homeView) {
+        launchGame(index);
+    }
+}
+
+void MainWindow::launchGame(int slot) {
+    const auto& shown = views_->Shown();
+    if (slot < 0 || size_t(slot) >= shown.size()) {
+        return;
+    }
+    // The entry holds the whole name; the tile's caption may be shortened to fit.
+    const ShownEntry& entry = shown[size_t(slot)];
+    launcher_->launch({entry.id, entry.name, entry.address});
 }
 
 // --- Detail panel and random pick ---------------------------------------------------------------

@@ -51,7 +51,9 @@ bool GameLauncher::fillFromCatalog(qint32 id) {
 }
 
 void GameLauncher::restoreMainWindow() {
-    if (mainWindow_) {
+    // Only a window this launcher put away comes back: the main window closing its players while it
+    // closes itself must not be shown again.
+    if (mainWindow_ && mainWindow_->isMinimized()) {
         mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
         mainWindow_->show();
     }

@@ -127,7 +127,7 @@ void PlayerWindow::createControls() {
     downloadBar_->setTextFont(songTi(9, false));
     downloadBar_->setBarPictureBack(barPicture(PlayerLayout::kDownloadBar, false));
     downloadBar_->setBarPictureFore(barPicture(PlayerLayout::kDownloadBar, true));
-    downloadBar_->setMax(10000);
+    downloadBar_->setMax(100); // the downloader reports a fraction; the bar shows it times 100
     downloadBar_->hide();
 
     swfDownloader_ = new Downloader(this);
@@ -219,7 +219,7 @@ void PlayerWindow::playFile() {
 }
 
 void PlayerWindow::onDownloadProgressed(float percent) {
-    downloadBar_->setValue(qBound(0, roundHalfEvenToInt(double(percent) * 100.0), 10000));
+    downloadBar_->setValue(qBound(0, roundHalfEvenToInt(double(percent) * 100.0), 100));
 }
 
 void PlayerWindow::onDownloadCompleted(qint32 bytes) {

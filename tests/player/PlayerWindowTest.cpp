@@ -32,7 +32,8 @@ class RecordingSwfView final : public SwfView {
     void setSilent(bool silent) override { silent_ = silent; }
     void playMovie(const QString& path) override {
         movie_ = path;
-        played = QFile(path).open(QIODevice::ReadOnly) ? QFile(path).readAll() : QByteArray();
+        QFile file(path);
+        played = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QString movie() const override { return movie_; }
     QByteArray played;
@@ -130,7 +131,7 @@ TEST_F(PlayerWindowTest, MissingGameIsDownloadedThenPlayed) {
     EXPECT_TRUE(w->instructionsPanel()->isVisibleTo(w));
     EXPECT_TRUE(w->downloadBar()->isVisibleTo(w));
     ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
-    EXPECT_EQ(w->downloadBar()->value(), 10000);
+    EXPECT_EQ(w->downloadBar()->value(), 100);
     EXPECT_FALSE(w->downloadBar()->isVisibleTo(w));
     EXPECT_TRUE(w->instructionsPanel()->isVisibleTo(w)) << "the panel stays until the player closes it";
     EXPECT_EQ(swf->played, kMovie);
