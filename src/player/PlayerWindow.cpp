@@ -116,6 +116,7 @@ void PlayerWindow::createControls() {
     instructionsView_ = new QPlainTextEdit(instructionsPanel_);
     instructionsView_->setGeometry(PlayerLayout::kInstructionsText);
     instructionsView_->setReadOnly(true);
+    instructionsView_->setContextMenuPolicy(Qt::NoContextMenu);
     instructionsView_->setFrameShape(QFrame::NoFrame);
     instructionsView_->setStyleSheet(QStringLiteral("background: transparent;"));
 
@@ -284,6 +285,10 @@ void PlayerWindow::onClosePanelClicked() {
 }
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A label does not take the press by itself, so the release would go elsewhere.
+    if (watched == closePanelButton_ && event->type() == QEvent::MouseButtonPress) {
+        return true;
+    }
     if (watched == closePanelButton_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
         closePanelButton_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {

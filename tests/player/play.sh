@@ -114,6 +114,7 @@ grid_y() { echo $((96 + 40 + ($1 / 8) * 102 + 40)); }
 
 # The player window is the visible window named after the game.
 wait_player() { # name
+  PLAYER_NAME=$1
   PID_WIN=""
   for _ in $(seq 1 100); do
     PID_WIN=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
@@ -123,6 +124,10 @@ wait_player() { # name
   fail "no player window named $1"
 }
 player_shot() { # file
+  # The window may have been re-created since it was first seen: look it up again.
+  if [[ -n ${PLAYER_NAME:-} ]]; then
+    PID_WIN=$(xdotool search --onlyvisible --name "^$PLAYER_NAME\$" 2>/dev/null | tail -1 || true)
+  fi
   eval "$(xdotool getwindowgeometry --shell "$PID_WIN")"
   import -window root -crop "800x600+${X}+${Y}" +repage "$ART/$1.png"
   echo "saved $ART/$1.png"
@@ -155,11 +160,16 @@ for s in 0 1 2 3; do
   double_click "$(home_x $s)" "$(home_y $s)"
   wait_player "${names[$s]}"
   sleep 6
+  wait_player "${names[$s]}"
   player_shot "play-featured-$s"
   game_drawn "play-featured-$s"
   if [[ $s == 3 ]]; then
+    # The panel's close picture (panel at (145, 159), picture at its top-right) hides it.
+    xdotool mousemove --window "$PID_WIN" 637 168 sleep 0.2 click 1 sleep 1
+    xdotool mousemove --window "$PID_WIN" 60 560 sleep 0.5
+    player_shot play-featured-3
     # No menu of any kind on a right click over the game.
-    xdotool mousemove --window "$PID_WIN" 400 300 sleep 0.2 click 3 sleep 1
+    xdotool mousemove --window "$PID_WIN" 400 300 sleep 0.2 click 3 sleep 1 mousemove --window "$PID_WIN" 60 560 sleep 0.5
     player_shot play-right-click
     compare -metric AE "$ART/play-featured-3.png" "$ART/play-right-click.png" /dev/null 2>"$WORK/ae" || true
     [[ $(cut -d' ' -f1 "$WORK/ae") -lt 2000 ]] || fail "a right click changed the picture: $(cat "$WORK/ae") pixels"
@@ -180,6 +190,7 @@ for n in "${names[@]}"; do grep -qx "$n.swf" "$WORK/game-list" || fail "game/$n.
 double_click "$(home_x 4)" "$(home_y 4)"
 wait_player 接龙
 sleep 5
+wait_player 接龙
 player_shot play-web-game
 game_drawn play-web-game
 xdotool mousemove --window "$PID_WIN" 120 160 sleep 0.2 click 1 sleep 1
@@ -197,6 +208,7 @@ echo "catalog game saved as ${found#$WORK/box/}"
 PID_WIN=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
   [[ $(xdotool getwindowname "$w") != Tembrisk ]] && xdotool getwindowgeometry "$w" | grep -q '800x600' && echo "$w"; done | head -1)
 [[ -n $PID_WIN ]] || fail "no player window for the catalog game"
+PLAYER_NAME=$(xdotool getwindowname "$PID_WIN")
 player_shot play-catalog-game
 game_drawn play-catalog-game
 close_player "$(xdotool getwindowname "$PID_WIN")"
@@ -211,6 +223,7 @@ sleep 2
 double_click "$(home_x 3)" "$(home_y 3)"
 wait_player 猜大小
 sleep 6
+wait_player 猜大小
 player_shot play-record-after-restart
 close_player 猜大小
 kill -0 "$BOX_PID" 2>/dev/null || fail "the box ended early"
