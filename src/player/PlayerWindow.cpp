@@ -56,6 +56,12 @@ QPixmap closePicture(QSize size) {
     return picture;
 }
 
+// A shipped picture of the program folder, or the drawn stand-in when it is missing.
+QImage shippedOr(const QString& path, const QImage& drawn) {
+    const QImage picture(path);
+    return picture.isNull() ? drawn : picture;
+}
+
 QFont songTi(double points, bool bold) {
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(points);
@@ -105,10 +111,19 @@ void PlayerWindow::createControls() {
     instructionsPanel_->setStyleSheet(
         QStringLiteral("#instructionsPanel { background: #f3f7fc; border: 1px solid #7f9cc0; }"));
     instructionsPanel_->setGeometry(QRect(QPoint(128, 64), PlayerLayout::kPanel));
+    const QString pictures = state_.appPath + QStringLiteral("Resources/");
+    const QImage panelPicture(pictures + QStringLiteral("player/panel.png"));
+    if (!panelPicture.isNull()) {
+        auto* background = new QLabel(instructionsPanel_);
+        background->setPixmap(QPixmap::fromImage(panelPicture));
+        background->setGeometry(QRect(QPoint(), PlayerLayout::kPanel));
+    }
 
     closePanelButton_ = new QLabel(instructionsPanel_);
     closePanelButton_->setGeometry(PlayerLayout::kClosePanelButton);
-    closePanelButton_->setPixmap(closePicture(PlayerLayout::kClosePanelButton.size()));
+    closePanelButton_->setPixmap(QPixmap::fromImage(shippedOr(
+        pictures + QStringLiteral("player/close.png"),
+        closePicture(PlayerLayout::kClosePanelButton.size()).toImage())));
     closePanelButton_->setCursor(Qt::PointingHandCursor);
     closePanelButton_->setToolTip(QStringLiteral("关闭"));
     closePanelButton_->installEventFilter(this);
@@ -126,8 +141,10 @@ void PlayerWindow::createControls() {
 
     downloadBar_ = new ProgressBar(playArea_);
     downloadBar_->setTextFont(songTi(9, false));
-    downloadBar_->setBarPictureBack(barPicture(PlayerLayout::kDownloadBar, false));
-    downloadBar_->setBarPictureFore(barPicture(PlayerLayout::kDownloadBar, true));
+    downloadBar_->setBarPictureBack(
+        shippedOr(pictures + QStringLiteral("progress/download_back.png"), barPicture(PlayerLayout::kDownloadBar, false)));
+    downloadBar_->setBarPictureFore(
+        shippedOr(pictures + QStringLiteral("progress/download_fore.png"), barPicture(PlayerLayout::kDownloadBar, true)));
     downloadBar_->setMax(100); // the downloader reports a fraction; the bar shows it times 100
     downloadBar_->hide();
 
