@@ -5,6 +5,7 @@
 #include "catalog/CatalogDatabase.h"
 #include "catalog/RecordSet.h"
 #include "controls/PictureCacheFolder.h"
+#include "player/CurrentGame.h"
 
 #include <QList>
 #include <QRgb>
@@ -92,11 +93,7 @@ struct AppState {
     std::weak_ptr<const CaptionResources> captionResources;
 
     // The game being launched (filled by the launcher, read by the player window).
-    QString currentGameName;
-    QString currentGameInstructions;
-    QString currentGameIntroduction;
-    QString currentGameAddress;
-    QString currentGameIdText;
+    CurrentGame currentGame;
 
     bool usesDefaultSkin() const { return skinName.isEmpty() || skinName == QStringLiteral("默认"); }
 };

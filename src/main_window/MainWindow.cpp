@@ -17,6 +17,7 @@
 #include "platform/BgrColor.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtWebBrowser.h"
+#include "player/GameLauncher.h"
 #include "skin/SkinnedFrame.h"
 
 #include <QApplication>
@@ -133,6 +134,7 @@ MainWindow::MainWindow(AppState& state, Services services, QWidget* parent)
     views_ = std::make_unique<ViewBuilders>(state_, *this);
     nav_ = std::make_unique<Navigation>(state_, static_cast<NavigationHost&>(*this));
     chain_ = std::make_unique<PictureChain>(state_, static_cast<PictureChainHost&>(*this));
+    launcher_ = std::make_unique<GameLauncher>(state_, this, [this](const QString& page) { requestStatistics(page); });
     createControls();
 }
 

@@ -18,6 +18,7 @@
 
 struct AppState;
 class Downloader;
+class GameLauncher;
 class GameTile;
 class MessageBoxes;
 class Navigation;
@@ -90,6 +91,7 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void onTileLeft(int index);
     void onTileReleased(int index);
     void onTileDoubleClicked(int index);
+    void launchGame(int slot);
     void onPickTimer();
     void onPictureStepTimer();
     void onHoverTimer();
@@ -192,6 +194,7 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     std::unique_ptr<ViewBuilders> views_;
     std::unique_ptr<Navigation> nav_;
     std::unique_ptr<PictureChain> chain_;
+    std::unique_ptr<GameLauncher> launcher_;
     HoverDelay hover_;
     qint32 pickCountdown_ = 0;
     QString startPage_;

@@ -7,6 +7,7 @@
 #include "controls/ImageButtons.h"
 #include "controls/PictureBox.h"
 #include "main_window/Navigation.h"
+#include "player/GameLauncher.h"
 #include "platform/StatisticsBrowser.h"
 #include "platform/WebBrowser.h"
 
@@ -146,6 +147,19 @@ void MainWindow::onTileReleased(int index) {
     nav_->onTileReleased(index);
 }
 
-void MainWindow::onTileDoubleClicked(int) {
-    // Starting a game belongs to the player window.
+void MainWindow::onTileDoubleClicked(int index) {
+    // Category and tag tiles open lists; only game lists and the home view start games.
+    if (isControlVisible(Control::NewGame) || state_.homeView) {
+        launchGame(index);
+    }
+}
+
+void MainWindow::launchGame(int slot) {
+    const auto& shown = views_->Shown();
+    if (slot < 0 || size_t(slot) >= shown.size()) {
+        return;
+    }
+    // The entry holds the whole name; the tile's caption may be shortened to fit.
+    const ShownEntry& entry = shown[size_t(slot)];
+    launcher_->launch({entry.id, entry.name, entry.address});
 }

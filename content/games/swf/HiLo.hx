@@ -3,7 +3,10 @@ import flash.text.TextField;
 
 // 猜大小: guess whether the next card is higher or lower (ace low, king high). A right guess
 // extends the streak and scores ten points per card of the streak; an equal card is a draw.
+// The best streak ever is kept in a shared object, so it is still there the next time.
 class HiLo extends Sprite {
+	var saved:flash.net.SharedObject;
+	var record = 0;
 	var deck:Array<Int> = [];
 	var current = -1;
 	var history:Array<Int> = [];
@@ -65,7 +68,26 @@ class HiLo extends Sprite {
 		restart.x = 500;
 		restart.y = 398;
 		addChild(restart);
+		try {
+			saved = flash.net.SharedObject.getLocal("hilo");
+			if (saved.data.record != null)
+				record = saved.data.record;
+		} catch (e:Dynamic) {
+			saved = null;
+		}
 		restartGame();
+	}
+
+	function keepRecord() {
+		if (streak <= record)
+			return;
+		record = streak;
+		if (saved == null)
+			return;
+		try {
+			saved.data.record = record;
+			saved.flush();
+		} catch (e:Dynamic) {}
 	}
 
 	function draw():Int {
@@ -105,6 +127,7 @@ class HiLo extends Sprite {
 			score += streak * 10;
 			if (streak > bestStreak)
 				bestStreak = streak;
+			keepRecord();
 			message.text = "猜对了！是" + said + "，连胜 " + streak + " 次，+" + streak * 10;
 		} else {
 			message.text = "猜错了！" + CardKit.rankName(b) + " 比 " + CardKit.rankName(a) + (higher ? " 小" : " 大") + "，连胜中断";
@@ -116,7 +139,7 @@ class HiLo extends Sprite {
 	}
 
 	function refresh() {
-		stats.text = "得分：" + score + "　连胜：" + streak + "　最高连胜：" + bestStreak + "　剩余：" + deck.length + " 张";
+		stats.text = "得分：" + score + "　连胜：" + streak + "　最高连胜：" + bestStreak + "　纪录：" + record + "　剩余：" + deck.length + " 张";
 		var r = CardKit.rankOf(current);
 		var up = 0;
 		var down = 0;

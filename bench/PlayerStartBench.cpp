@@ -1,0 +1,104 @@
+// How long a launch of a cached SWF game takes until the game's first frame is on screen:
+//   cold  — the first launch of the run, the web engine not started yet;
+//   warm  — a later launch, the engine already running;
+//   plain — a bare QWebEngineView (default profile and settings) on the same player page and SWF,
+//           the floor the player window's own set-up adds to.
+// Usage: player_start_bench [runs] (default 5 warm and plain runs). Prints milliseconds.
+#include "app/AppState.h"
+#include "player/GameLauncher.h"
+#include "player/PlayerWindow.h"
+#include "player/RuffleView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class WatchingPage final : public QWebEnginePage {
+  public:
+    using QWebEnginePage::QWebEnginePage;
+    bool playing = false;
+
+  protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString&) override {
+        playing = playing || message.startsWith(QLatin1String("tembrisk-player: playing"));
+    }
+};
+
+double launchOnce(GameLauncher& launcher) {
+    QElapsedTimer clock;
+    clock.start();
+    PlayerWindow* player = launcher.launch({-1, QStringLiteral("猜大小"), QStringLiteral("http://bench/hilo.swf")});
+    bool started = false;
+    QObject::connect(player, &PlayerWindow::movieStarted, player, [&] { started = true; });
+    if (!QTest::qWaitFor([&] { return started; }, 30000)) {
+        std::fprintf(stderr, "the movie did not start\n");
+        std::exit(1);
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    player->close();
+    QTest::qWait(200);
+    return ms;
+}
+
+double plainOnce(const QString& appPath, const QString& movie) {
+    QElapsedTimer clock;
+    clock.start();
+    QWebEngineView view;
+    auto* page = new WatchingPage(&view);
+    view.setPage(page);
+    view.resize(798, 569);
+    view.show();
+    view.setUrl(RuffleView::pageUrl(appPath, movie));
+    if (!QTest::qWaitFor([&] { return page->playing; }, 30000)) {
+        std::fprintf(stderr, "the plain view did not start the movie\n");
+        std::exit(1);
+    }
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    QTemporaryDir box;
+    const QString appPath = box.path() + QLatin1Char('/');
+    if (!QFile::link(QStringLiteral(TEMBRISK_BOX_DIR "/ruffle"), appPath + QStringLiteral("ruffle")) ||
+        !QDir().mkpath(appPath + QStringLiteral("game")) ||
+        !QFile::copy(QStringLiteral(TEMBRISK_SITE_DIR "/swf/hilo.swf"), appPath + QStringLiteral("game/猜大小.swf"))) {
+        std::fprintf(stderr, "build the box, Ruffle and the demo games first\n");
+        return 1;
+    }
+    AppState state;
+    state.appPath = appPath;
+    state.homeView = true;
+    QWidget mainWindow;
+    mainWindow.show();
+    GameLauncher launcher(state, &mainWindow, {});
+
+    std::printf("cold launch (engine not started): %8.1f ms\n", launchOnce(launcher));
+    double warm = 0;
+    double plain = 0;
+    for (int i = 0; i < runs; ++i) {
+        warm += launchOnce(launcher);
+        plain += plainOnce(appPath, appPath + QStringLiteral("game/猜大小.swf"));
+    }
+    std::printf("warm launch (engine running):     %8.1f ms (mean of %d)\n", warm / runs, runs);
+    std::printf("plain web view, same page:        %8.1f ms (mean of %d)\n", plain / runs, runs);
+    return 0;
+}

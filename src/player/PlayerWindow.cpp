@@ -1,0 +1,352 @@
+#include "player/PlayerWindow.h"
+
+#include "app/AppState.h"
+#include "controls/Downloader.h"
+#include "controls/ProgressBar.h"
+#include "platform/QtWebBrowser.h"
+#include "platform/RoundHalfEven.h"
+#include "player/CurrentGame.h"
+#include "player/PlayerLayout.h"
+#include "player/RuffleView.h"
+#include "player/SwfView.h"
+#include "skin/SkinnedFrame.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int kHelpButton = 3;
+const QString kDownloadFailed = QStringLiteral("下载失败");
+
+QImage barPicture(QSize size, bool full) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, full ? QColor(126, 196, 255) : QColor(236, 240, 246));
+    g.setColorAt(1, full ? QColor(40, 120, 210) : QColor(200, 210, 224));
+    p.setBrush(g);
+    p.setPen(QColor(120, 140, 170));
+    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1.0, size.height() - 1.0), 4, 4);
+    return image;
+}
+
+QPixmap closePicture(QSize size) {
+    QPixmap picture(size);
+    picture.fill(QColor(200, 60, 50));
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    const QPoint c = QRect(QPoint(), size).center();
+    p.drawLine(c + QPoint(-5, -5), c + QPoint(5, 5));
+    p.drawLine(c + QPoint(-5, 5), c + QPoint(5, -5));
+    return picture;
+}
+
+// A shipped picture of the program folder, or the drawn stand-in when it is missing.
+QImage shippedOr(const QString& path, const QImage& drawn) {
+    const QImage picture(path);
+    return picture.isNull() ? drawn : picture;
+}
+
+QFont songTi(double points, bool bold) {
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* transparentLabel(QWidget* parent, const QString& text, const QFont& font, QPoint at) {
+    auto* label = new QLabel(text, parent);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setFont(font);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+PlayerWindow::PlayerWindow(AppState& state, Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), state_(state), services_(std::move(services)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("PlayerWindow"));
+    if (!services_.makeSwfView) {
+        const QString appPath = state_.appPath;
+        services_.makeSwfView = [appPath](QWidget* p) { return PlayerViews::makeSwfView(appPath, p); };
+    }
+    if (!services_.makeWebBrowser) {
+        services_.makeWebBrowser = [](QWidget* p) { return std::make_unique<QtWebBrowser>(p); };
+    }
+    load();
+}
+
+PlayerWindow::~PlayerWindow() {
+    unload();
+}
+
+void PlayerWindow::createControls() {
+    playArea_ = new QWidget(this);
+    playArea_->setAutoFillBackground(true);
+    QPalette black = playArea_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    playArea_->setPalette(black);
+
+    instructionsPanel_ = new QWidget(playArea_);
+    instructionsPanel_->setObjectName(QStringLiteral("instructionsPanel"));
+    instructionsPanel_->setAttribute(Qt::WA_StyledBackground);
+    instructionsPanel_->setStyleSheet(
+        QStringLiteral("#instructionsPanel { background: #f3f7fc; border: 1px solid #7f9cc0; }"));
+    instructionsPanel_->setGeometry(QRect(QPoint(128, 64), PlayerLayout::kPanel));
+    const QString pictures = state_.appPath + QStringLiteral("Resources/");
+    const QImage panelPicture(pictures + QStringLiteral("player/panel.png"));
+    if (!panelPicture.isNull()) {
+        auto* background = new QLabel(instructionsPanel_);
+        background->setPixmap(QPixmap::fromImage(panelPicture));
+        background->setGeometry(QRect(QPoint(), PlayerLayout::kPanel));
+    }
+
+    closePanelButton_ = new QLabel(instructionsPanel_);
+    closePanelButton_->setGeometry(PlayerLayout::kClosePanelButton);
+    closePanelButton_->setPixmap(QPixmap::fromImage(shippedOr(
+        pictures + QStringLiteral("player/close.png"),
+        closePicture(PlayerLayout::kClosePanelButton.size()).toImage())));
+    closePanelButton_->setCursor(Qt::PointingHandCursor);
+    closePanelButton_->setToolTip(QStringLiteral("关闭"));
+    closePanelButton_->installEventFilter(this);
+
+    instructionsView_ = new QPlainTextEdit(instructionsPanel_);
+    instructionsView_->setGeometry(PlayerLayout::kInstructionsText);
+    instructionsView_->setReadOnly(true);
+    instructionsView_->setContextMenuPolicy(Qt::NoContextMenu);
+    instructionsView_->setFrameShape(QFrame::NoFrame);
+    instructionsView_->setStyleSheet(QStringLiteral("background: transparent;"));
+
+    panelHeading_ = transparentLabel(instructionsPanel_, QString(), songTi(10.5, true), PlayerLayout::kPanelHeading);
+    detailsLabel_ = transparentLabel(instructionsPanel_, QStringLiteral("详情"), songTi(9, true),
+                                     PlayerLayout::kDetailsLabel);
+
+    downloadBar_ = new ProgressBar(playArea_);
+    downloadBar_->setTextFont(songTi(9, false));
+    downloadBar_->setBarPictureBack(
+        shippedOr(pictures + QStringLiteral("progress/download_back.png"), barPicture(PlayerLayout::kDownloadBar, false)));
+    downloadBar_->setBarPictureFore(
+        shippedOr(pictures + QStringLiteral("progress/download_fore.png"), barPicture(PlayerLayout::kDownloadBar, true)));
+    downloadBar_->setMax(100); // the downloader reports a fraction; the bar shows it times 100
+    downloadBar_->hide();
+
+    swfDownloader_ = new Downloader(this);
+    connect(swfDownloader_, &Downloader::progressed, this,
+            [this](float percent, qint32, qint32) { onDownloadProgressed(percent); });
+    connect(swfDownloader_, &Downloader::completed, this, &PlayerWindow::onDownloadCompleted);
+    connect(swfDownloader_, &Downloader::failed, this,
+            [this](qint32, const QString& reason) { onDownloadFailed(reason); });
+}
+
+void PlayerWindow::load() {
+    const CurrentGame& game = state_.currentGame;
+    createControls();
+    resize(PlayerLayout::kWindow);
+    setWindowIcon(QIcon());
+    setWindowTitle(QString());
+    setSkin();
+    setWindowTitle(game.name);
+    playArea_->show();
+    panelHeading_->setText(game.name);
+    panelHeading_->adjustSize();
+    instructionsText_ = GameLaunch::panelText(game.introduction, game.instructions);
+    QString shown = instructionsText_;
+    instructionsView_->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (GameLaunch::isSwfAddress(game.address)) {
+        playSwf();
+    } else {
+        showWebPage();
+    }
+    layOut();
+}
+
+void PlayerWindow::setSkin() {
+    skinFrame_ = std::make_unique<SkinnedFrame>(state_.appPath);
+    connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this,
+            [this](qint32& index, qint32&, qint32&, bool& cancel) { onCaptionButtonClicked(index, cancel); });
+    skinFrame_->frmCaption(true);
+    skinFrame_->frmIcon(true);
+    skinFrame_->maxState(true);
+    skinFrame_->setBackState(state_.appPath + QStringLiteral("Skin/") + state_.skinName + QStringLiteral("/bkg.jpg"));
+    skinFrame_->skin(state_.skinName, this);
+}
+
+void PlayerWindow::showWebPage() {
+    mode_ = Mode::WebPage;
+    downloadBar_->hide();
+    instructionsPanel_->hide();
+    webGameView_ = services_.makeWebBrowser(playArea_);
+    webGameView_->setSilent(true);
+    webGameView_->setControlVisible(true);
+    webGameView_->navigate(state_.currentGame.address);
+}
+
+void PlayerWindow::playSwf() {
+    const CurrentGame& game = state_.currentGame;
+    const QString folder = GameLaunch::gameFolder(state_.appPath, game.idText);
+    QDir().mkpath(folder);
+    swfFile_ = GameLaunch::swfPath(state_.appPath, game);
+    if (!swfView_) {
+        swfView_ = services_.makeSwfView(playArea_);
+        swfView_->setSilent(true);
+        swfView_->widget()->hide();
+        swfView_->movieStarted = [this] { emit movieStarted(); };
+    }
+    if (QFileInfo(swfFile_).isFile()) {
+        downloadBar_->hide();
+        playFile();
+        instructionsPanel_->hide();
+        return;
+    }
+    mode_ = Mode::SwfDownloading;
+    swfDownloader_->setFileURL(game.address);
+    swfDownloader_->setSaveFilePath(folder);
+    downloadBar_->setCaptionFormat(0);
+    downloadBar_->setValue(0);
+    downloadBar_->show();
+    instructionsPanel_->show();
+    downloadBar_->raise();
+    if (!swfDownloader_->beginDownload() && !swfDownloader_->busy() && mode_ == Mode::SwfDownloading) {
+        onDownloadFailed(QStringLiteral("the download of %1 could not start").arg(game.address));
+    }
+}
+
+void PlayerWindow::playFile() {
+    mode_ = Mode::SwfPlaying;
+    swfView_->playMovie(swfFile_);
+    swfView_->widget()->show();
+    swfView_->widget()->lower();
+}
+
+void PlayerWindow::onDownloadProgressed(float percent) {
+    downloadBar_->setValue(qBound(0, roundHalfEvenToInt(double(percent) * 100.0), 100));
+}
+
+void PlayerWindow::onDownloadCompleted(qint32 bytes) {
+    const QString saved = swfDownloader_->saveFileName();
+    if (bytes == 0 || !QFileInfo(saved).isFile()) {
+        return; // the failure was reported
+    }
+    // rename(2) replaces an older file in one step, so the game folder never lacks a whole file.
+    std::error_code error;
+    if (QFileInfo(saved).absoluteFilePath() != QFileInfo(swfFile_).absoluteFilePath()) {
+        std::filesystem::rename(std::filesystem::path(saved.toStdString()),
+                                std::filesystem::path(swfFile_.toStdString()), error);
+    }
+    if (error) {
+        QFile::remove(saved);
+        onDownloadFailed(QStringLiteral("cannot save %1: %2").arg(swfFile_, QString::fromStdString(error.message())));
+        return;
+    }
+    downloadBar_->hide();
+    playFile();
+}
+
+void PlayerWindow::onDownloadFailed(const QString& reason) {
+    mode_ = Mode::SwfDownloadFailed;
+    qWarning().noquote() << "player: download of" << state_.currentGame.address << "failed:" << reason;
+    downloadBar_->setCaptionCustom(kDownloadFailed);
+    downloadBar_->setCaptionFormat(99);
+    downloadBar_->refresh();
+    downloadBar_->show();
+}
+
+void PlayerWindow::layOut() {
+    if (isMinimized() || !playArea_) {
+        return;
+    }
+    const PlayerLayout::Places places =
+        PlayerLayout::resized(size(), instructionsPanel_->size(), downloadBar_->size());
+    playArea_->setGeometry(places.playArea);
+    if (swfView_) {
+        swfView_->widget()->setGeometry(places.swfView);
+    }
+    if (webGameView_) {
+        const QRect r = places.webGameView;
+        webGameView_->setGeometry(r.x(), r.y(), r.width(), r.height());
+    }
+    instructionsPanel_->move(places.panel);
+    downloadBar_->move(places.downloadBar);
+}
+
+void PlayerWindow::onCaptionButtonClicked(int index, bool& cancel) {
+    Q_UNUSED(cancel);
+    if (index != kHelpButton) {
+        return;
+    }
+    instructionsPanel_->setGeometry(PlayerLayout::reopenedPanel(size()));
+    instructionsPanel_->show();
+    instructionsPanel_->raise();
+}
+
+void PlayerWindow::onClosePanelClicked() {
+    instructionsPanel_->hide();
+}
+
+bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A label does not take the press by itself, so the release would go elsewhere.
+    if (watched == closePanelButton_ && event->type() == QEvent::MouseButtonPress) {
+        return true;
+    }
+    if (watched == closePanelButton_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        closePanelButton_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        onClosePanelClicked();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PlayerWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void PlayerWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!centred_) {
+        centred_ = true;
+        if (QScreen* screen = this->screen()) {
+            QRect frame(QPoint(), size());
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+}
+
+void PlayerWindow::closeEvent(QCloseEvent* event) {
+    unload();
+    QWidget::closeEvent(event);
+}
+
+void PlayerWindow::unload() {
+    if (unloaded_) {
+        return;
+    }
+    unloaded_ = true;
+    skinFrame_.reset();
+    if (swfDownloader_ && swfDownloader_->busy()) {
+        swfDownloader_->cancelDownload();
+    }
+    swfView_.reset();
+    webGameView_.reset();
+    emit closed();
+}

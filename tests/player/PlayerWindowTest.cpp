@@ -1,0 +1,266 @@
+#include "player/GameLauncher.h"
+#include "player/PlayerWindow.h"
+#include "player/SwfView.h"
+
+#include "app/AppState.h"
+#include "controls/Downloader.h"
+#include "controls/ProgressBar.h"
+#include "platform/RecordingWebBrowser.h"
+#include "support/FixtureCatalog.h"
+#include "support/LoopbackServer.h"
+#include "support/QtPrinters.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class RecordingSwfView final : public SwfView {
+  public:
+    explicit RecordingSwfView(QWidget* parent) : widget_(new QWidget(parent)) {}
+    ~RecordingSwfView() override { delete widget_.data(); }
+    QWidget* widget() override { return widget_; }
+    void setSilent(bool silent) override { silent_ = silent; }
+    void playMovie(const QString& path) override {
+        movie_ = path;
+        QFile file(path);
+        played = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString movie() const override { return movie_; }
+    QByteArray played;
+    bool silent_ = false;
+
+  private:
+    QPointer<QWidget> widget_;
+    QString movie_;
+};
+
+const QByteArray kMovie = QByteArrayLiteral("FWS\x0a-new-movie-bytes");
+
+class PlayerWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        state.appPath = folder.path() + "/";
+        state.currentGame = CurrentGame{"二十一点", "操作说明:点击", "简介", QString(), "5"};
+        server.Http().Get("/swf/blackjack.swf", [this](const httplib::Request&, httplib::Response& res) {
+            if (beforeReply) {
+                beforeReply();
+            }
+            res.set_content(kMovie.toStdString(), "application/x-shockwave-flash");
+        });
+        server.Http().Get("/swf/stall.swf", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/x-shockwave-flash", [this](size_t, httplib::DataSink& sink) {
+                sink.write("FWS", 3);
+                while (!released) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                sink.done();
+                return true;
+            });
+        });
+        server.Start();
+    }
+    void TearDown() override {
+        released = true;
+        delete window.data();
+        server.Stop();
+    }
+
+    PlayerWindow* open(const QString& address) {
+        state.currentGame.address = address;
+        window = new PlayerWindow(state, services());
+        return window;
+    }
+    PlayerWindow::Services services() {
+        return {[this](QWidget* p) {
+                    auto view = std::make_unique<RecordingSwfView>(p);
+                    swf = view.get();
+                    return view;
+                },
+                [this](QWidget*) {
+                    auto web = std::make_unique<RecordingWebBrowser>();
+                    browser = web.get();
+                    return web;
+                }};
+    }
+    QString swfFile() const { return folder.File("game/5/二十一点.swf"); }
+    bool waitForMode(PlayerWindow::Mode mode) {
+        return QTest::qWaitFor([&] { return window && window->mode() == mode; }, 5000);
+    }
+
+    TempFolder folder;
+    AppState state;
+    LoopbackServer server;
+    std::function<void()> beforeReply;
+    std::atomic<bool> released{false};
+    QPointer<PlayerWindow> window;
+    RecordingSwfView* swf = nullptr;
+    RecordingWebBrowser* browser = nullptr;
+};
+
+TEST_F(PlayerWindowTest, CachedGameStartsWithoutDownload) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    PlayerWindow* w = open(server.Url("swf/blackjack.swf"));
+    EXPECT_EQ(w->mode(), PlayerWindow::Mode::SwfPlaying);
+    EXPECT_EQ(swf->movie(), swfFile());
+    EXPECT_TRUE(swf->silent_);
+    EXPECT_FALSE(w->instructionsPanel()->isVisibleTo(w));
+    EXPECT_FALSE(w->downloadBar()->isVisibleTo(w));
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(w->windowTitle(), "二十一点");
+    EXPECT_EQ(w->size(), QSize(800, 600));
+    EXPECT_EQ(w->panelHeading()->text(), "二十一点");
+    EXPECT_EQ(w->detailsLabel()->text(), "详情");
+    EXPECT_EQ(w->closePanelButton()->toolTip(), "关闭");
+    EXPECT_EQ(w->closePanelButton()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(w->instructionsText(), "简介\r\n\r\n操作说明:\r\n    点击");
+}
+
+TEST_F(PlayerWindowTest, MissingGameIsDownloadedThenPlayed) {
+    PlayerWindow* w = open(server.Url("swf/blackjack.swf"));
+    EXPECT_EQ(w->mode(), PlayerWindow::Mode::SwfDownloading);
+    EXPECT_TRUE(w->instructionsPanel()->isVisibleTo(w));
+    EXPECT_TRUE(w->downloadBar()->isVisibleTo(w));
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
+    EXPECT_EQ(w->downloadBar()->value(), 100);
+    EXPECT_FALSE(w->downloadBar()->isVisibleTo(w));
+    EXPECT_TRUE(w->instructionsPanel()->isVisibleTo(w)) << "the panel stays until the player closes it";
+    EXPECT_EQ(swf->played, kMovie);
+    EXPECT_EQ(QDir(folder.File("game/5")).entryList(QDir::Files | QDir::Hidden), QStringList{"二十一点.swf"});
+}
+
+TEST_F(PlayerWindowTest, CompletedDownloadReplacesAFileThatAppearedMeanwhile) {
+    beforeReply = [this] { folder.write("game/5/二十一点.swf", "old"); };
+    open(server.Url("swf/blackjack.swf"));
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
+    EXPECT_EQ(folder.read("game/5/二十一点.swf"), kMovie);
+    EXPECT_EQ(swf->played, kMovie);
+}
+
+TEST_F(PlayerWindowTest, FailedDownloadSaysSoAndALaterLaunchTriesAgain) {
+    PlayerWindow* w = open(server.Url("swf/missing.swf"));
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfDownloadFailed));
+    EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败");
+    EXPECT_TRUE(w->downloadBar()->isVisibleTo(w));
+    EXPECT_TRUE(swf->movie().isEmpty());
+    delete w;
+
+    open(server.Url("swf/blackjack.swf"));
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
+    EXPECT_EQ(swf->played, kMovie);
+}
+
+TEST_F(PlayerWindowTest, ClosingDuringTheDownloadCancelsItAndLeavesNoFile) {
+    PlayerWindow* w = open(server.Url("swf/stall.swf"));
+    QSignalSpy closed(w, &PlayerWindow::closed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->swfDownloader()->bytesRead() > 0; }, 5000));
+    w->close();
+    EXPECT_EQ(closed.count(), 1);
+    released = true;
+    QTest::qWait(100);
+    EXPECT_TRUE(window.isNull() || !window->swfDownloader()->busy());
+    EXPECT_TRUE(QDir(folder.File("game/5")).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+}
+
+TEST_F(PlayerWindowTest, WebGameShowsThePageAndHidesThePanelAndBar) {
+    PlayerWindow* w = open("http://cards.example/klondike/game.html");
+    EXPECT_EQ(w->mode(), PlayerWindow::Mode::WebPage);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->current, "http://cards.example/klondike/game.html");
+    EXPECT_TRUE(browser->silent());
+    EXPECT_EQ(browser->geometry, QRect(-3, -3, 804, 575));
+    EXPECT_FALSE(w->instructionsPanel()->isVisibleTo(w));
+    EXPECT_FALSE(w->downloadBar()->isVisibleTo(w));
+    EXPECT_EQ(swf, nullptr);
+}
+
+TEST_F(PlayerWindowTest, HelpButtonReopensThePanelAtItsDesignSizeAndThePictureClosesIt) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    PlayerWindow* w = open(server.Url("swf/blackjack.swf"));
+    w->resize(1000, 700);
+    w->instructionsPanel()->resize(100, 100);
+    const QPoint barBefore = w->downloadBar()->pos();
+    bool cancel = false;
+    w->onCaptionButtonClicked(3, cancel);
+    EXPECT_TRUE(w->instructionsPanel()->isVisibleTo(w));
+    EXPECT_EQ(w->instructionsPanel()->geometry(), QRect(244, 179, 511, 342));
+    EXPECT_EQ(w->downloadBar()->pos(), barBefore);
+    QTest::mouseClick(w->closePanelButton(), Qt::LeftButton);
+    EXPECT_FALSE(w->instructionsPanel()->isVisibleTo(w));
+}
+
+// --- launching -------------------------------------------------------------------------------------
+
+class GameLauncherTest : public PlayerWindowTest {
+  protected:
+    void SetUp() override {
+        PlayerWindowTest::SetUp();
+        state.settings.swfHostUrl = server.Url("swf");
+        CatalogContents contents;
+        CatalogGame game;
+        game.id = 5;
+        game.name = "  二十一点 ";
+        game.category = "1";
+        game.gameAddress = "/blackjack.swf";
+        contents.games.push_back(game);
+        contents.categories.push_back({1, "棋牌", "c.png"});
+        ASSERT_TRUE(FixtureCatalog::Make(folder.File("catalog.db"), contents));
+        ASSERT_TRUE(state.catalogConnection.open(folder.File("catalog.db"), FixtureCatalog::kPassword));
+        main.show();
+        launcher = std::make_unique<GameLauncher>(state, &main, [this](const QString& page) { pages << page; },
+                                                  services());
+    }
+    void TearDown() override {
+        launcher.reset();
+        PlayerWindowTest::TearDown();
+    }
+    QWidget main;
+    QStringList pages;
+    std::unique_ptr<GameLauncher> launcher;
+};
+
+TEST_F(GameLauncherTest, CatalogGameIsReportedDownloadedAndPlayed) {
+    window = launcher->launch({5, "tile caption", "ignored"});
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(main.isMinimized());
+    EXPECT_EQ(state.currentGame, (CurrentGame{"二十一点", "暂无", "暂无", server.Url("swf/blackjack.swf"), "5"}));
+    EXPECT_EQ(pages, QStringList{"xyxtj.html?二十一点"});
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
+    EXPECT_TRUE(QFileInfo(swfFile()).isFile());
+    window->close();
+    EXPECT_FALSE(main.isMinimized());
+}
+
+TEST_F(GameLauncherTest, SecondLaunchReplacesTheFirstAndLeavesTheMainWindowNormal) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    QPointer<PlayerWindow> first = launcher->launch({5, {}, {}});
+    state.homeView = true;
+    window = launcher->launch({-1, "纸牌", "http://cards.example/klondike/game.html"});
+    QTest::qWait(0);
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(launcher->player(), window);
+    EXPECT_EQ(state.currentGame.idText, "5") << "a featured game keeps the last catalog ID";
+    EXPECT_EQ(window->mode(), PlayerWindow::Mode::WebPage);
+    EXPECT_FALSE(main.isMinimized());
+}
+
+TEST_F(GameLauncherTest, MissingRowOrClosedCatalogOpensNothingAndRestoresTheMainWindow) {
+    EXPECT_EQ(launcher->launch({99, "x", "y"}), nullptr);
+    EXPECT_FALSE(main.isMinimized());
+    state.catalogConnection.Close();
+    EXPECT_EQ(launcher->launch({5, "x", "y"}), nullptr);
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_TRUE(pages.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "player/RightClickBlocker.h"
+#include "player/RuffleView.h"
+
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QTest>
+#include <QUrlQuery>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClickRecorder final : public QWidget {
+  public:
+    QList<QEvent::Type> seen;
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override { seen << e->type(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { seen << e->type(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { seen << e->type(); }
+    void contextMenuEvent(QContextMenuEvent* e) override { seen << e->type(); }
+};
+
+TEST(RightClickBlockerTest, SwallowsRightPressReleaseAndMenuButNotADoubleClick) {
+    ClickRecorder target;
+    RightClickBlocker::install(&target);
+    RightClickBlocker::install(&target);
+    EXPECT_EQ(target.findChildren<RightClickBlocker*>().size(), 1);
+    const QPointF at(5, 5);
+    auto send = [&](QEvent::Type type, Qt::MouseButton button) {
+        QMouseEvent e(type, at, at, button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, Qt::RightButton);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QCoreApplication::sendEvent(&target, &menu);
+    EXPECT_TRUE(target.seen.isEmpty());
+    send(QEvent::MouseButtonDblClick, Qt::RightButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(target.seen, (QList<QEvent::Type>{QEvent::MouseButtonDblClick, QEvent::MouseButtonPress}));
+}
+
+TEST(RuffleViewTest, PageAddressCarriesTheMovieAsOneParameter) {
+    const QUrl url = RuffleView::pageUrl("/box/", "/box/game/3/a #?&%.swf");
+    EXPECT_EQ(url.toLocalFile(), "/box/ruffle/player.html");
+    const QString movie = QUrlQuery(url).queryItemValue("movie", QUrl::FullyDecoded);
+    EXPECT_EQ(QUrl(movie).toLocalFile(), "/box/game/3/a #?&%.swf");
+}
+
+// The real web engine and the pinned Ruffle play a demo game from the program folder's page.
+TEST(RuffleViewTest, PlaysALocalDemoGame) {
+    const QString ruffle = QStringLiteral(TEMBRISK_BOX_DIR "/ruffle");
+    const QString demo = QStringLiteral(TEMBRISK_SITE_DIR "/swf/hilo.swf");
+    if (!QFile::exists(ruffle + "/ruffle.js") || !QFile::exists(demo)) {
+        GTEST_SKIP() << "Ruffle or the demo games are not built";
+    }
+    TempFolder folder;
+    ASSERT_TRUE(QFile::link(ruffle, folder.File("ruffle")));
+    ASSERT_TRUE(QFile::copy(demo, folder.File("hilo.swf")));
+    QWidget host;
+    host.resize(640, 480);
+    {
+        RuffleView view(folder.path() + "/", &host);
+        view.widget()->setGeometry(0, 0, 640, 480);
+        host.show();
+        bool started = false;
+        QString failure;
+        view.movieStarted = [&] { started = true; };
+        view.movieFailed = [&](const QString& why) { failure = why; };
+        view.playMovie(folder.File("hilo.swf"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started || !failure.isEmpty(); }, 30000));
+        EXPECT_TRUE(started) << failure.toStdString();
+        EXPECT_EQ(view.movie(), folder.File("hilo.swf"));
+        ASSERT_NE(view.widget()->focusProxy(), nullptr);
+        EXPECT_NE(view.widget()->focusProxy()->findChild<RightClickBlocker*>(), nullptr);
+    }
+    EXPECT_TRUE(host.findChildren<QWidget*>().isEmpty()) << "the view goes with its owner";
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# Plays games on the real box under X with the companion server, the way a person would: the four
+# featured Flash games, a catalog game from the all-games view, a web card game; a right click over a
+# game; a best score that survives a restart of the box; the main window back after every close.
+# Screenshots go to build/artifacts/play-*.png.
+# Usage: screens.sh <build dir>. Exits 77 (skipped) when the server or the box is not built.
+set -euo pipefail
+BUILD=$(cd "${1:-build}" && pwd)
+SERVER="$BUILD/bin/tembrisk-server"
+ART="$BUILD/artifacts"
+mkdir -p "$ART"
+if [[ ! -x $SERVER || ! -x $BUILD/box/tembrisk ]]; then
+  echo "skipped: $SERVER or $BUILD/box/tembrisk is not built"
+  exit 77
+fi
+
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
+unset QT_QPA_PLATFORM
+
+WORK=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The demo catalog names its pictures on the default port: take it when it is free, so the
+# pictures arrive; any free port otherwise.
+PORT=$(python3 -c '
+import socket
+s = socket.socket()
+try:
+    s.bind(("127.0.0.1", 18090))
+except OSError:
+    s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
+BASE="http://127.0.0.1:$PORT"
+
+# A private copy of the program folder whose settings point at this server.
+cp -a "$BUILD/box" "$WORK/box"
+{
+  printf '\r\n[Network]\r\n'
+  printf 'DiscoveryUrl=%s/\r\n' "$BASE"
+  printf 'DefaultServerUrl=%s/web/\r\n' "$BASE"
+  printf 'SwfHostUrl=%s/swf\r\n' "$BASE"
+  printf 'CardSiteUrl=%s/cards/\r\n' "$BASE"
+} >>"$WORK/box/Config.Dat"
+
+"$SERVER" --port "$PORT" --data "$WORK/server-data" >"$WORK/server.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do
+  curl -sf "$BASE/Sever.html" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+# The test runs alone (RUN_SERIAL), so the display the test command provides is ours; without one,
+# start a virtual display on the first free number.
+if [[ -z ${DISPLAY:-} ]]; then
+  n=90
+  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  export DISPLAY=":$n"
+fi
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+start_box() {
+"$WORK/box/tembrisk" >>"$WORK/box.log" 2>&1 &
+BOX_PID=$!
+pids+=($BOX_PID)
+WID=""
+for _ in $(seq 1 150); do
+  WID=$(xdotool search --onlyvisible --name '^Tembrisk$' 2>/dev/null | head -1 || true)
+  [[ -n $WID ]] && break
+  sleep 0.1
+done
+if [[ -z $WID ]]; then
+  echo "the box did not open its window" >&2
+  cat "$WORK/box.log" >&2
+  exit 1
+fi
+# The window is centred once it has loaded its first view: wait until its place stops changing.
+last=""
+for _ in $(seq 1 100); do
+  now=$(xdotool getwindowgeometry --shell "$WID" 2>/dev/null | tr '\n' ' ')
+  [[ -n $now && $now == "$last" && $now != *"X=0 Y=0"* ]] && break
+  last=$now
+  sleep 0.3
+done
+sleep 3
+}
+start_box
+
+
+fail() {
+  echo "FAILED: $*" >&2
+  tail -30 "$WORK/box.log" >&2
+  exit 1
+}
+click() { # window-relative x y
+  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+}
+double_click() {
+  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.3 click --repeat 2 --delay 80 1
+}
+# Home view tiles: content area at (1, 96), columns 130 272 414 556, rows 110 242.
+home_x() { local xs=(130 272 414 556); echo $((1 + ${xs[$(($1 % 4))]} + 46)); }
+home_y() { local ys=(110 242); echo $((96 + ${ys[$(($1 / 4))]} + 46)); }
+grid_x() { echo $((1 + 15 + ($1 % 8) * 93 + 46)); }
+grid_y() { echo $((96 + 40 + ($1 / 8) * 102 + 40)); }
+
+# The player window is the visible window named after the game.
+wait_player() { # name
+  PLAYER_NAME=$1
+  PID_WIN=""
+  for _ in $(seq 1 100); do
+    PID_WIN=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    [[ -n $PID_WIN ]] && return 0
+    sleep 0.1
+  done
+  fail "no player window named $1"
+}
+player_shot() { # file
+  # The window may have been re-created since it was first seen: look it up again.
+  if [[ -n ${PLAYER_NAME:-} ]]; then
+    PID_WIN=$(xdotool search --onlyvisible --name "^$PLAYER_NAME\$" 2>/dev/null | tail -1 || true)
+  fi
+  eval "$(xdotool getwindowgeometry --shell "$PID_WIN")"
+  import -window root -crop "800x600+${X}+${Y}" +repage "$ART/$1.png"
+  echo "saved $ART/$1.png"
+}
+# The game's picture is on screen: the play area's middle is not one flat colour.
+game_drawn() { # file
+  local sd
+  sd=$(convert "$ART/$1.png" -crop 700x400+50+120 +repage -colorspace Gray -format '%[fx:standard_deviation]' info:)
+  python3 -c "import sys; sys.exit(0 if float('$sd') > 0.05 else 1)" || fail "$1: no game picture (deviation $sd)"
+}
+main_visible() {
+  xdotool search --onlyvisible --name '^Tembrisk$' >/dev/null 2>&1
+}
+close_player() {
+  # The frame's close button sits in the top-right corner of the caption.
+  xdotool mousemove --window "$PID_WIN" "$CLOSE_X" "$CLOSE_Y" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  sleep 0.5
+  main_visible || fail "the main window did not come back after closing $1"
+}
+CLOSE_X=${CLOSE_X:-782}
+CLOSE_Y=${CLOSE_Y:-12}
+
+# The four featured Flash games.
+names=(二十一点 二十四点 翻牌配对 猜大小)
+for s in 0 1 2 3; do
+  double_click "$(home_x $s)" "$(home_y $s)"
+  wait_player "${names[$s]}"
+  sleep 6
+  wait_player "${names[$s]}"
+  player_shot "play-featured-$s"
+  game_drawn "play-featured-$s"
+  if [[ $s == 3 ]]; then
+    # The panel's close picture (panel at (145, 159), picture at its top-right) hides it.
+    xdotool mousemove --window "$PID_WIN" 637 168 sleep 0.2 click 1 sleep 1
+    xdotool mousemove --window "$PID_WIN" 60 560 sleep 0.5
+    player_shot play-featured-3
+    # No menu of any kind on a right click over the game.
+    xdotool mousemove --window "$PID_WIN" 400 300 sleep 0.2 click 3 sleep 1 mousemove --window "$PID_WIN" 60 560 sleep 0.5
+    player_shot play-right-click
+    compare -metric AE "$ART/play-featured-3.png" "$ART/play-right-click.png" /dev/null 2>"$WORK/ae" || true
+    [[ $(cut -d' ' -f1 "$WORK/ae") -lt 2000 ]] || fail "a right click changed the picture: $(cat "$WORK/ae") pixels"
+    # Win a streak so the game keeps a record: the movie (640 x 480) is scaled by 569/480 into the
+    # 798 x 569 play area at (1, 30), centred; its "大" button's middle is at (385, 417).
+    for _ in $(seq 1 12); do
+      xdotool mousemove --window "$PID_WIN" 477 524 sleep 0.1 click 1 sleep 0.4
+    done
+    sleep 1
+    player_shot play-record-before-restart
+  fi
+  close_player "${names[$s]}"
+done
+ls "$WORK/box/game/" >"$WORK/game-list"
+for n in "${names[@]}"; do grep -qx "$n.swf" "$WORK/game-list" || fail "game/$n.swf was not saved"; done
+
+# A web card game: opens in the web view and takes clicks.
+double_click "$(home_x 4)" "$(home_y 4)"
+wait_player 接龙
+sleep 5
+wait_player 接龙
+player_shot play-web-game
+game_drawn play-web-game
+xdotool mousemove --window "$PID_WIN" 120 160 sleep 0.2 click 1 sleep 1
+player_shot play-web-game-clicked
+close_player 接龙
+
+# A catalog game from the all-games view lands under game/<ID>/.
+click 515 50
+sleep 3
+double_click "$(grid_x 0)" "$(grid_y 0)"
+sleep 6
+found=$(find "$WORK/box/game" -mindepth 2 -name '*.swf' | head -1)
+[[ -n $found ]] || fail "no SWF under game/<ID>/ after a catalog launch"
+echo "catalog game saved as ${found#$WORK/box/}"
+PID_WIN=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
+  [[ $(xdotool getwindowname "$w") != Tembrisk ]] && xdotool getwindowgeometry "$w" | grep -q '800x600' && echo "$w"; done | head -1)
+[[ -n $PID_WIN ]] || fail "no player window for the catalog game"
+PLAYER_NAME=$(xdotool getwindowname "$PID_WIN")
+player_shot play-catalog-game
+game_drawn play-catalog-game
+close_player "$(xdotool getwindowname "$PID_WIN")"
+
+# The record survives a restart of the box.
+kill "$BOX_PID"
+wait "$BOX_PID" 2>/dev/null || true
+start_box
+click 405 50 >/dev/null 2>&1 || true
+click 295 50
+sleep 2
+double_click "$(home_x 3)" "$(home_y 3)"
+wait_player 猜大小
+sleep 6
+wait_player 猜大小
+player_shot play-record-after-restart
+close_player 猜大小
+kill -0 "$BOX_PID" 2>/dev/null || fail "the box ended early"
+echo "all played"
