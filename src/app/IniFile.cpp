@@ -136,10 +136,10 @@ void IniFile::specifyIni(const QString& filePathName) {
 
 bool IniFile::noIniFile() {
     if (!path_.isEmpty()) {
-        ErrorMsg.clear();
+        errorMessage.clear();
         return false;
     }
-    ErrorMsg = kNoFileError;
+    errorMessage = kNoFileError;
     return true;
 }
 
@@ -210,7 +210,7 @@ qint32 IniFile::readInt(const QString& section, const QString& key) {
     if (value != 1) {
         return value;
     }
-    ErrorMsg = kReadIntError;
+    errorMessage = kReadIntError;
     return 0;
 }
 
@@ -224,7 +224,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         if (existing.exists()) {
             // A read-only file refuses the write, as it always has; a save-and-rename would not.
             if (!QFileInfo(path_).isWritable() || !existing.open(QIODevice::ReadOnly)) {
-                ErrorMsg = kWriteError;
+                errorMessage = kWriteError;
                 return false;
             }
             data = existing.readAll();
@@ -247,7 +247,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     }
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        ErrorMsg = kWriteError;
+        errorMessage = kWriteError;
         return false;
     }
     cacheValid_ = false;
