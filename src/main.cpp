@@ -1,11 +1,18 @@
 #include "app/Application.h"
+#include "app/ProgramVersion.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tembrisk %s\n", programVersion().toLatin1().constData());
+        return 0;
+    }
     // The web engine's sandbox cannot run as root; software rendering keeps it working on machines
     // without a GPU driver.
     if (geteuid() == 0) {

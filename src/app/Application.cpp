@@ -25,6 +25,6 @@ int runApplication(QApplication& app) {
     MainWindow window(*state);
     window.load();
     window.show();
-    // 12. The update check starts here once the main window can run it.
+    window.checkForUpdate();
     return app.exec();
 }

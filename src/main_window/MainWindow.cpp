@@ -8,6 +8,7 @@
 #include "controls/GameTile.h"
 #include "controls/ProgressBar.h"
 #include "main_window/DetailPanelPlacement.h"
+#include "app/SelfUpdate.h"
 #include "main_window/GameDetails.h"
 #include "main_window/GridGeometry.h"
 #include "main_window/MainLayout.h"
@@ -23,6 +24,8 @@
 #include "skin/SkinnedFrame.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QStandardPaths>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFileInfo>
@@ -136,6 +139,9 @@ MainWindow::MainWindow(AppState& state, Services services, QWidget* parent)
     }
     if (!services_.makeWebBrowser) {
         services_.makeWebBrowser = [](QWidget* p) { return std::make_unique<QtWebBrowser>(p); };
+    }
+    if (!services_.openUrl) {
+        services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     }
     if (!services_.setCursorPos) {
         services_.setCursorPos = [](QPoint at) { QCursor::setPos(at); };
@@ -354,7 +360,8 @@ void MainWindow::load() {
     if (!state_.serverUrl.isEmpty()) {
         startPage_ = state_.serverUrl + QStringLiteral("webgame.html");
     } else {
-        startPage_ = OfflinePage::write(state_.appPath);
+        startPage_ = OfflinePage::write(
+            state_.appPath, QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
     }
     // 16., 17.
     state_.homeView = true;
@@ -621,9 +628,10 @@ void MainWindow::requestStatistics(const QString& page) {
     services_.statistics->navigate(state_.serverUrl + page);
 }
 
+// The hot button shows the recommendation page again, whatever the page did meanwhile.
 void MainWindow::refreshWeb() {
-    if (hotView_) {
-        hotView_->refresh();
+    if (hotView_ && !startPage_.isEmpty()) {
+        hotView_->navigate(startPage_);
     }
 }
 
@@ -871,6 +879,7 @@ void MainWindow::createWebView() {
         return;
     }
     hotView_ = services_.makeWebBrowser(webContainer_);
+    hotView_->beforeNavigate2 = [this](const QString& address, bool& cancel) { onHotViewNavigating(address, cancel); };
     const QRect web = MainLayout::gameWeb(webContainer_->size());
     hotView_->setGeometry(web.x(), web.y(), web.width(), web.height());
     hotView_->setSilent(true);

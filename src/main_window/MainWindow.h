@@ -28,6 +28,7 @@ class ImageButtons;
 class ProgressBar;
 class SkinnedFrame;
 class ViewBuilders;
+class SelfUpdate;
 class WebBrowser;
 
 // The main window: a borderless, skinned 770 x 570 window with the navigation bar, the game grid and
@@ -47,6 +48,10 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
         MessageBoxes* messages = nullptr;         // not owned; none: Qt message boxes
         std::function<void(QPoint)> setCursorPos; // none: QCursor::setPos
         bool endProgramOnClose = true;
+        std::function<void(const QUrl&)> openUrl; // none: the desktop's browser (QDesktopServices)
+        // Replaces the self-update's launch and exit (tests); none: the real ones.
+        std::function<bool(const QString& program, const QStringList& arguments)> launchInstaller;
+        std::function<void()> quitForUpdate;
     };
 
     explicit MainWindow(AppState& state, QWidget* parent = nullptr);
@@ -58,6 +63,10 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void unload();
     void terminate();
     void setSkin();
+    // Asks the server once whether a new version exists and, if so, downloads, verifies and starts
+    // it; never waits. Call after the window is shown, once the server address is known.
+    void checkForUpdate();
+    SelfUpdate* selfUpdate() const { return selfUpdate_.get(); }
     void onCaptionButtonClicked(qint32 index, qint32 X, qint32 Y, bool& cancel);
 
     // GridView
@@ -148,6 +157,8 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     QImage pictureOr(const QString& relative, const QImage& drawn) const;
     QString captionForTile(const QString& name) const;
     void createWebView();
+    void onHotViewNavigating(const QString& address, bool& cancel);
+    void showUpdateNotice(const QString& text);
     void firstPaintSeen();
     void HidePanel();
 
@@ -179,6 +190,7 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     QTimer hoverTimer_;
 
     std::unique_ptr<WebBrowser> hotView_;
+    std::unique_ptr<SelfUpdate> selfUpdate_;
     std::unique_ptr<SkinnedFrame> skinFrame_;
     std::unique_ptr<ImageButtons> imageButtons_;
     std::unique_ptr<ViewBuilders> views_;

@@ -1,0 +1,117 @@
+#!/bin/bash
+# A real self-update on this machine. A copy of the built box (1.0.0) asks the companion server, which
+# announces 1.0.1 and offers the signed demo installer; the box downloads and verifies it, shows its
+# message (answered here with Return), ends, and the installer brings up the new box, which must report
+# 1.0.1, keep the player's data and not update again. With --tampered one byte of the installer is
+# changed first: the box must delete it, stay at 1.0.0 and keep running.
+#
+# usage: xvfb-run -a scripts/update-e2e.sh [--tampered] [BUILD_DIR]
+# Needs a display (xvfb-run) and xdotool. Everything runs on 127.0.0.1 and is stopped at the end.
+set -euo pipefail
+
+tampered=0
+if [ "${1:-}" = "--tampered" ]; then tampered=1; shift; fi
+build=$(readlink -f "${1:-build}")
+work=$(mktemp -d)
+box="$work/box"
+server_pid=
+box_pids=()
+
+say() { echo "update-e2e: $*"; }
+fail() { say "FAILED: $*"; exit 1; }
+cleanup() {
+    for pid in "${box_pids[@]}" $(pgrep -f "^$box/tembrisk" || true); do kill "$pid" 2>/dev/null || true; done
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -n "${DISPLAY:-}" ] || fail "no display: run under xvfb-run -a"
+command -v xdotool >/dev/null || fail "xdotool is missing"
+installer_name=tembrisk-setup-1.0.1.bin
+[ -f "$build/site/web/$installer_name.sig" ] || fail "$build/site/web/$installer_name.sig missing: build first"
+
+cp -a "$build/box" "$box"
+cp -a "$build/site" "$work/site"
+# The player's data, which the update must leave alone.
+mkdir -p "$box/game/9001" "$box/Resources/img"
+echo "saved game" > "$box/game/9001/save.sol"
+echo "cached picture" > "$box/Resources/img/player-marker.png"
+cp "$box/Config.Dat" "$work/Config.Dat.before"
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+printf '\r\n[Network]\r\nDiscoveryUrl=http://127.0.0.1:%s/\r\n' "$port" >> "$box/Config.Dat"
+cp "$box/Config.Dat" "$work/Config.Dat.configured"
+
+if [ "$tampered" = 1 ]; then
+    printf 'X' | dd of="$work/site/web/$installer_name" bs=1 seek=200 conv=notrunc status=none
+fi
+
+"$build/bin/tembrisk-server" --port "$port" --content "$work/site" --data "$work/data" \
+    --revision 1.0.1 --installer "$installer_name" > "$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 50); do curl -fs "http://127.0.0.1:$port/Sever.html" >/dev/null && break; sleep 0.1; done
+
+[ "$("$box/tembrisk" --version)" = "tembrisk 1.0.0" ] || fail "the copied box is not 1.0.0"
+(cd "$box" && exec ./tembrisk) > "$work/box.log" 2>&1 &
+old_pid=$!
+box_pids+=("$old_pid")
+say "box 1.0.0 started (pid $old_pid), server announces 1.0.1 on port $port"
+
+# Answer the update message: the smallest window of the box is the message box.
+answered=0
+for _ in $(seq 300); do
+    if ! kill -0 "$old_pid" 2>/dev/null; then break; fi
+    if [ "$tampered" = 0 ]; then
+        for w in $(xdotool search --onlyvisible --pid "$old_pid" 2>/dev/null || true); do
+            read -r width height < <(xdotool getwindowgeometry --shell "$w" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2}')
+            if [ "${width:-0}" -lt 700 ] && [ "${height:-0}" -gt 50 ]; then
+                xdotool windowfocus --sync "$w" key Return 2>/dev/null && answered=1
+            fi
+        done
+    elif grep -q "$installer_name.sig" "$work/server.log"; then
+        sleep 3
+        break
+    fi
+    sleep 0.1
+done
+
+if [ "$tampered" = 1 ]; then
+    kill -0 "$old_pid" 2>/dev/null || fail "the box ended although the installer was tampered with"
+    [ -z "$(ls -A "$box/update" 2>/dev/null)" ] || fail "the tampered installer was left on disk: $(ls "$box/update")"
+    [ "$("$box/tembrisk" --version)" = "tembrisk 1.0.0" ] || fail "the box changed"
+    say "PASSED: tampered installer deleted, box still 1.0.0 and running"
+    exit 0
+fi
+
+[ "$answered" = 1 ] || fail "no update message appeared"
+for _ in $(seq 100); do kill -0 "$old_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$old_pid" 2>/dev/null && fail "the box did not end after the update message"
+say "box 1.0.0 ended"
+
+new_pid=
+for _ in $(seq 300); do
+    new_pid=$(pgrep -f "^\./tembrisk$|^$box/tembrisk" | head -n1 || true)
+    [ -n "$new_pid" ] && [ "$new_pid" != "$old_pid" ] && break
+    new_pid=
+    sleep 0.1
+done
+[ -n "$new_pid" ] || fail "the new box did not come up"
+box_pids+=("$new_pid")
+version=$("$box/tembrisk" --version)
+[ "$version" = "tembrisk 1.0.1" ] || fail "the new box reports '$version'"
+say "new box up (pid $new_pid): $version"
+
+# The new box asks again, finds itself current and stays.
+sleep 8
+kill -0 "$new_pid" 2>/dev/null || fail "the new box did not stay up"
+checks=$(grep -c "GET /web/update.xml" "$work/server.log" || true)
+downloads=$(grep -c "GET /web/$installer_name " "$work/server.log" || true)
+[ "$checks" -ge 2 ] || fail "the new box did not check for an update ($checks checks)"
+[ "$downloads" = 1 ] || fail "the installer was downloaded $downloads times"
+cmp -s "$box/Config.Dat" "$work/Config.Dat.configured" || fail "Config.Dat changed"
+[ "$(cat "$box/game/9001/save.sol")" = "saved game" ] || fail "the saved game changed"
+[ "$(cat "$box/Resources/img/player-marker.png")" = "cached picture" ] || fail "the picture cache changed"
+[ -z "$(ls -A "$box/update" 2>/dev/null)" ] || fail "the installer was left behind: $(ls "$box/update")"
+say "PASSED: updated to 1.0.1, player data kept, no second update"
