@@ -15,12 +15,19 @@ build=$(readlink -f "${1:-build}")
 work=$(mktemp -d)
 box="$work/box"
 server_pid=
-box_pids=()
 
 say() { echo "update-e2e: $*"; }
+# Boxes running from this test's folder only (other people's boxes share the name).
+boxes_here() {
+    local pid
+    for pid in $(pgrep -x tembrisk || true); do
+        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$box/tembrisk" ] && echo "$pid"
+    done
+    return 0
+}
 fail() { say "FAILED: $*"; exit 1; }
 cleanup() {
-    for pid in "${box_pids[@]}" $(pgrep -f "^$box/tembrisk" || true); do kill "$pid" 2>/dev/null || true; done
+    for pid in $(boxes_here); do kill "$pid" 2>/dev/null || true; done
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -56,7 +63,6 @@ for _ in $(seq 50); do curl -fs "http://127.0.0.1:$port/Sever.html" >/dev/null &
 [ "$("$box/tembrisk" --version)" = "tembrisk 1.0.0" ] || fail "the copied box is not 1.0.0"
 (cd "$box" && exec ./tembrisk) > "$work/box.log" 2>&1 &
 old_pid=$!
-box_pids+=("$old_pid")
 say "box 1.0.0 started (pid $old_pid), server announces 1.0.1 on port $port"
 
 # Answer the update message: the smallest window of the box is the message box.
@@ -67,7 +73,7 @@ for _ in $(seq 300); do
         for w in $(xdotool search --onlyvisible --pid "$old_pid" 2>/dev/null || true); do
             read -r width height < <(xdotool getwindowgeometry --shell "$w" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2}')
             if [ "${width:-0}" -lt 700 ] && [ "${height:-0}" -gt 50 ]; then
-                xdotool windowfocus --sync "$w" key Return 2>/dev/null && answered=1
+                timeout 3 xdotool windowfocus --sync "$w" key Return 2>/dev/null && answered=1
             fi
         done
     elif grep -q "$installer_name.sig" "$work/server.log"; then
@@ -92,13 +98,12 @@ say "box 1.0.0 ended"
 
 new_pid=
 for _ in $(seq 300); do
-    new_pid=$(pgrep -f "^\./tembrisk$|^$box/tembrisk" | head -n1 || true)
+    new_pid=$(boxes_here | head -n1)
     [ -n "$new_pid" ] && [ "$new_pid" != "$old_pid" ] && break
     new_pid=
     sleep 0.1
 done
 [ -n "$new_pid" ] || fail "the new box did not come up"
-box_pids+=("$new_pid")
 version=$("$box/tembrisk" --version)
 [ "$version" = "tembrisk 1.0.1" ] || fail "the new box reports '$version'"
 say "new box up (pid $new_pid): $version"

@@ -122,6 +122,11 @@ void SelfUpdate::checkForUpdate(const QString& serverUrl) {
 
 void SelfUpdate::startDownload(const UpdateCheck::Offer& offer) {
     installerUrl_ = offer.installerUrl;
+    const QString scheme = QUrl(installerUrl_).scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        end(Outcome::NoUpdate); // only web addresses are fetched, never a local or other file
+        return;
+    }
     hooks_.showNotice(kProgressText);
     if (!QDir().mkpath(updateFolder())) {
         reject(Outcome::DownloadFailed, kFailedText);
@@ -180,7 +185,7 @@ void SelfUpdate::onSignatureReply(QNetworkReply* reply) {
         reject(Outcome::LaunchFailed, kLaunchFailedText);
         return;
     }
-    emit finished(Outcome::Launched);
+    end(Outcome::Launched);
     hooks_.quit();
 }
 
@@ -193,5 +198,9 @@ void SelfUpdate::reject(Outcome outcome, const QString& notice) {
 }
 
 void SelfUpdate::end(Outcome outcome) {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
     emit finished(outcome);
 }

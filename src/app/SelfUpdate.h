@@ -99,4 +99,5 @@ class SelfUpdate final : public QObject {
     QString installerPath_;
     bool started_ = false;
     bool downloading_ = false;
+    bool ended_ = false;
 };
