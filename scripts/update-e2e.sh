@@ -25,7 +25,12 @@ boxes_here() {
     done
     return 0
 }
-fail() { say "FAILED: $*"; exit 1; }
+fail() {
+    say "FAILED: $*"
+    [ -f "$work/box.log" ] && tail -n 20 "$work/box.log" | sed "s/^/  box: /"
+    [ -f "$work/server.log" ] && tail -n 20 "$work/server.log" | sed "s/^/  server: /"
+    exit 1
+}
 cleanup() {
     for pid in $(boxes_here); do kill "$pid" 2>/dev/null || true; done
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
@@ -71,8 +76,9 @@ for _ in $(seq 300); do
     if ! kill -0 "$old_pid" 2>/dev/null; then break; fi
     if [ "$tampered" = 0 ]; then
         for w in $(xdotool search --onlyvisible --pid "$old_pid" 2>/dev/null || true); do
-            read -r width height < <(xdotool getwindowgeometry --shell "$w" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2}')
-            if [ "${width:-0}" -lt 700 ] && [ "${height:-0}" -gt 50 ]; then
+            WIDTH=0 HEIGHT=0
+            eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+            if [ "$WIDTH" -lt 700 ] && [ "$HEIGHT" -gt 50 ]; then
                 timeout 3 xdotool windowfocus --sync "$w" key Return 2>/dev/null && answered=1
             fi
         done
