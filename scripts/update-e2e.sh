@@ -39,10 +39,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-[ -n "${DISPLAY:-}" ] || fail "no display: run under xvfb-run -a"
+if [ -z "${DISPLAY:-}" ]; then say "skipped: no display (run under xvfb-run -a)"; exit 77; fi
 command -v xdotool >/dev/null || fail "xdotool is missing"
 installer_name=tembrisk-setup-1.0.1.bin
 [ -f "$build/site/web/$installer_name.sig" ] || fail "$build/site/web/$installer_name.sig missing: build first"
+
+# The desktop's opener is a stand-in that records what the box hands to it.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$@" >> "%s"\n' "$work/opened.txt" > "$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
 
 cp -a "$build/box" "$box"
 cp -a "$build/site" "$work/site"
@@ -93,6 +101,21 @@ if [ "$tampered" = 1 ]; then
     kill -0 "$old_pid" 2>/dev/null || fail "the box ended although the installer was tampered with"
     [ -z "$(ls -A "$box/update" 2>/dev/null)" ] || fail "the tampered installer was left on disk: $(ls "$box/update")"
     [ "$("$box/tembrisk" --version)" = "tembrisk 1.0.0" ] || fail "the box changed"
+    # The notice says why, and the hot view sends a followed link to the desktop and keeps its page.
+    wid=$(xdotool search --onlyvisible --pid "$old_pid" | head -n1)
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    import -window root -crop "770x570+${X}+${Y}" +repage "$artifacts/update-e2e-unverified.png" || true
+    xdotool mousemove --window "$wid" 405 50 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+    sleep 5
+    import -window root -crop "770x570+${X}+${Y}" +repage "$artifacts/update-e2e-hot.png" || true
+    xdotool mousemove --window "$wid" "${LINK_X:-200}" "${LINK_Y:-250}" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+    for _ in $(seq 50); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done
+    sleep 1
+    import -window root -crop "770x570+${X}+${Y}" +repage "$artifacts/update-e2e-hot-after-link.png" || true
+    [ -s "$work/opened.txt" ] || fail "a link in the hot view did not reach the desktop's opener"
+    grep -q "^http://127.0.0.1:$port/" "$work/opened.txt" || fail "the opener got $(cat "$work/opened.txt")"
+    say "link opened outside: $(cat "$work/opened.txt")"
+    kill -0 "$old_pid" 2>/dev/null || fail "the box ended"
     say "PASSED: tampered installer deleted, box still 1.0.0 and running"
     exit 0
 fi
