@@ -60,18 +60,23 @@ echo "saved game" > "$box/game/9001/save.sol"
 echo "cached picture" > "$box/Resources/img/player-marker.png"
 cp "$box/Config.Dat" "$work/Config.Dat.before"
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-printf '\r\n[Network]\r\nDiscoveryUrl=http://127.0.0.1:%s/\r\n' "$port" >> "$box/Config.Dat"
-cp "$box/Config.Dat" "$work/Config.Dat.configured"
 
 if [ "$tampered" = 1 ]; then
     printf 'X' | dd of="$work/site/web/$installer_name" bs=1 seek=200 conv=notrunc status=none
 fi
 
-"$build/bin/tembrisk-server" --port "$port" --content "$work/site" --data "$work/data" \
+"$build/bin/tembrisk-server" --port 0 --content "$work/site" --data "$work/data" \
     --revision 1.0.1 --installer "$installer_name" > "$work/server.log" 2>&1 &
 server_pid=$!
-for _ in $(seq 50); do curl -fs "http://127.0.0.1:$port/Sever.html" >/dev/null && break; sleep 0.1; done
+port=
+for _ in $(seq 100); do
+    port=$(sed -n 's|.*listening on http://127.0.0.1:\([0-9]*\).*|\1|p' "$work/server.log" | head -n1)
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "the server did not start"
+printf '\r\n[Network]\r\nDiscoveryUrl=http://127.0.0.1:%s/\r\n' "$port" >> "$box/Config.Dat"
+cp "$box/Config.Dat" "$work/Config.Dat.configured"
 
 [ "$("$box/tembrisk" --version)" = "tembrisk 1.0.0" ] || fail "the copied box is not 1.0.0"
 (cd "$box" && exec ./tembrisk) > "$work/box.log" 2>&1 &
