@@ -1,25 +1,13 @@
 #include "platform/QtWebBrowser.h"
 #include "support/TempFolder.h"
+#include "RunEventsUntil.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QWebEngineView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Lets the engine run until `done` or the time is up.
-template <typename Done>
-bool runUntil(Done done, int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return done();
-}
 
 // A real web view on a local "webgame.html" whose frame, script pop-up and links all try to go
 // elsewhere: each one must reach the host's rule, and the view must keep its page.
@@ -53,13 +41,13 @@ TEST(HotViewPageTest, FramesPopupsAndLinksAskTheHost) {
                                   QStringLiteral("http://127.0.0.1:9/popup.html"),
                                   QStringLiteral("http://127.0.0.1:9/blank.html"),
                                   QStringLiteral("http://127.0.0.1:9/link.html")};
-    const bool all = runUntil(
+    const bool all = runEventsUntil(
         [&] {
             return std::all_of(expected.begin(), expected.end(), [&](const QString& a) { return asked.contains(a); });
         },
         20000);
     EXPECT_TRUE(all) << asked.join(QLatin1Char(' ')).toStdString();
-    runUntil([] { return false; }, 300);
+    runEventsUntil([] { return false; }, 300);
     EXPECT_TRUE(browser.view()->url().toString().endsWith(QLatin1String("webgame.html")))
         << browser.view()->url().toString().toStdString();
     EXPECT_EQ(asked.first(), page);

@@ -8,9 +8,8 @@
 #include "platform/RecordingWebBrowser.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
+#include "RunEventsUntil.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -18,13 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void waitFor(const std::function<bool()>& done, int ms = 10000) {
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
 
 // The main window without a catalog, on a server address, with recording doubles.
 class OnlineBox {
@@ -52,7 +44,7 @@ class OnlineBox {
         window = std::make_unique<MainWindow>(state, services);
         window->load();
         window->show();
-        waitFor([this] { return web != nullptr; }, 3000);
+        runEventsUntil([this] { return web != nullptr; }, 3000);
     }
 
     TempFolder dir;
@@ -121,7 +113,7 @@ TEST(HotViewWindowTest, UpdateNoticeShowsTheDownloadAndTheVerifiedInstallerStart
     server.Start();
     OnlineBox box(server.Url(QStringLiteral("web/")));
     box.window->checkForUpdate();
-    waitFor([&] { return box.quits > 0; });
+    runEventsUntil([&] { return box.quits > 0; }, 10000);
     EXPECT_EQ(box.quits, 1);
     ASSERT_EQ(box.launched.size(), 1);
     EXPECT_EQ(box.launched[0], box.dir.File(QStringLiteral("update/setup.bin")));

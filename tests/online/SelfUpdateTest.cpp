@@ -5,11 +5,10 @@
 #include "support/LoopbackServer.h"
 #include "support/NamedCase.h"
 #include "support/TempFolder.h"
+#include "RunEventsUntil.h"
 
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -81,12 +80,7 @@ class SelfUpdateRun {
         std::optional<SelfUpdate::Outcome> outcome;
         QObject::connect(update.get(), &SelfUpdate::finished, [&outcome](SelfUpdate::Outcome o) { outcome = o; });
         update->checkForUpdate(serverUrl);
-        QElapsedTimer clock;
-        clock.start();
-        while (!outcome && clock.elapsed() < 15000) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
-        EXPECT_TRUE(outcome.has_value());
+        EXPECT_TRUE(runEventsUntil([&outcome] { return outcome.has_value(); }, 15000));
         return outcome.value_or(SelfUpdate::Outcome::NoUpdate);
     }
 
