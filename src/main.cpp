@@ -8,10 +8,39 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace {
+
+const char* const kUsage =
+    "Usage: tembrisk [Qt options]\n"
+    "A game box: a window of small games to browse, download and play.\n"
+    "\n"
+    "  -h, --help     show this text and exit\n"
+    "  -v, --version  show the version and exit\n"
+    "\n"
+    "The program works in the folder of its executable. Settings come from Config.Dat there; the\n"
+    "server it talks to is set in its [Network] section.\n";
+
+// Answers --help and --version before any window system is touched, so both work over ssh, in
+// scripts and in package checks. Returns the exit code, or -1 to go on starting.
+int AnswerInformationOptions(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::printf("tembrisk %s\n", programVersion().toLatin1().constData());
+            return 0;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("tembrisk %s\n", programVersion().toLatin1().constData());
-        return 0;
+    if (const int code = AnswerInformationOptions(argc, argv); code >= 0) {
+        return code;
     }
     // The web engine's sandbox cannot run as root; software rendering keeps it working on machines
     // without a GPU driver.

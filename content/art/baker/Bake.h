@@ -17,6 +17,7 @@ struct Bake final {
     QString work;      // intermediate files of the build
     QString catalog;   // demo catalog source; may not exist
     QString convert;   // ImageMagick's convert, for the one GIF
+    QString icons;     // the desktop's icon theme folder (…/hicolor); empty: no theme icons
 
     struct Entry {
         QString label;

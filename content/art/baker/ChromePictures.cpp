@@ -351,12 +351,15 @@ QImage PlayerClose() {
     return img;
 }
 
-QImage ProgramIcon() {
-    QImage img = NewImage(128, 128);
+// Drawn for 128 × 128 and scaled as a whole, so the desktop's icon sizes match the program's own.
+QImage ProgramIcon(int size = 128) {
+    const qreal s = size / 128.0;
+    QImage img = NewImage(size, size);
     QPainter p(&img);
     art::Prepare(p);
-    art::DropShadow(p, RoundRect(QRectF(8, 8, 112, 112), 26), QPointF(0, 3), 4, QColor(0, 0, 0, 90));
-    DrawLogoMark(p, QRectF(8, 8, 112, 112));
+    const QRectF mark(8 * s, 8 * s, 112 * s, 112 * s);
+    art::DropShadow(p, RoundRect(mark, 26 * s), QPointF(0, 3 * s), qMax(1.0, 4 * s), QColor(0, 0, 0, 90));
+    DrawLogoMark(p, mark);
     return img;
 }
 
@@ -364,6 +367,13 @@ QImage ProgramIcon() {
 
 void BakeChromePictures(Bake& bake) {
     bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/tembrisk.png"), ProgramIcon());
+    if (!bake.icons.isEmpty()) {
+        for (const int size : {16, 32, 48, 64, 128, 256}) {
+            const QImage icon = ProgramIcon(size);
+            art::SavePng(icon, QStringLiteral("%1/%2x%2/apps/tembrisk.png").arg(bake.icons).arg(size));
+            bake.Record(QStringLiteral("icons"), QStringLiteral("hicolor %1").arg(size), icon);
+        }
+    }
     bake.BoxPng(QStringLiteral("panels"), QStringLiteral("Resources/player/panel.png"), PlayerPanel());
     bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/player/close.png"), PlayerClose());
     bake.BoxPng(QStringLiteral("chrome"), QStringLiteral("Resources/log.png"), ProgramLogo());

@@ -1,5 +1,6 @@
 // tembrisk-art: draws every picture and skin the box ships, at build time.
 //   tembrisk-art --box DIR --site DIR --artifacts DIR --work DIR [--catalog FILE] [--convert PROGRAM]
+//                [--icons DIR]
 #include "Bake.h"
 #include "Canvas.h"
 
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption catalog(QStringLiteral("catalog"), QStringLiteral("demo catalog source"), QStringLiteral("file"));
     const QCommandLineOption convert(QStringLiteral("convert"), QStringLiteral("ImageMagick convert"), QStringLiteral("program"),
                                      QStringLiteral("convert"));
-    parser.addOptions({box, site, artifacts, work, catalog, convert});
+    const QCommandLineOption icons(QStringLiteral("icons"), QStringLiteral("icon theme folder (hicolor)"), QStringLiteral("dir"));
+    parser.addOptions({box, site, artifacts, work, catalog, convert, icons});
     parser.process(app);
     for (const auto& required : {box, site, artifacts, work}) {
         if (parser.value(required).isEmpty()) {
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     bake.work = parser.value(work);
     bake.catalog = parser.value(catalog);
     bake.convert = parser.value(convert);
+    bake.icons = parser.value(icons);
     BakeItemPictures(bake);
     BakeChromePictures(bake);
     BakeCatalogPictures(bake);

@@ -1,0 +1,111 @@
+// The main window's events: first paint (which brings the web view), resize, show, state change, close;
+// and what tests read of the window.
+#include "main_window/MainWindow.h"
+
+#include "controls/GameTile.h"
+#include "controls/PictureBox.h"
+#include "main_window/MainLayout.h"
+#include "platform/WebBrowser.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+void MainWindow::createWebView() {
+    if (hotView_ || startPage_.isEmpty()) {
+        return;
+    }
+    hotView_ = services_.makeWebBrowser(webContainer_);
+    hotView_->beforeNavigate2 = [this](const QString& address, bool& cancel) { onHotViewNavigating(address, cancel); };
+    const QRect web = MainLayout::gameWeb(webContainer_->size());
+    hotView_->setGeometry(web.x(), web.y(), web.width(), web.height());
+    hotView_->setSilent(true);
+    hotView_->navigate(startPage_);
+    hotView_->setSilent(true);
+    hotView_->setControlVisible(true);
+}
+
+void MainWindow::firstPaintSeen() {
+    if (!firstPaintDone_) {
+        firstPaintDone_ = true;
+        QTimer::singleShot(0, this, [this] { createWebView(); });
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::Paint) {
+        firstPaintSeen();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Only while no skin frame is attached (it paints the window itself).
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    firstPaintSeen();
+}
+
+void MainWindow::resizeEvent(QResizeEvent*) {
+    layOut();
+}
+
+void MainWindow::showEvent(QShowEvent*) {
+    layOut();
+    // Should no paint reach the window (an off-screen run), the web view still comes.
+    QTimer::singleShot(1000, this, [this] { firstPaintSeen(); });
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        layOut();
+    }
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    unload();
+    event->accept();
+    terminate();
+}
+
+QWidget* MainWindow::hintBubble() const {
+    return hintBubble_;
+}
+
+QString MainWindow::hintText() const {
+    return hintText_->text();
+}
+
+QString MainWindow::listCaption() const {
+    return listCaption_->text();
+}
+
+bool MainWindow::listCaptionVisible() const {
+    return !listCaption_->isHidden();
+}
+
+bool MainWindow::detailPanelVisible() const {
+    return !detailPanel_->isHidden();
+}
+
+QRect MainWindow::detailPanelGeometry() const {
+    return detailPanel_->geometry();
+}
+
+QStringList MainWindow::detailTexts() const {
+    return {nameLabel_->text(), categoryLabel_->text(), sizeLabel_->text(), tagsLabel_->text(), descriptionLabel_->text()};
+}
+
+GameTile* MainWindow::nextBatchButton() const {
+    return nextBatchButton_;
+}
+
+GameTile* MainWindow::pickForMeButton() const {
+    return pickForMeButton_;
+}
+
+GameTile* MainWindow::categoriesButton() const {
+    return categoriesButton_;
+}
