@@ -4,11 +4,14 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <cstdio>
+
 CatalogDatabase::~CatalogDatabase() {
     Close();
 }
 
 void CatalogDatabase::Close() {
+    damaged_ = false;
     if (db_ != nullptr) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -59,4 +62,13 @@ bool CatalogDatabase::open(const QString& file, const QByteArray& password) {
     sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     db_ = db;
     return true;
+}
+
+void CatalogDatabase::markDamaged(const QString& reason) const {
+    if (damaged_) {
+        return;
+    }
+    damaged_ = true;
+    std::fprintf(stderr, "tembrisk: the catalog cannot be read (%s); no games are shown\n",
+                 reason.toLocal8Bit().constData());
 }

@@ -30,6 +30,12 @@ bool ReadEntries(const QString& sql, const CatalogDatabase& db, std::vector<Cata
                        rs.field(CatalogSchema::kListName).toString(),
                        rs.field(CatalogSchema::kListPicture).toString()});
     }
+    if (rs.failed()) {
+        if (error) {
+            *error = QStringLiteral("the catalog is damaged: ") + rs.lastError();
+        }
+        return false;
+    }
     return true;
 }
 
@@ -64,6 +70,12 @@ std::optional<CatalogContents> read(const QString& path, const QByteArray& passw
         g.gameAddress = OptionalText(games.field(CatalogSchema::kGameAddress));
         g.pictureAddress = games.field(CatalogSchema::kGamePicture).toString();
         c.games.push_back(std::move(g));
+    }
+    if (games.failed()) {
+        if (error) {
+            *error = QStringLiteral("the catalog is damaged after %1 games: ").arg(c.games.size()) + games.lastError();
+        }
+        return std::nullopt;
     }
     if (!ReadEntries(CatalogSchema::selectCategories(), db, c.categories, error) ||
         !ReadEntries(QStringLiteral("select * from GameLabel"), db, c.tags, error)) {

@@ -15,6 +15,7 @@ void RecordSet::Close() {
     }
     open_ = false;
     done_ = false;
+    connection_ = nullptr;
     names_.clear();
     rows_.clear();
     current_ = 0;
@@ -40,6 +41,7 @@ bool RecordSet::open(const QString& sql, const CatalogDatabase& connection) {
         names_.append(QString::fromUtf8(sqlite3_column_name(stmt_, i)));
     }
     open_ = true;
+    connection_ = &connection;
     fetchOne();
     if (!error_.isEmpty()) {
         Close();
@@ -56,6 +58,9 @@ bool RecordSet::fetchOne() {
     if (rc != SQLITE_ROW) {
         if (rc != SQLITE_DONE) {
             error_ = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+            if (connection_ != nullptr) {
+                connection_->markDamaged(error_);
+            }
         }
         done_ = true;
         sqlite3_finalize(stmt_);

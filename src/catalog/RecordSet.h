@@ -37,12 +37,16 @@ public:
     QVariant field(const QString& name);
 
     QString lastError() const { return error_; }
+    // True when the rows stopped with a read error rather than at their end: what was read is only
+    // part of the result. The connection is then marked damaged.
+    bool failed() const { return !error_.isEmpty(); }
 
 private:
     bool fetchOne();
     void fetchAll();
 
     sqlite3_stmt* stmt_ = nullptr;
+    const CatalogDatabase* connection_ = nullptr;
     bool open_ = false;
     bool done_ = false;
     QStringList names_;

@@ -118,10 +118,18 @@ void ViewBuilders::addTile(ShownEntry entry, const QString& link, const QString&
     grid_.addGameTile(name, link, picture, id);
 }
 
-void ViewBuilders::endPage() {
+bool ViewBuilders::endPage() {
+    if (state_.catalogConnection.isDamaged()) {
+        // The rows stopped with a read error: what arrived is only part of the list, so the view
+        // shows what a closed catalog shows instead of a shortened list that looks complete.
+        grid_.setListCaption(state_.breadcrumb + kCountSeparator + num(0) + kGamesUnit);
+        showEmptyPage();
+        return false;
+    }
     grid_.parkTiles(state_.tileIndex);
     state_.tileIndex -= 1;
     grid_.setGridVisible(true);
+    return true;
 }
 
 void ViewBuilders::startPictureChain() {
@@ -221,7 +229,9 @@ void ViewBuilders::showGames(qint32& startId, const QString& filterText) {
         return;
     }
 
-    endPage();
+    if (!endPage()) {
+        return;
+    }
     state_.nextPageStart = qint32(start + pageSize);
     const bool more = filtered ? before + added < count : count > endId;
     grid_.setPickForMeVisible(true);
@@ -299,7 +309,9 @@ void ViewBuilders::showCategories(qint32& startId) {
         return;
     }
 
-    endPage();
+    if (!endPage()) {
+        return;
+    }
     state_.nextPageStart = qint32(start + pageSize);
     const bool more = categoriesBefore + categoriesShown < categories || tagsBefore + tagsShown < tags;
     grid_.setPickForMeVisible(false);
@@ -341,7 +353,9 @@ void ViewBuilders::showRandomGames() {
         return;
     }
 
-    endPage();
+    if (!endPage()) {
+        return;
+    }
     grid_.setPickForMeVisible(true);
     grid_.setNextBatchVisible(state_.tileIndex >= pageSize - 1);
     startPictureChain();

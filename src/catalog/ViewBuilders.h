@@ -65,7 +65,8 @@ class ViewBuilders final {
     };
     Previous beginPage();
     void addTile(ShownEntry entry, const QString& link, const QString& picture);
-    void endPage();
+    // False, and an empty view shown, when the catalog failed part-way through the page.
+    bool endPage();
     void showEmptyPage();
     void keepPreviousPage(Previous previous);
     void startPictureChain();

@@ -102,3 +102,23 @@ TEST(SignTool, DemoKeySignsWhatTheBoxAcceptsByDefault) {
               0);
     EXPECT_EQ(Tool("tembrisk-sign", {QStringLiteral("verify"), file}).exitCode, 0);
 }
+
+TEST(CatalogTool, DumpOfADamagedCatalogFailsInsteadOfPrintingPartOfIt) {
+    TempFolder dir;
+    const QString out = dir.File(QStringLiteral("Vellorin.ocx"));
+    ASSERT_EQ(Tool("tembrisk-catalog", {QStringLiteral("build"), kDemoSource, out}).exitCode, 0);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 middle = (f.size() / 2 / 4096) * 4096 + 100;
+    f.seek(middle);
+    char byte = 0;
+    f.getChar(&byte);
+    f.seek(middle);
+    f.putChar(char(byte ^ 0x5A));
+    f.close();
+
+    const ToolRun dump = Tool("tembrisk-catalog", {QStringLiteral("dump"), out});
+    EXPECT_NE(dump.exitCode, 0);
+    EXPECT_TRUE(dump.out.isEmpty()) << "nothing half-read may look like a catalog";
+    EXPECT_TRUE(dump.err.contains("damaged")) << dump.err.toStdString();
+}
