@@ -1,5 +1,5 @@
 #include "app/Application.h"
-#include "app/Version.h"
+#include "app/ProgramVersion.h"
 
 #include <QApplication>
 
@@ -29,7 +29,7 @@ int answerInformationOptions(int argc, char* argv[]) {
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
-            std::printf("tembrisk %s\n", kProgramVersionText);
+            std::printf("tembrisk %s\n", programVersion().toLatin1().constData());
             return 0;
         }
     }

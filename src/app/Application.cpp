@@ -31,6 +31,8 @@ int runApplication(QApplication& app) {
         state->serverUrl = serverUrl;
         state->discoveringServer = false;
         window.onServerAddressKnown();
+        // The version check needs the server address, so it waits for discovery like the rest.
+        window.checkForUpdate();
     });
     discovery.start();
     return app.exec();

@@ -4,6 +4,7 @@
 #include "catalog/ViewBuilders.h"
 #include "controls/PictureBox.h"
 #include "controls/ImageButtons.h"
+#include "app/SelfUpdate.h"
 #include "controls/Downloader.h"
 #include "controls/GameTile.h"
 #include "controls/ProgressBar.h"
@@ -21,6 +22,8 @@
 #include "skin/SkinnedFrame.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QStandardPaths>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -126,6 +129,9 @@ MainWindow::MainWindow(AppState& state, Services services, QWidget* parent)
     }
     if (!services_.makeWebBrowser) {
         services_.makeWebBrowser = [](QWidget* p) { return std::make_unique<QtWebBrowser>(p); };
+    }
+    if (!services_.openUrl) {
+        services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     }
     if (!services_.setCursorPos) {
         services_.setCursorPos = [](QPoint at) { QCursor::setPos(at); };

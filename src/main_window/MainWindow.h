@@ -30,6 +30,7 @@ class ImageButtons;
 class ProgressBar;
 class SkinnedFrame;
 class ViewBuilders;
+class SelfUpdate;
 class WebBrowser;
 
 // The main window: a borderless, skinned 770 x 570 window with the navigation bar, the game grid and
@@ -49,6 +50,10 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
         MessageBoxes* messages = nullptr;         // not owned; none: Qt message boxes
         std::function<void(QPoint)> setCursorPos; // none: QCursor::setPos
         bool endProgramOnClose = true;
+        std::function<void(const QUrl&)> openUrl; // none: the desktop's browser (QDesktopServices)
+        // Replaces the self-update's launch and exit (tests); none: the real ones.
+        std::function<bool(const QString& program, const QStringList& arguments)> launchInstaller;
+        std::function<void()> quitForUpdate;
     };
 
     explicit MainWindow(AppState& state, QWidget* parent = nullptr);
@@ -65,6 +70,10 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     // Sends the statistics pages held back meanwhile and opens the hot page (the offline page when
     // the address is empty). Called once, after load().
     void onServerAddressKnown();
+    // Asks the server once whether a new version exists and, if so, downloads, verifies and starts
+    // it; never waits. Call after the window is shown, once the server address is known.
+    void checkForUpdate();
+    SelfUpdate* selfUpdate() const { return selfUpdate_.get(); }
 
     // GridView
     void addGameTile(const QString& name, const QString& address, const QString& picture, qint32 id) override;
@@ -158,6 +167,8 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     QString captionForTile(const QString& name) const;
     void createWebView();
     QString hotStartPage() const;
+    void onHotViewNavigating(const QString& address, bool& cancel);
+    void showUpdateNotice(const QString& text);
     void firstPaintSeen();
     void hideDetailPanel();
 
@@ -189,6 +200,7 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     QTimer hoverTimer_;
 
     std::unique_ptr<WebBrowser> hotView_;
+    std::unique_ptr<SelfUpdate> selfUpdate_;
     std::unique_ptr<SkinnedFrame> skinFrame_;
     std::unique_ptr<ImageButtons> imageButtons_;
     std::unique_ptr<ViewBuilders> views_;

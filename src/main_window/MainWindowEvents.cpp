@@ -9,6 +9,7 @@
 #include "main_window/OfflinePage.h"
 #include "platform/WebBrowser.h"
 
+#include <QStandardPaths>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
@@ -20,7 +21,8 @@ QString MainWindow::hotStartPage() const {
     if (!state_.serverUrl.isEmpty()) {
         return state_.serverUrl + QStringLiteral("webgame.html");
     }
-    return OfflinePage::write(state_.appPath);
+    return OfflinePage::write(state_.appPath,
+                              QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
 }
 
 void MainWindow::onServerAddressKnown() {
@@ -48,6 +50,7 @@ void MainWindow::createWebView() {
         return;
     }
     hotView_ = services_.makeWebBrowser(webContainer_);
+    hotView_->beforeNavigate2 = [this](const QString& address, bool& cancel) { onHotViewNavigating(address, cancel); };
     const QRect web = MainLayout::webViewGeometry(webContainer_->size());
     hotView_->setGeometry(web.x(), web.y(), web.width(), web.height());
     hotView_->setSilent(true);

@@ -37,9 +37,10 @@ void MainWindow::requestStatistics(const QString& page) {
     services_.statistics->navigate(state_.serverUrl + page);
 }
 
+// The hot button shows the recommendation page again, whatever the page did meanwhile.
 void MainWindow::refreshWeb() {
-    if (hotView_) {
-        hotView_->refresh();
+    if (hotView_ && !startPage_.isEmpty()) {
+        hotView_->navigate(startPage_);
     }
 }
 

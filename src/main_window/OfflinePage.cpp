@@ -28,9 +28,9 @@ QString text() {
     return text;
 }
 
-QString write(const QString& appPath) {
-    const QString folder = AppFolder::resolve(appPath, QStringLiteral("Resources/weberror"));
-    const QString path = AppFolder::resolve(appPath, QStringLiteral("Resources/weberror/error.html"));
+namespace {
+
+QString writePage(const QString& folder, const QString& path) {
     if (!QDir().mkpath(folder)) {
         return {};
     }
@@ -40,6 +40,31 @@ QString write(const QString& appPath) {
     }
     file.write(Gbk::fromUnicode(text() + QStringLiteral("\r\n")));
     return file.commit() ? path : QString();
+}
+
+} // namespace
+
+QString write(const QString& appPath) {
+    return writePage(AppFolder::resolve(appPath, QStringLiteral("Resources/weberror")),
+                     AppFolder::resolve(appPath, QStringLiteral("Resources/weberror/error.html")));
+}
+
+QString write(const QString& appPath, const QString& fallbackFolder) {
+    const QString inProgram = write(appPath);
+    if (!inProgram.isEmpty() || fallbackFolder.isEmpty()) {
+        return inProgram;
+    }
+    const QString folder = fallbackFolder + QStringLiteral("/weberror");
+    const QString path = writePage(folder, folder + QStringLiteral("/error.html"));
+    if (path.isEmpty()) {
+        return {};
+    }
+    for (const char* picture : {"metro_bg.png", "bg.gif"}) {
+        const QString copy = folder + QLatin1Char('/') + QLatin1String(picture);
+        QFile::remove(copy);
+        QFile::copy(AppFolder::resolve(appPath, QStringLiteral("Resources/weberror/") + QLatin1String(picture)), copy);
+    }
+    return path;
 }
 
 } // namespace OfflinePage

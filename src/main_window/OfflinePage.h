@@ -12,5 +12,8 @@ QString text();
 // `appPath`, replacing any earlier copy only once the new one is complete. Returns its full path,
 // or an empty text when it could not be written.
 QString write(const QString& appPath);
+// As above; when the program folder cannot be written, the page goes to `fallbackFolder`/weberror
+// (a writable data folder) with copies of its two pictures, so the view never stays blank.
+QString write(const QString& appPath, const QString& fallbackFolder);
 
 } // namespace OfflinePage

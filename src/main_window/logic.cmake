@@ -2,4 +2,5 @@
 target_sources(tembrisk_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GridGeometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DetailPanelPlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HotViewRule.cpp
 )

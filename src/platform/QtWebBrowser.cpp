@@ -3,10 +3,49 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
+
+QString addressOf(const QUrl& url) {
+    return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString(QUrl::FullyEncoded);
+}
+
+// Asks the host about `url`; true when the navigation may go ahead.
+bool askHost(QtWebBrowser& owner, const QUrl& url) {
+    bool cancel = false;
+    if (owner.beforeNavigate2) {
+        owner.beforeNavigate2(addressOf(url), cancel);
+    }
+    return !cancel;
+}
+
+// The page of a new window or pop-up that the page's script or a link asks for. It never shows: its
+// first navigation goes through the host's rule like any other, an allowed one loads in the view
+// itself, and the page is gone right after.
+class PopupPage final : public QWebEnginePage {
+  public:
+    PopupPage(QtWebBrowser& owner, QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent), owner_(owner) {}
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        if (!handled_) {
+            handled_ = true;
+            if (askHost(owner_, url) && owner_.view()) {
+                owner_.view()->setUrl(url);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QtWebBrowser& owner_;
+    bool handled_ = false;
+};
 
 class BrowserPage final : public QWebEnginePage {
   public:
@@ -14,15 +53,9 @@ class BrowserPage final : public QWebEnginePage {
     bool silent = false;
 
   protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        bool cancel = false;
-        if (owner_.beforeNavigate2) {
-            const QString address = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile())
-                                                      : url.toString(QUrl::FullyEncoded);
-            owner_.beforeNavigate2(address, cancel);
-        }
-        return !cancel;
-    }
+    // Every navigation: the page, each frame inside it, programmatic ones and redirects.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return askHost(owner_, url); }
+    QWebEnginePage* createWindow(WebWindowType) override { return new PopupPage(owner_, profile(), this); }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                   const QString& source) override {
         if (!silent) {
@@ -33,6 +66,13 @@ class BrowserPage final : public QWebEnginePage {
         if (!silent) {
             QWebEnginePage::javaScriptAlert(origin, message);
         }
+    }
+    bool javaScriptConfirm(const QUrl& origin, const QString& message) override {
+        return !silent && QWebEnginePage::javaScriptConfirm(origin, message);
+    }
+    bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultValue,
+                          QString* result) override {
+        return !silent && QWebEnginePage::javaScriptPrompt(origin, message, defaultValue, result);
     }
 
   private:
@@ -46,6 +86,8 @@ QtWebBrowser::QtWebBrowser(QWidget* parent) : view_(new QWebEngineView(parent)) 
     view_->setPage(page);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     view_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    // A pop-up is not blocked silently: it reaches the host's rule through createWindow.
+    view_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     QObject::connect(view_.data(), &QWebEngineView::loadFinished, view_.data(), [this](bool) {
         if (downloadComplete) {
             downloadComplete();

@@ -21,6 +21,18 @@ class RecordingWebBrowser final : public WebBrowser {
             }
         }
     }
+    // A navigation the page itself starts (a link, a frame, a pop-up): true when the host lets it go
+    // ahead, in which case the page is replaced like a navigate().
+    bool pageNavigates(const QString& address) {
+        bool cancel = false;
+        if (beforeNavigate2) {
+            beforeNavigate2(address, cancel);
+        }
+        if (!cancel) {
+            current = address;
+        }
+        return !cancel;
+    }
     void refresh() override { ++refreshes; }
     void setSilent(bool silent) override { silent_ = silent; }
     bool silent() const override { return silent_; }

@@ -5,8 +5,9 @@
 #include <functional>
 
 // The embedded web browser control: navigate, reload, and the events the host answers. Every
-// navigation of the page or of a frame inside it, programmatic ones included, first raises
-// BeforeNavigate2; setting `cancel` keeps the browser where it is.
+// navigation of the page, of a frame inside it and of a new window or pop-up it opens, programmatic
+// ones included, first raises BeforeNavigate2; setting `cancel` keeps the browser where it is. A new
+// window never appears: what the host lets through loads in the browser itself.
 class WebBrowser {
   public:
     virtual ~WebBrowser() = default;

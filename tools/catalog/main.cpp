@@ -1,6 +1,7 @@
 // tembrisk-catalog: builds the keyed catalog file from its JSON source and prints a catalog back in
 // the same JSON layout, so that build followed by dump reproduces a canonical source exactly.
 #include "app/AppSettings.h"
+#include "catalog/CatalogBaseUrl.h"
 #include "catalog/CatalogReader.h"
 #include "catalog/CatalogSource.h"
 #include "catalog/CatalogWriter.h"
@@ -27,15 +28,17 @@ int Fail(const QString& text) {
 
 int Usage() {
     Say(stderr, QStringLiteral(
-                    "usage: tembrisk-catalog build SOURCE.json OUT.ocx [--password P]\n"
+                    "usage: tembrisk-catalog build SOURCE.json OUT.ocx [--password P] [--base-url URL]\n"
                     "       tembrisk-catalog dump CATALOG.ocx [--password P]\n"
-                    "The password defaults to $TEMBRISK_CATALOG_PASSWORD, else to the box's own default."));
+                    "The password defaults to $TEMBRISK_CATALOG_PASSWORD, else to the box's own default.\n"
+                    "--base-url puts URL in place of http://127.0.0.1:18090/ in game and picture addresses."));
     return 2;
 }
 
 struct Arguments {
     QStringList positional;
     QByteArray password;
+    QString baseUrl; // empty: addresses as written
     bool ok = true;
 };
 
@@ -64,6 +67,15 @@ Arguments ParseArguments(int argc, char** argv) {
                 return a;
             }
             a.password = QByteArray(argv[++i]);
+        } else if (arg == QLatin1String("--base-url")) {
+            const auto base = i + 1 < argc ? CatalogBaseUrl::normalized(QString::fromLocal8Bit(argv[++i]))
+                                           : std::nullopt;
+            if (!base) {
+                Say(stderr, QStringLiteral("tembrisk-catalog: --base-url needs an http or https address"));
+                a.ok = false;
+                return a;
+            }
+            a.baseUrl = *base;
         } else if (arg.startsWith(QLatin1String("--"))) {
             a.ok = false;
         } else {
@@ -108,12 +120,15 @@ void CleanUpOnInterrupt(const QString& out) {
     }
 }
 
-int Build(const QString& source, const QString& out, const QByteArray& password) {
+int Build(const QString& source, const QString& out, const QByteArray& password, const QString& baseUrl) {
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) {
         return Fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
     }
-    const CatalogSource::Parsed parsed = CatalogSource::parse(file.readAll());
+    CatalogSource::Parsed parsed = CatalogSource::parse(file.readAll());
+    if (!baseUrl.isEmpty()) {
+        CatalogBaseUrl::rebase(parsed.contents, CatalogBaseUrl::kDemoBase, baseUrl);
+    }
     if (!parsed.Ok()) {
         for (const CatalogSource::Problem& p : parsed.problems) {
             Say(stderr, source + QStringLiteral(": ") + p.text());
@@ -167,7 +182,7 @@ int main(int argc, char** argv) {
         return Usage();
     }
     if (command == QLatin1String("build") && args.positional.size() == 2) {
-        return Build(args.positional[0], args.positional[1], args.password);
+        return Build(args.positional[0], args.positional[1], args.password, args.baseUrl);
     }
     if (command == QLatin1String("dump") && args.positional.size() == 1) {
         return Dump(args.positional[0], args.password);

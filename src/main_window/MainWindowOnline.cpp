@@ -1,0 +1,54 @@
+// The main window's ties to the server beyond its pages: the hot view's navigation rule and the
+// self-update's notice.
+#include "main_window/MainWindow.h"
+
+#include "app/AppState.h"
+#include "app/SelfUpdate.h"
+#include "controls/Downloader.h"
+#include "main_window/HotViewRule.h"
+#include "platform/WebBrowser.h"
+
+#include <QLabel>
+#include <QUrl>
+
+void MainWindow::onHotViewNavigating(const QString& address, bool& cancel) {
+    switch (HotViewRule::decide(address)) {
+    case HotViewRule::Decision::LoadInPlace:
+        return;
+    case HotViewRule::Decision::OpenOutside:
+        cancel = true;
+        services_.openUrl(QUrl(address, QUrl::StrictMode));
+        return;
+    case HotViewRule::Decision::Refuse:
+        cancel = true;
+        return;
+    }
+}
+
+void MainWindow::showUpdateNotice(const QString& text) {
+    if (updateText_) {
+        updateText_->setText(text);
+    }
+    if (updateNotice_) {
+        updateNotice_->show();
+        updateNotice_->raise();
+    }
+}
+
+void MainWindow::checkForUpdate() {
+    if (selfUpdate_ || state_.serverUrl.isEmpty() || !updateDownloader_) {
+        return;
+    }
+    SelfUpdate::Hooks hooks;
+    hooks.showNotice = [this](const QString& text) { showUpdateNotice(text); };
+    hooks.launch = services_.launchInstaller;
+    hooks.quit = services_.quitForUpdate;
+    QString folder = state_.appPath;
+    while (folder.endsWith(QLatin1Char('/')) && folder.size() > 1) {
+        folder.chop(1);
+    }
+    selfUpdate_ = std::make_unique<SelfUpdate>(*updateDownloader_, *services_.messages, folder,
+                                               state_.settings.updatePublicKey.toLatin1(), hooks);
+    selfUpdate_->setMessageTitle(windowTitle());
+    selfUpdate_->checkForUpdate(state_.serverUrl);
+}
