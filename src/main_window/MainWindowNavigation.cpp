@@ -150,13 +150,13 @@ void MainWindow::onTileReleased(int index) {
 
 void MainWindow::onTileDoubleClicked(int index) {
     // Category and tag tiles open lists; only game lists and the home view start games.
-    if (isControlVisible(Control::NewGame) || state_.homeView) {
+    if (isControlVisible(Control::PickForMeButton) || state_.homeView) {
         launchGame(index);
     }
 }
 
 void MainWindow::launchGame(int slot) {
-    const auto& shown = views_->Shown();
+    const auto& shown = views_->shown();
     if (slot < 0 || size_t(slot) >= shown.size()) {
         return;
     }

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kHelpButton = 3;
 const QString kDownloadFailed = QStringLiteral("下载失败");
 
 QImage barPicture(QSize size, bool full) {
@@ -180,11 +179,10 @@ void PlayerWindow::load() {
 
 void PlayerWindow::setSkin() {
     skinFrame_ = std::make_unique<SkinnedFrame>(state_.appPath);
-    connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this,
-            [this](qint32& index, qint32&, qint32&, bool& cancel) { onCaptionButtonClicked(index, cancel); });
-    skinFrame_->frmCaption(true);
-    skinFrame_->frmIcon(true);
-    skinFrame_->maxState(true);
+    connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this, &PlayerWindow::onCaptionButtonClicked);
+    skinFrame_->showCaption(true);
+    skinFrame_->showIcon(true);
+    skinFrame_->setResizable(true);
     skinFrame_->setBackState(state_.appPath + QStringLiteral("Skin/") + state_.skinName + QStringLiteral("/bkg.jpg"));
     skinFrame_->skin(state_.skinName, this);
 }
@@ -287,9 +285,8 @@ void PlayerWindow::layOut() {
     downloadBar_->move(places.downloadBar);
 }
 
-void PlayerWindow::onCaptionButtonClicked(int index, bool& cancel) {
-    Q_UNUSED(cancel);
-    if (index != kHelpButton) {
+void PlayerWindow::onCaptionButtonClicked(FrameLayout::CaptionButton button, QPoint, bool&) {
+    if (button != FrameLayout::CaptionButton::Help) {
         return;
     }
     instructionsPanel_->setGeometry(PlayerLayout::reopenedPanel(size()));

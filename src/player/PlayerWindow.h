@@ -3,6 +3,8 @@
 #include "controls/Downloader.h"
 #include "controls/ProgressBar.h"
 
+#include "skin/FrameLayout.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
@@ -37,7 +39,7 @@ class PlayerWindow final : public QWidget {
 
     void layOut();
     void playSwf();
-    void onCaptionButtonClicked(int index, bool& cancel);
+    void onCaptionButtonClicked(FrameLayout::CaptionButton button, QPoint anchor, bool& cancel);
     void onClosePanelClicked();
 
     // What a person sees, for tests and the end-to-end checks.

@@ -155,8 +155,8 @@ TEST(MainWindowTest, ServerPagesWaitForDiscovery) {
         Box box;
         box.state.discoveringServer = true;
         box.load();
-        box.Press(1); // the hot view, opened while discovery still runs
-        Wait([] { return false; }, 300);
+        box.press(1); // the hot view, opened while discovery still runs
+        waitUntil([] { return false; }, 300);
         EXPECT_TRUE(box.statistics.addresses.isEmpty());
         ASSERT_TRUE(box.window->webViewCreated()) << "made after the first paint, blank";
         EXPECT_EQ(box.web->navigated, QStringList({"about:blank"}));

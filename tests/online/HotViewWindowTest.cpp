@@ -75,7 +75,7 @@ TEST(HotViewWindowTest, LinksLeaveThroughTheDesktopAndTheViewKeepsItsPage) {
     // A page the view keeps may replace the page; the hot button brings the recommendation back.
     EXPECT_TRUE(box.web->pageNavigates(QStringLiteral("about:blank")));
     box.window->onNavButtonPressed(1, 40, 40);
-    box.window->onNavButtonReleased(1, 40, 40);
+    box.window->onNavButtonReleased(1, 40);
     EXPECT_EQ(box.web->current, start);
 }
 

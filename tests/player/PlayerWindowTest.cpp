@@ -190,7 +190,7 @@ TEST_F(PlayerWindowTest, HelpButtonReopensThePanelAtItsDesignSizeAndThePictureCl
     w->instructionsPanel()->resize(100, 100);
     const QPoint barBefore = w->downloadBar()->pos();
     bool cancel = false;
-    w->onCaptionButtonClicked(3, cancel);
+    w->onCaptionButtonClicked(FrameLayout::CaptionButton::Help, QPoint(), cancel);
     EXPECT_TRUE(w->instructionsPanel()->isVisibleTo(w));
     EXPECT_EQ(w->instructionsPanel()->geometry(), QRect(244, 179, 511, 342));
     EXPECT_EQ(w->downloadBar()->pos(), barBefore);

@@ -63,13 +63,13 @@ TEST(DamagedCatalog, ViewsShowNothingRatherThanAShortenedList) {
     qint32 start = 1;
     views.showGames(start, QStringLiteral("3")); // a category reads every row of the table
 
-    EXPECT_TRUE(grid.VisibleIds().empty());
+    EXPECT_TRUE(grid.visibleIds().empty());
     EXPECT_EQ(grid.caption, QStringLiteral(">> 类别 > 0款"));
     EXPECT_FALSE(state.catalogConnection.isOpen());
 
     qint32 first = 1;
     views.showGames(first, QString());
-    EXPECT_TRUE(grid.VisibleIds().empty()) << "every later view sees a closed catalog";
+    EXPECT_TRUE(grid.visibleIds().empty()) << "every later view sees a closed catalog";
 }
 
 } // namespace
