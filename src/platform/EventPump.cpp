@@ -1,7 +1,0 @@
-#include "platform/EventPump.h"
-
-#include <QCoreApplication>
-
-void doEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
