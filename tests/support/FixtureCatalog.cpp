@@ -1,5 +1,6 @@
 #include "support/FixtureCatalog.h"
 
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 
@@ -38,6 +39,17 @@ bool Make(const QString& path, const CatalogContents& contents, const QByteArray
     const bool ok = CatalogWriter::write(path, password, contents, &error);
     EXPECT_TRUE(ok) << error.toStdString();
     return ok;
+}
+
+void damageMiddlePage(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 middle = (f.size() / 2 / 4096) * 4096 + 100;
+    char byte = 0;
+    f.seek(middle);
+    f.getChar(&byte);
+    f.seek(middle);
+    f.putChar(char(byte ^ 0x5A));
 }
 
 } // namespace FixtureCatalog

@@ -1,5 +1,6 @@
 #include "support/NamedCase.h"
 #include "support/QtPrinters.h"
+#include "support/FixtureCatalog.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -181,15 +182,7 @@ TEST(CatalogTool, DumpOfADamagedCatalogFailsInsteadOfPrintingPartOfIt) {
     TempFolder dir;
     const QString out = dir.File(QStringLiteral("Vellorin.ocx"));
     ASSERT_EQ(Tool("tembrisk-catalog", {QStringLiteral("build"), kDemoSource, out}).exitCode, 0);
-    QFile f(out);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const qint64 middle = (f.size() / 2 / 4096) * 4096 + 100;
-    f.seek(middle);
-    char byte = 0;
-    f.getChar(&byte);
-    f.seek(middle);
-    f.putChar(char(byte ^ 0x5A));
-    f.close();
+    FixtureCatalog::damageMiddlePage(out);
 
     const ToolRun dump = Tool("tembrisk-catalog", {QStringLiteral("dump"), out});
     EXPECT_NE(dump.exitCode, 0);

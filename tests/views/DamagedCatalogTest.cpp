@@ -19,15 +19,7 @@ namespace {
 QString MakeDamagedCatalog(const TempFolder& dir) {
     const QString file = dir.File(QStringLiteral("Resources/Vellorin.ocx"));
     FixtureCatalog::Make(file, FixtureCatalog::Generated(400, 5, 10));
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
-    const qint64 middle = (f.size() / 2 / 4096) * 4096 + 100;
-    f.seek(middle);
-    char byte = 0;
-    f.getChar(&byte);
-    f.seek(middle);
-    f.putChar(char(byte ^ 0x5A));
-    f.close();
+    FixtureCatalog::damageMiddlePage(file);
     return file;
 }
 

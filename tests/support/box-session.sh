@@ -1,0 +1,103 @@
+# Shared set-up of the end-to-end scripts that drive the real box: sourced, with the build folder as
+# its argument. It leaves BUILD, SERVER, ART, WORK (a private copy of the program folder in
+# $WORK/box whose settings point at a companion server on $BASE), the pids array that the EXIT trap
+# stops, and a display in DISPLAY.
+set -euo pipefail
+BUILD=$(cd "${1:-build}" && pwd)
+SERVER="$BUILD/bin/tembrisk-server"
+ART="$BUILD/artifacts"
+mkdir -p "$ART"
+if [[ ! -x $SERVER || ! -x $BUILD/box/tembrisk ]]; then
+  echo "skipped: $SERVER or $BUILD/box/tembrisk is not built"
+  exit 77
+fi
+
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
+unset QT_QPA_PLATFORM
+
+WORK=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The demo catalog names its pictures on the default port: take it when it is free, so the
+# pictures arrive; any free port otherwise.
+PORT=$(python3 -c '
+import socket
+s = socket.socket()
+try:
+    s.bind(("127.0.0.1", 18090))
+except OSError:
+    s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
+BASE="http://127.0.0.1:$PORT"
+
+# A private copy of the program folder whose settings point at this server.
+cp -a "$BUILD/box" "$WORK/box"
+{
+  printf '\r\n[Network]\r\n'
+  printf 'DiscoveryUrl=%s/\r\n' "$BASE"
+  printf 'DefaultServerUrl=%s/web/\r\n' "$BASE"
+  printf 'SwfHostUrl=%s/swf\r\n' "$BASE"
+  printf 'CardSiteUrl=%s/cards/\r\n' "$BASE"
+} >>"$WORK/box/Config.Dat"
+
+"$SERVER" --port "$PORT" --data "$WORK/server-data" >"$WORK/server.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do
+  curl -sf "$BASE/Sever.html" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+# The test runs alone (RUN_SERIAL), so the display the test command provides is ours; without one,
+# start a virtual display on the first free number.
+if [[ -z ${DISPLAY:-} ]]; then
+  n=90
+  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  export DISPLAY=":$n"
+fi
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+
+# The box's visible main window. Qt may replace the native window once (when the first web view
+# joins it), so callers ask again rather than keep an old id.
+box_window() {
+  xdotool search --onlyvisible --name '^Tembrisk$' 2>/dev/null | tail -1 || true
+}
+
+# Starts the box from $WORK/box and waits until its window stands still; leaves BOX_PID and WID.
+start_box() {
+  "$WORK/box/tembrisk" >>"$WORK/box.log" 2>&1 &
+  BOX_PID=$!
+  pids+=($BOX_PID)
+  WID=""
+  for _ in $(seq 1 150); do
+    WID=$(box_window)
+    [[ -n $WID ]] && break
+    sleep 0.1
+  done
+  if [[ -z $WID ]]; then
+    echo "the box did not open its window" >&2
+    cat "$WORK/box.log" >&2
+    exit 1
+  fi
+  # The window is centred once it has loaded its first view: wait until its place stops changing.
+  local last="" now
+  for _ in $(seq 1 100); do
+    WID=$(box_window)
+    now=$( (xdotool getwindowgeometry --shell "$WID" 2>/dev/null || true) | tr '\n' ' ')
+    [[ -n $now && $now == "$last" && $now != *"X=0 Y=0"* ]] && break
+    last=$now
+    sleep 0.3
+  done
+  sleep 3
+  WID=$(box_window)
+  [[ -n $WID ]] || WID=$(xdotool search --name '^Tembrisk$' 2>/dev/null | tail -1 || true)
+}
