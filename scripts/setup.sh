@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-webengine-dev libqt6svg6 qt6-image-formats-plugins
   libsqlcipher-dev sqlcipher libsodium-dev liblnk-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  rime-data-luna-pinyin libopencc-dev libopencc-data
   fonts-noto-cjk fonts-dejavu-core haxe
   xvfb xdotool x11-apps x11-utils imagemagick librsvg2-bin curl
   nodejs npm

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // Missing tile pictures waiting for download, with the tile slot each belongs to. Entries
 // [0, last] are queued; position is -1 when nothing is queued, the last queued entry while a view is
@@ -86,6 +87,11 @@ struct AppState {
     QString breadcrumb;
     QString gameFilter;
     QString gameFilterText;
+    // The games of the list view that is showing (search results, recently played, favourites), by
+    // catalog ID in the order shown; listView tells which list it is.
+    enum class ListView { None, Search, Recent, Favourites };
+    ListView listView = ListView::None;
+    std::vector<qint32> listedGames;
     PictureQueue pictures;
     PictureCacheFolder pictureCache;
     // What every tile shares, held weakly: the first tile that needs it makes it, the last lets it go.

@@ -77,6 +77,9 @@ bool Fill(sqlite3* db, const CatalogContents& c) {
             }
         }
     }
+    if (!c.search.empty() && !SearchTable::write(db, c.search)) {
+        return false;
+    }
     return sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/SearchTable.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -31,6 +33,8 @@ struct CatalogContents {
     std::vector<CatalogGame> games;
     std::vector<CatalogEntry> categories;
     std::vector<CatalogEntry> tags;
+    // Rows of the extra search table; none: the catalog is written without it.
+    std::vector<SearchTable::Row> search;
 };
 
 // Writes a new catalog file keyed with `password`, replacing `path` only once it is complete.

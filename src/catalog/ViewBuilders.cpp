@@ -21,6 +21,8 @@ const QString kCountSeparator = QStringLiteral(" > ");
 const QString kGamesUnit = QStringLiteral("款");
 const QString kEntriesUnit = QStringLiteral("个分类");
 constexpr int kCategoriesPerPage = 10;
+const QString kRecentName = QStringLiteral("最近玩过");
+const QString kFavouritesName = QStringLiteral("我的收藏");
 
 // One to nine ASCII digits and nothing else.
 bool isShortNumber(QStringView text) {
@@ -69,6 +71,8 @@ QString ShownEntry::filterText() const {
         return QStringLiteral("/") + num(id) + QStringLiteral("/");
     case Kind::Game:
     case Kind::Featured:
+    case Kind::Recent:
+    case Kind::Favourites:
         break;
     }
     return {};
@@ -257,11 +261,21 @@ void ViewBuilders::showCategories(qint32& startId) {
 
     // Every page shows up to ten categories not shown yet, then fills up with tags not shown yet,
     // so the earlier pages (all full, or there would be no later one) fix where this one begins.
+    // The player's lists take two slots of the first page.
     const qint64 page = start >= 1 ? (start - 1) / pageSize : 0;
+    const qint64 listTiles = playerLists_ ? 2 : 0;
     const qint64 categoriesBefore = std::min(kCategoriesPerPage * page, categories);
-    const qint64 tagsBefore = std::min(pageSize * page - categoriesBefore, tags);
+    const qint64 tagsBefore = std::min(std::max<qint64>(pageSize * page - listTiles - categoriesBefore, 0), tags);
     const QString folderPicture = state_.appPath + QStringLiteral("Resources/Item/folder_o.png");
     int progress = 0;
+
+    if (page == 0 && playerLists_) {
+        addTile({ShownEntry::Kind::Recent, 0, kRecentName, QString()}, kRecentName,
+                QStringLiteral("category/recent.png"));
+        addTile({ShownEntry::Kind::Favourites, 0, kFavouritesName, QString()}, kFavouritesName,
+                QStringLiteral("category/favourites.png"));
+        progress = 2;
+    }
 
     qint64 categoriesShown = 0;
     RecordSet& list = state_.listRecordset;
@@ -296,7 +310,7 @@ void ViewBuilders::showCategories(qint32& startId) {
     }
     labels.Close();
 
-    if (categoriesShown + tagsShown == 0) {
+    if (categoriesShown + tagsShown == 0 && (page > 0 || !playerLists_)) {
         if (page == 0) {
             showEmptyPage();
         } else {
@@ -312,6 +326,55 @@ void ViewBuilders::showCategories(qint32& startId) {
     const bool more = categoriesBefore + categoriesShown < categories || tagsBefore + tagsShown < tags;
     grid_.setPickForMeVisible(false);
     grid_.setNextBatchVisible(more);
+    startPictureChain();
+    finish();
+}
+
+void ViewBuilders::showListedGames(qint32& startId) {
+    const qint64 start = std::max<qint64>(startId, 1);
+    const qint64 pageSize = state_.pageSize;
+    Previous previous = beginPage();
+    const std::vector<qint32> ids = state_.listedGames;
+    const qint64 count = qint64(ids.size());
+    grid_.setListCaption(state_.breadcrumb + kCountSeparator + num(count) + kGamesUnit);
+    if (!state_.catalogConnection.isOpen()) {
+        grid_.setListCaption(state_.breadcrumb + kCountSeparator + num(0) + kGamesUnit);
+        showEmptyPage();
+        return;
+    }
+
+    const qint64 first = start - 1;
+    const qint64 take = std::clamp<qint64>(count - first, 0, pageSize);
+    if (take > 0) {
+        grid_.setLoadingMax(int(take - 1));
+    }
+    RecordSet& rows = state_.gameRecordset;
+    for (qint64 i = 0; i < take; ++i) {
+        grid_.setLoadingValue(int(i));
+        if (!rows.open(selectGame(ids[size_t(first + i)]), state_.catalogConnection) || rows.eof()) {
+            continue;
+        }
+        QString picture;
+        ShownEntry entry = gameEntry(rows, &picture);
+        const QString link = entry.address;
+        addTile(std::move(entry), link, picture);
+    }
+    rows.Close();
+    if (state_.tileIndex == 0) {
+        if (start <= 1) {
+            showEmptyPage();
+        } else {
+            keepPreviousPage(std::move(previous));
+        }
+        return;
+    }
+
+    if (!endPage()) {
+        return;
+    }
+    state_.nextPageStart = qint32(start + pageSize);
+    grid_.setPickForMeVisible(true);
+    grid_.setNextBatchVisible(first + take < count);
     startPictureChain();
     finish();
 }

@@ -13,7 +13,8 @@ class RecordSet;
 // whatever page it is on. Games carry their catalog id and game address; categories and tags their
 // id and name (address empty); featured games id -1 and their absolute address.
 struct ShownEntry {
-    enum class Kind { Game, Category, Tag, Featured };
+    // Recent and Favourites are the player's own lists that lead the categories page.
+    enum class Kind { Game, Category, Tag, Featured, Recent, Favourites };
     Kind kind = Kind::Game;
     qint32 id = 0;
     QString name;
@@ -45,6 +46,12 @@ class ViewBuilders final {
     // One page of categories (at most ten per page) followed by tags, up to PageSize tiles; each
     // page goes on where the previous one stopped. `startId` is 1, 33, 65, ...
     void showCategories(qint32& startId);
+    // One page of the games whose IDs AppState::listedGames holds (search results, the player's
+    // lists), in that order: positions start..start+31. IDs the catalog no longer has are left out.
+    void showListedGames(qint32& startId);
+    // With the player's lists on, the first page of categories starts with the two tiles that open
+    // them ("最近玩过", "我的收藏") and holds two catalog entries fewer.
+    void setPlayerListsShown(bool shown) { playerLists_ = shown; }
     // PageSize games picked at random among IDs 1..count (repeats possible).
     void showRandomGames();
     // The eight featured card games (home view); only when startId < 10.
@@ -78,4 +85,5 @@ class ViewBuilders final {
     GridView& grid_;
     std::vector<ShownEntry> shown_;
     RandomSource random_;
+    bool playerLists_ = false;
 };

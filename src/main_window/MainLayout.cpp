@@ -25,6 +25,7 @@ ResizeLayout resize(QSize form, int loadingBarWidth) {
     r.pickForMe = QRect(r.contentArea.width() - 200, 5, 85, 40);
     r.loadingBar = QPoint(form.width() / 2 - loadingBarWidth / 2, form.height() / 2);
     r.categories = QRect(10, 5, 85, 40);
+    r.searchField = QRect(r.pickForMe.x() - 8 - 220, r.pickForMe.y() + (r.pickForMe.height() - 28) / 2, 220, 28);
     r.listCaption = QPoint(100, 15);
     r.detailPanel = QRect(QPoint(0, 0), kDetailPanel);
     return r;

@@ -33,6 +33,7 @@ struct ResizeLayout {
     QRect pickForMe;   // "帮我选"
     QPoint loadingBar; // top-left of the loading bar
     QRect categories;  // "分类："
+    QRect searchField; // the search field, left of "帮我选"
     QPoint listCaption; // breadcrumb label
     QRect detailPanel; // the panel's background tile before it is placed
 };

@@ -19,6 +19,8 @@
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtWebBrowser.h"
 #include "player/GameLauncher.h"
+#include "search/GameSearch.h"
+#include "search/MyGames.h"
 #include "skin/SkinnedFrame.h"
 
 #include <QApplication>
@@ -136,8 +138,13 @@ MainWindow::MainWindow(AppState& state, Services services, QWidget* parent)
     if (!services_.setCursorPos) {
         services_.setCursorPos = [](QPoint at) { QCursor::setPos(at); };
     }
+    if (!services_.myGames) {
+        ownMyGames_ = std::make_unique<MyGames>(state_.appPath);
+        services_.myGames = ownMyGames_.get();
+    }
     imageButtons_ = std::make_unique<ImageButtons>();
     views_ = std::make_unique<ViewBuilders>(state_, *this);
+    views_->setPlayerListsShown(true);
     nav_ = std::make_unique<Navigation>(state_, static_cast<NavigationHost&>(*this));
     chain_ = std::make_unique<PictureChain>(state_, static_cast<PictureChainHost&>(*this));
     launcher_ = std::make_unique<GameLauncher>(state_, this, [this](const QString& page) { requestStatistics(page); });
@@ -148,6 +155,7 @@ MainWindow::~MainWindow() {
     pickTimer_.stop();
     pictureStepTimer_.stop();
     hoverTimer_.stop();
+    searchTimer_.stop();
     if (pictureDownloader_) {
         pictureDownloader_->cancelDownload();
     }
@@ -172,7 +180,14 @@ GameTile* MainWindow::newTile(QWidget* parent, QSize size) {
 void MainWindow::wireTile(GameTile* tile, int n) {
     connect(tile, &GameTile::hovered, this, [this, n] { onTileHovered(n); });
     connect(tile, &GameTile::left, this, [this, n] { onTileLeft(n); });
-    connect(tile, &GameTile::released, this, [this, n] { onTileReleased(n); });
+    connect(tile, &GameTile::released, this, [this, n, tile](Qt::MouseButton button, Qt::KeyboardModifiers, QPointF at) {
+        // Only game lists have a menu; elsewhere a right release counts as any other.
+        if (button == Qt::RightButton && isControlVisible(Control::PickForMeButton)) {
+            onTileContextMenu(n, tile->mapToGlobal(at.toPoint()));
+            return;
+        }
+        onTileReleased(n);
+    });
     connect(tile, &GameTile::doubleClicked, this, [this, n] { onTileDoubleClicked(n); });
     if (detailPanel_) {
         tile->stackUnder(detailPanel_);
@@ -277,6 +292,8 @@ void MainWindow::createControls() {
     nextBatchButton_ = newTile(panelBackground_, QSize(85, 40));
     nextBatchButton_->hide();
     connect(nextBatchButton_.data(), &GameTile::clicked, this, [this] { onNextBatchClicked(); });
+
+    createSearchControls();
 
     updateNotice_ = new QLabel(panelBackground_);
     const QImage bar = pictureOr(QStringLiteral("Resources/updatebar.png"), updateBarPicture());
@@ -388,6 +405,7 @@ void MainWindow::setSkin() {
                   resource(QStringLiteral("Resources/tab/") + Navigation::kPictures[i]), QString(), 10,
                   0xFFFFFF, ImageButtons::PictureTop, 48, 48);
     }
+    styleSearchControls();
     logo_->show();
     panelBackground_->show();
     for (PictureBox* box : navButtons_) {
@@ -415,6 +433,8 @@ void MainWindow::layOut() {
     pickForMeButton_->setGeometry(r.pickForMe);
     pickForMeButton_->reDrawBitmap();
     loadingBar_->move(r.loadingBar);
+    searchField_->setGeometry(r.searchField);
+    emptyNotice_->setGeometry(0, r.contentArea.height() / 2 - 20, r.contentArea.width(), 40);
     categoriesButton_->setGeometry(r.categories);
     categoriesButton_->reDrawBitmap();
     listCaption_->move(r.listCaption);
@@ -431,6 +451,7 @@ void MainWindow::unload() {
     pickTimer_.stop();
     pictureStepTimer_.stop();
     hoverTimer_.stop();
+    searchTimer_.stop();
     removeEventFilter(this);
     // The close request may come from inside the frame's own mouse handling.
     if (skinFrame_) {

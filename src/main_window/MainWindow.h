@@ -19,12 +19,17 @@
 struct AppState;
 class Downloader;
 class GameLauncher;
+class GameSearch;
+class MyGames;
+class QLineEdit;
 class GameTile;
 class MessageBoxes;
 class Navigation;
 class PictureBox;
 class PictureChain;
+class QKeyEvent;
 class QLabel;
+class QMenu;
 class StatisticsBrowser;
 class ImageButtons;
 class ProgressBar;
@@ -54,6 +59,9 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
         // Replaces the self-update's launch and exit (tests); none: the real ones.
         std::function<bool(const QString& program, const QStringList& arguments)> launchInstaller;
         std::function<void()> quitForUpdate;
+        // The player's recently played games and favourites (not owned); none: a MyGames of the
+        // window's own in the program folder.
+        MyGames* myGames = nullptr;
     };
 
     explicit MainWindow(AppState& state, QWidget* parent = nullptr);
@@ -100,6 +108,9 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void onTileLeft(int index);
     void onTileReleased(int index);
     void onTileDoubleClicked(int index);
+    // A right click on a game tile of a list: the menu with "收藏"/"取消收藏" and "开始游戏".
+    void onTileContextMenu(int index, QPoint globalPos);
+    void onSearchTimer();
     void launchGame(int slot);
     void onPickTimer();
     void onPictureStepTimer();
@@ -133,6 +144,11 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     SkinnedFrame* skinFrame() const { return skinFrame_.get(); }
     QString startPage() const { return startPage_; }
     ViewBuilders& views() { return *views_; }
+    QLineEdit* searchField() const { return searchField_; }
+    bool searchPending() const { return searchTimer_.isActive(); }
+    QString emptyNotice() const; // empty while hidden
+    QMenu* tileMenu() const { return tileMenu_; }
+    MyGames& myGames() { return *services_.myGames; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -152,6 +168,10 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void setControlVisible(Control control, bool visible) override;
     bool isControlVisible(Control control) const override;
     std::optional<TileEntry> entryOfTile(int tile) const override;
+    void showListedGames(qint32& startId) override;
+    std::vector<qint32> findGames(const QString& text) override;
+    std::vector<qint32> playerList(TileEntry::Kind list) override;
+    void clearSearchText() override;
     // PictureChainHost
     bool beginDownload(const QString& url, const QString& folder) override;
     void cancelDownload() override;
@@ -171,6 +191,10 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void showUpdateNotice(const QString& text);
     void firstPaintSeen();
     void hideDetailPanel();
+    void createSearchControls();
+    void styleSearchControls();
+    void showEmptyNotice(bool shown);
+    bool onSearchFieldKey(QKeyEvent* event);
 
     AppState& state_;
     Services services_;
@@ -193,11 +217,15 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     QPointer<QLabel> updateNotice_;
     QPointer<QLabel> updateText_;
     QPointer<ProgressBar> loadingBar_;
+    QPointer<QLineEdit> searchField_;
+    QPointer<QLabel> emptyNotice_;
+    QPointer<QMenu> tileMenu_;
     QPointer<Downloader> updateDownloader_;
     QPointer<Downloader> pictureDownloader_;
     QTimer pickTimer_;
     QTimer pictureStepTimer_;
     QTimer hoverTimer_;
+    QTimer searchTimer_; // the typing pause before a search; runs only while the player types
 
     std::unique_ptr<WebBrowser> hotView_;
     std::unique_ptr<SelfUpdate> selfUpdate_;
@@ -207,6 +235,8 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     std::unique_ptr<Navigation> nav_;
     std::unique_ptr<PictureChain> chain_;
     std::unique_ptr<GameLauncher> launcher_;
+    std::unique_ptr<MyGames> ownMyGames_;
+    std::unique_ptr<GameSearch> search_; // made at the first search
     HoverDelay hover_;
     qint32 pickCountdown_ = 0;
     QString startPage_;

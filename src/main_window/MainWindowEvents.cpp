@@ -11,6 +11,8 @@
 
 #include <QStandardPaths>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -70,6 +72,9 @@ void MainWindow::firstPaintSeen() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this && event->type() == QEvent::Paint) {
         firstPaintSeen();
+    }
+    if (watched == searchField_ && event->type() == QEvent::KeyPress && onSearchFieldKey(static_cast<QKeyEvent*>(event))) {
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

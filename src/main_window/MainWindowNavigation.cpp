@@ -8,6 +8,7 @@
 #include "controls/PictureBox.h"
 #include "main_window/Navigation.h"
 #include "player/GameLauncher.h"
+#include "search/MyGames.h"
 #include "platform/StatisticsBrowser.h"
 #include "platform/WebBrowser.h"
 
@@ -15,17 +16,20 @@
 
 void MainWindow::showFeaturedGames() {
     hideGameDetails();
+    showEmptyNotice(false);
     qint32 start = 1;
     views_->showFeaturedGames(start);
 }
 
 void MainWindow::showGames(qint32& startId, const QString& filterText) {
     hideGameDetails();
+    showEmptyNotice(false);
     views_->showGames(startId, filterText);
 }
 
 void MainWindow::showCategories(qint32& startId) {
     hideGameDetails();
+    showEmptyNotice(false);
     views_->showCategories(startId);
 }
 
@@ -58,6 +62,8 @@ QWidget* MainWindow::controlWidget(Control control) const {
         return webContainer_;
     case Control::CategoryLabel:
         return categoryLabel_;
+    case Control::SearchField:
+        return searchField_;
     }
     return nullptr;
 }
@@ -96,6 +102,12 @@ std::optional<NavigationHost::TileEntry> MainWindow::entryOfTile(int tile) const
         break;
     case ShownEntry::Kind::Featured:
         entry.kind = TileEntry::Kind::Featured;
+        break;
+    case ShownEntry::Kind::Recent:
+        entry.kind = TileEntry::Kind::Recent;
+        break;
+    case ShownEntry::Kind::Favourites:
+        entry.kind = TileEntry::Kind::Favourites;
         break;
     }
     entry.id = e.id;
@@ -161,6 +173,9 @@ void MainWindow::launchGame(int slot) {
         return;
     }
     // The entry holds the whole name; the tile's caption may be shortened to fit.
-    const ShownEntry& entry = shown[size_t(slot)];
-    launcher_->launch({entry.id, entry.name, entry.address});
+    const ShownEntry entry = shown[size_t(slot)];
+    if (launcher_->launch({entry.id, entry.name, entry.address}) && entry.kind == ShownEntry::Kind::Game &&
+        entry.id > 0) {
+        services_.myGames->recordPlayed(entry.id);
+    }
 }

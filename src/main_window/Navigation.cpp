@@ -32,6 +32,7 @@ bool Navigation::onNavButtonReleased(int index, int y, int buttonHeight) {
         return false;
     }
     host_.setControlVisible(Control::CategoryLabel, false);
+    setSearchable(index == 2);
     state_.nextPageStart = 1;
     state_.homeView = false;
     state_.allGamesView = false;
@@ -78,7 +79,9 @@ bool Navigation::onNavButtonReleased(int index, int y, int buttonHeight) {
 
 void Navigation::onCategoriesButtonReleased() {
     state_.nextPageStart = 1;
-    if (state_.breadcrumb != kAllCategories) {
+    const bool toCategories = state_.breadcrumb != kAllCategories;
+    setSearchable(!toCategories);
+    if (toCategories) {
         state_.categoryView = true;
         state_.breadcrumb = kAllCategories;
         host_.setControlVisible(Control::PickForMeButton, false);
@@ -105,6 +108,15 @@ void Navigation::onTileReleased(int tile) {
             filter = QString::number(entry->id);
         } else if (entry->kind == Kind::Tag) {
             filter = QLatin1Char('/') + QString::number(entry->id) + QLatin1Char('/');
+        } else if (entry->kind == Kind::Recent || entry->kind == Kind::Favourites) {
+            state_.nextPageStart = 1;
+            host_.setControlVisible(Control::PickForMeButton, true);
+            state_.categoryView = false;
+            state_.breadcrumb = kCrumbPrefix + entry->caption;
+            state_.listView = entry->kind == Kind::Recent ? AppState::ListView::Recent : AppState::ListView::Favourites;
+            state_.listedGames = host_.playerList(entry->kind);
+            fromFirstPage([&](qint32& start) { host_.showListedGames(start); });
+            return;
         } else {
             return;
         }
@@ -123,6 +135,10 @@ void Navigation::onNextBatchClicked() {
     if (state_.homeView) {
         return;
     }
+    if (state_.listView != AppState::ListView::None) {
+        host_.showListedGames(state_.nextPageStart);
+        return;
+    }
     if (state_.allGamesView || !state_.categoryView) {
         // The builder advances NextPageStart itself; pass a copy of the filter it replaces.
         const QString filter = state_.gameFilterText;
@@ -130,4 +146,53 @@ void Navigation::onNextBatchClicked() {
     } else {
         host_.showCategories(state_.nextPageStart);
     }
+}
+
+void Navigation::setSearchable(bool searchable) {
+    state_.listView = AppState::ListView::None;
+    state_.listedGames.clear();
+    host_.setControlVisible(Control::SearchField, searchable);
+    if (!searchable) {
+        host_.clearSearchText();
+    }
+}
+
+void Navigation::showAllGamesAgain() {
+    state_.listView = AppState::ListView::None;
+    state_.listedGames.clear();
+    state_.nextPageStart = 1;
+    state_.categoryView = false;
+    state_.breadcrumb = breadcrumbBeforeSearch_;
+    if (searchFromNavBar_) {
+        state_.allGamesView = true;
+        host_.setControlVisible(Control::ListCaption, false);
+    }
+    host_.setControlVisible(Control::PickForMeButton, true);
+    fromFirstPage([&](qint32& start) { host_.showGames(start, QString()); });
+}
+
+void Navigation::onSearchTextChanged(const QString& text) {
+    if (!host_.isControlVisible(Control::SearchField)) {
+        return;
+    }
+    const QString shown = text.simplified();
+    if (shown.isEmpty()) {
+        if (state_.listView == AppState::ListView::Search) {
+            showAllGamesAgain();
+        }
+        return;
+    }
+    if (state_.listView != AppState::ListView::Search) {
+        searchFromNavBar_ = state_.allGamesView;
+        breadcrumbBeforeSearch_ = searchFromNavBar_ ? state_.breadcrumb : kAllGames;
+    }
+    state_.listView = AppState::ListView::Search;
+    state_.allGamesView = false;
+    state_.categoryView = false;
+    state_.listedGames = host_.findGames(text);
+    state_.breadcrumb = kSearchCrumb + shown;
+    state_.nextPageStart = 1;
+    host_.setControlVisible(Control::ListCaption, true);
+    host_.setControlVisible(Control::PickForMeButton, true);
+    fromFirstPage([&](qint32& start) { host_.showListedGames(start); });
 }

@@ -15,6 +15,7 @@ class Navigation final {
     static inline const QString kAllCategories = QStringLiteral(">> 全部分类");
     static inline const QString kAllGames = QStringLiteral(">> 全部游戏");
     static inline const QString kCrumbPrefix = QStringLiteral(">> ");
+    static inline const QString kSearchCrumb = QStringLiteral(">> 搜索：");
 
     // Per navigation button: picture file under Resources/tab/, hint text, statistics page.
     static const QStringList kPictures;
@@ -30,8 +31,19 @@ class Navigation final {
     // A release on grid tile `tile`: in the category view it opens the games of the category or tag.
     void onTileReleased(int tile);
     void onNextBatchClicked();
+    // The search field's text after the typing pause: shows the matching games, or all games again
+    // when the text is empty. Only while the field is shown (all games, search results).
+    void onSearchTextChanged(const QString& text);
 
   private:
+    // The search field belongs to the all-games view and the search results; leaving them empties it.
+    void setSearchable(bool searchable);
+    void showAllGamesAgain();
+
     AppState& state_;
     NavigationHost& host_;
+    // Whether the search started from the navigation bar's all-games view (no breadcrumb) rather than
+    // from "分类：" switched to all games, so that ending it goes back to the same one.
+    bool searchFromNavBar_ = true;
+    QString breadcrumbBeforeSearch_;
 };

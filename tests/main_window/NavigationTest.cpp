@@ -38,9 +38,25 @@ class RecordingHost final : public NavigationHost {
         return entries[tile];
     }
 
+    void showListedGames(qint32& startId) override {
+        QStringList ids;
+        for (qint32 id : state_.listedGames) {
+            ids << QString::number(id);
+        }
+        calls << QStringLiteral("listed %1 crumb='%2' ids=%3").arg(startId).arg(state_.breadcrumb, ids.join(u','));
+    }
+    std::vector<qint32> findGames(const QString& text) override {
+        return text == QStringLiteral("esyd") ? std::vector<qint32>{53, 54} : std::vector<qint32>{};
+    }
+    std::vector<qint32> playerList(TileEntry::Kind list) override {
+        return list == Kind::Recent ? std::vector<qint32>{7, 3} : std::vector<qint32>{9};
+    }
+    void clearSearchText() override { ++searchCleared; }
+
     QStringList calls;
     QMap<Control, bool> visible;
     QList<TileEntry> entries;
+    int searchCleared = 0;
 
   private:
     AppState& state_;
@@ -75,6 +91,18 @@ void categoriesPage(AppState& s, RecordingHost& h) {
 }
 
 void nothing(AppState&, RecordingHost&) {}
+
+void allGamesWithSearch(AppState& s, RecordingHost& h) {
+    s.allGamesView = true;
+    h.visible[Control::SearchField] = true;
+    h.visible[Control::PickForMeButton] = true;
+}
+
+void playerListsPage(AppState& s, RecordingHost& h) {
+    categoriesPage(s, h);
+    h.entries.prepend({Kind::Favourites, 0, QStringLiteral("我的收藏")});
+    h.entries.prepend({Kind::Recent, 0, QStringLiteral("最近玩过")});
+}
 
 class NavigationTable : public ::testing::TestWithParam<NavCase> {};
 
@@ -221,6 +249,78 @@ INSTANTIATE_TEST_SUITE_P(
                 {false, false, true},
                 kCats,
                 {}},
+        NavCase{"typing_in_all_games_shows_the_matches",
+                allGamesWithSearch,
+                [](Navigation& n) { n.onSearchTextChanged(QStringLiteral(" esyd ")); },
+                {"listed 1 crumb='>> 搜索：esyd' ids=53,54"},
+                {false, false, false},
+                QStringLiteral(">> 搜索：esyd"),
+                {{Control::ListCaption, true}, {Control::PickForMeButton, true}, {Control::SearchField, true}}},
+        NavCase{"no_match_still_shows_the_results_view",
+                allGamesWithSearch,
+                [](Navigation& n) { n.onSearchTextChanged(QStringLiteral("zzz")); },
+                {"listed 1 crumb='>> 搜索：zzz' ids="},
+                {false, false, false},
+                QStringLiteral(">> 搜索：zzz"),
+                {{Control::ListCaption, true}}},
+        NavCase{"clearing_the_field_goes_back_to_all_games",
+                allGamesWithSearch,
+                [](Navigation& n) {
+                    n.onSearchTextChanged(QStringLiteral("esyd"));
+                    n.onSearchTextChanged(QStringLiteral("esy"));
+                    n.onSearchTextChanged(QStringLiteral("  "));
+                },
+                {"listed 1 crumb='>> 搜索：esyd' ids=53,54", "listed 1 crumb='>> 搜索：esy' ids=",
+                 "games 1 '' crumb=''"},
+                {false, true, false},
+                QString(),
+                {{Control::ListCaption, false}, {Control::SearchField, true}}},
+        NavCase{"search_from_the_categories_toggle_returns_there",
+                [](AppState& s, RecordingHost& h) {
+                    s.breadcrumb = Navigation::kAllGames;
+                    h.visible[Control::SearchField] = true;
+                    h.visible[Control::ListCaption] = true;
+                },
+                [](Navigation& n) {
+                    n.onSearchTextChanged(QStringLiteral("esyd"));
+                    n.onSearchTextChanged(QString());
+                },
+                {"listed 1 crumb='>> 搜索：esyd' ids=53,54", "games 1 '' crumb='>> 全部游戏'"},
+                {false, false, false},
+                Navigation::kAllGames,
+                {{Control::ListCaption, true}}},
+        NavCase{"typing_is_ignored_where_there_is_no_field",
+                categoriesPage,
+                [](Navigation& n) { n.onSearchTextChanged(QStringLiteral("esyd")); },
+                {},
+                {false, false, true},
+                kCats,
+                {}},
+        NavCase{"next_batch_of_the_results_stays_in_the_results",
+                [](AppState& s, RecordingHost&) {
+                    s.listView = AppState::ListView::Search;
+                    s.listedGames = {1, 2};
+                    s.breadcrumb = QStringLiteral(">> 搜索：a");
+                },
+                [](Navigation& n) { n.onNextBatchClicked(); },
+                {"listed 65 crumb='>> 搜索：a' ids=1,2"},
+                {false, false, false},
+                QStringLiteral(">> 搜索：a"),
+                {}},
+        NavCase{"recent_tile_opens_the_recently_played",
+                playerListsPage,
+                [](Navigation& n) { n.onTileReleased(0); },
+                {"listed 1 crumb='>> 最近玩过' ids=7,3"},
+                {false, false, false},
+                QStringLiteral(">> 最近玩过"),
+                {{Control::PickForMeButton, true}}},
+        NavCase{"favourites_tile_opens_the_favourites",
+                playerListsPage,
+                [](Navigation& n) { n.onTileReleased(1); },
+                {"listed 1 crumb='>> 我的收藏' ids=9"},
+                {false, false, false},
+                QStringLiteral(">> 我的收藏"),
+                {}},
         NavCase{"second_press_of_categories_rebuilds_from_page_one",
                 categoriesPage,
                 [](Navigation& n) { n.onNavButtonReleased(3, 10, 80); },
@@ -242,3 +342,19 @@ TEST(NavigationTest, EveryViewChangeStartsPagingAtOne) {
 }
 
 } // namespace
+
+TEST(NavigationTest, LeavingTheSearchableViewsHidesAndEmptiesTheField) {
+    AppState state;
+    RecordingHost host(state);
+    Navigation nav(state, host);
+    ASSERT_TRUE(nav.onNavButtonReleased(2, 0, 80));
+    EXPECT_TRUE(host.isControlVisible(Control::SearchField));
+    nav.onSearchTextChanged(QStringLiteral("esyd"));
+    EXPECT_EQ(state.listView, AppState::ListView::Search);
+
+    ASSERT_TRUE(nav.onNavButtonReleased(3, 0, 80));
+    EXPECT_FALSE(host.isControlVisible(Control::SearchField));
+    EXPECT_EQ(host.searchCleared, 1);
+    EXPECT_EQ(state.listView, AppState::ListView::None);
+    EXPECT_TRUE(state.listedGames.empty());
+}

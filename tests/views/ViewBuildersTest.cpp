@@ -254,6 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CategoriesWalkCase {
     const char* name;
     int categories, tags;
+    bool playerLists = false; // "最近玩过" and "我的收藏" lead the first page
 };
 TEMBRISK_NAMED_CASE(CategoriesWalkCase)
 
@@ -263,8 +264,15 @@ TEST_P(CategoriesWalkTest, NextBatchShowsEveryCategoryAndTagOnce) {
     const CategoriesWalkCase& c = GetParam();
     Box box(FixtureCatalog::Generated(3, c.categories, c.tags));
     std::multiset<std::pair<Kind, qint32>> seen;
+    box.views.setPlayerListsShown(c.playerLists);
     box.views.showCategories(box.state.nextPageStart);
+    if (c.playerLists) {
+        ASSERT_GE(box.views.shown().size(), 2u);
+        EXPECT_EQ(box.views.shown()[0].kind, Kind::Recent);
+        EXPECT_EQ(box.views.shown()[1].kind, Kind::Favourites);
+    }
     for (int page = 0; page < 20; ++page) {
+        EXPECT_LE(box.views.shown().size(), size_t(box.state.pageSize));
         for (const ShownEntry& e : box.views.shown()) {
             seen.insert({e.kind, e.id});
         }
@@ -280,13 +288,20 @@ TEST_P(CategoriesWalkTest, NextBatchShowsEveryCategoryAndTagOnce) {
     for (qint32 id = 1; id <= c.tags; ++id) {
         all.insert({Kind::Tag, id});
     }
+    if (c.playerLists) {
+        all.insert({Kind::Recent, 0});
+        all.insert({Kind::Favourites, 0});
+    }
     EXPECT_EQ(seen, all);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CategoriesWalkTest,
                          ::testing::Values(CategoriesWalkCase{"twelve_and_forty", 12, 40},
                                            CategoriesWalkCase{"many_categories_few_tags", 25, 5},
-                                           CategoriesWalkCase{"few_categories_many_tags", 3, 100}),
+                                           CategoriesWalkCase{"few_categories_many_tags", 3, 100},
+                                           CategoriesWalkCase{"player_lists_twelve_and_forty", 12, 40, true},
+                                           CategoriesWalkCase{"player_lists_few_categories_many_tags", 3, 100, true},
+                                           CategoriesWalkCase{"player_lists_one_of_each", 1, 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CategoriesView, TilesCarryNameAsLinkAndTheirOwnOrTheFolderPicture) {
@@ -535,3 +550,43 @@ TEST(PictureChain, AllPicturesCachedStartsNothing) {
 }
 
 } // namespace
+
+// ---- Listed games (search results, the player's lists) -----------------------------------------
+
+struct ListedCase {
+    const char* name;
+    std::vector<qint32> listed;
+    qint32 start;
+    std::vector<qint32> ids;
+    int captionCount;
+    bool nextBatch;
+};
+TEMBRISK_NAMED_CASE(ListedCase)
+
+class ListedGamesTest : public ::testing::TestWithParam<ListedCase> {};
+
+TEST_P(ListedGamesTest, ShowsThePageInTheListsOrder) {
+    const ListedCase& c = GetParam();
+    Box box(FixtureCatalog::Generated(80, 4, 4));
+    box.state.breadcrumb = QStringLiteral(">> 搜索：esyd");
+    box.state.listedGames = c.listed;
+    qint32 start = c.start;
+
+    box.views.showListedGames(start);
+
+    EXPECT_EQ(box.grid.visibleIds(), c.ids);
+    EXPECT_EQ(box.grid.caption, QStringLiteral(">> 搜索：esyd > %1款").arg(c.captionCount));
+    EXPECT_EQ(box.grid.nextBatch, c.nextBatch);
+    EXPECT_EQ(box.grid.pickForMe, !c.ids.empty());
+    EXPECT_EQ(box.state.tileIndex, int(c.ids.size()) - 1);
+    expectFinished(box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListedGamesTest,
+    ::testing::Values(ListedCase{"newest_first_order_kept", {53, 7, 61}, 1, {53, 7, 61}, 3, false},
+                      ListedCase{"first_of_two_pages", idRange(1, 2, 40), 1, idRange(1, 2, 32), 40, true},
+                      ListedCase{"second_page", idRange(1, 2, 40), 33, idRange(65, 2, 8), 40, false},
+                      ListedCase{"ids_no_longer_in_the_catalog_are_left_out", {5, 999, 3}, 1, {5, 3}, 3, false},
+                      ListedCase{"nothing_found", {}, 1, {}, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });

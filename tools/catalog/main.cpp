@@ -5,6 +5,9 @@
 #include "catalog/CatalogReader.h"
 #include "catalog/CatalogSource.h"
 #include "catalog/CatalogWriter.h"
+#include "search/keys/PinyinDictionary.h"
+#include "search/keys/SearchKeys.h"
+#include "search/keys/SimplifiedChinese.h"
 
 #include <QFile>
 #include <QString>
@@ -29,9 +32,13 @@ int Fail(const QString& text) {
 int Usage() {
     Say(stderr, QStringLiteral(
                     "usage: tembrisk-catalog build SOURCE.json OUT.ocx [--password P] [--base-url URL]\n"
+                    "                              [--pinyin-dict FILE | --no-search-table]\n"
                     "       tembrisk-catalog dump CATALOG.ocx [--password P]\n"
                     "The password defaults to $TEMBRISK_CATALOG_PASSWORD, else to the box's own default.\n"
-                    "--base-url puts URL in place of http://127.0.0.1:18090/ in game and picture addresses."));
+                    "--base-url puts URL in place of http://127.0.0.1:18090/ in game and picture addresses.\n"
+                    "The search table (pinyin and simplified names) needs a Rime pinyin dictionary, by default\n"
+                    "/usr/share/rime-data/luna_pinyin.dict.yaml (Debian: rime-data-luna-pinyin), and OpenCC's\n"
+                    "t2s data (libopencc-data); --no-search-table writes the catalog without it."));
     return 2;
 }
 
@@ -39,6 +46,8 @@ struct Arguments {
     QStringList positional;
     QByteArray password;
     QString baseUrl; // empty: addresses as written
+    QString pinyinDictionary = PinyinDictionary::kDefaultPath;
+    bool searchTable = true;
     bool ok = true;
 };
 
@@ -76,6 +85,14 @@ Arguments ParseArguments(int argc, char** argv) {
                 return a;
             }
             a.baseUrl = *base;
+        } else if (arg == QLatin1String("--pinyin-dict")) {
+            if (i + 1 >= argc) {
+                a.ok = false;
+                return a;
+            }
+            a.pinyinDictionary = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == QLatin1String("--no-search-table")) {
+            a.searchTable = false;
         } else if (arg.startsWith(QLatin1String("--"))) {
             a.ok = false;
         } else {
@@ -120,7 +137,22 @@ void CleanUpOnInterrupt(const QString& out) {
     }
 }
 
-int Build(const QString& source, const QString& out, const QByteArray& password, const QString& baseUrl) {
+// The search table's rows, or false (said on stderr) when the dictionary or OpenCC is missing.
+bool AddSearchKeys(CatalogContents& contents, const QString& dictionaryPath) {
+    PinyinDictionary dictionary;
+    SimplifiedChinese converter;
+    QString error;
+    if (!dictionary.load(dictionaryPath, &error) || !converter.open(&error)) {
+        Fail(error + QStringLiteral("; install it, name another dictionary with --pinyin-dict, or leave the "
+                                    "search table out with --no-search-table"));
+        return false;
+    }
+    contents.search = SearchKeys::rowsFor(contents.games, dictionary, converter);
+    return true;
+}
+
+int Build(const QString& source, const QString& out, const QByteArray& password, const QString& baseUrl,
+          const QString& pinyinDictionary) {
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) {
         return Fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
@@ -135,6 +167,9 @@ int Build(const QString& source, const QString& out, const QByteArray& password,
         }
         return Fail(
             QStringLiteral("%1 problem(s) in %2; nothing written").arg(parsed.problems.size()).arg(source));
+    }
+    if (!pinyinDictionary.isEmpty() && !AddSearchKeys(parsed.contents, pinyinDictionary)) {
+        return 1;
     }
     QString error;
     CleanUpOnInterrupt(out);
@@ -182,7 +217,8 @@ int main(int argc, char** argv) {
         return Usage();
     }
     if (command == QLatin1String("build") && args.positional.size() == 2) {
-        return Build(args.positional[0], args.positional[1], args.password, args.baseUrl);
+        return Build(args.positional[0], args.positional[1], args.password, args.baseUrl,
+                     args.searchTable ? args.pinyinDictionary : QString());
     }
     if (command == QLatin1String("dump") && args.positional.size() == 1) {
         return Dump(args.positional[0], args.password);

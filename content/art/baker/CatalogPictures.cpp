@@ -11,6 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QtMath>
+
+#include <cmath>
 #include <cstdio>
 
 namespace pal = art::palette;
@@ -94,7 +97,8 @@ void PaintTileBackground(QPainter& p, const QRectF& r, QColor base) {
     p.fillRect(r, light);
 }
 
-QImage CategoryPicture(const Named& category, art::Motif motif, QColor base) {
+// A white glyph with a soft shadow on the tile background, as every category picture has.
+template <typename DrawGlyph> QImage GlyphPicture(QColor base, DrawGlyph drawGlyph) {
     QImage img = NewImage(kPicW, kPicH);
     QPainter p(&img);
     art::Prepare(p);
@@ -105,8 +109,7 @@ QImage CategoryPicture(const Named& category, art::Motif motif, QColor base) {
     {
         QPainter gp(&glyph);
         art::Prepare(gp);
-        // Categories show the plainest variant (a basketball reads as a sport better than a football).
-        art::DrawMotif(gp, motif, box, QColor(0xfd, 0xfe, 0xff), base.darker(115), motif == art::Motif::Ball ? 0 : category.id);
+        drawGlyph(gp, box, QColor(0xfd, 0xfe, 0xff), base.darker(115));
     }
     QImage shadow = glyph;
     {
@@ -118,6 +121,71 @@ QImage CategoryPicture(const Named& category, art::Motif motif, QColor base) {
     p.drawImage(QPointF(0, 2), shadow);
     p.drawImage(QPointF(0, 0), glyph);
     return img;
+}
+
+QImage CategoryPicture(const Named& category, art::Motif motif, QColor base) {
+    return GlyphPicture(base, [&](QPainter& p, const QRectF& box, QColor ink, QColor accent) {
+        // Categories show the plainest variant (a basketball reads as a sport better than a football).
+        art::DrawMotif(p, motif, box, ink, accent, motif == art::Motif::Ball ? 0 : category.id);
+    });
+}
+
+// "最近玩过": a clock face at ten past ten with a turning arrow round its rim, the sign for "lately".
+QImage RecentPicture() {
+    return GlyphPicture(pal::kSkyDeep, [](QPainter& p, const QRectF& box, QColor ink, QColor accent) {
+        const QPointF c = box.center() + QPointF(0, 1);
+        const qreal r = box.width() * 0.40;
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(c, r, r);
+        p.setBrush(Qt::NoBrush);
+        // The arrow: an open arc outside the face ending in a head, turning back (anticlockwise).
+        QPen arc(ink, 4.5, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(arc);
+        const qreal ar = r + 6;
+        p.drawArc(QRectF(c.x() - ar, c.y() - ar, 2 * ar, 2 * ar), 100 * 16, 230 * 16);
+        QPainterPath head;
+        const QPointF tip = c + QPointF(-ar * std::cos(qDegreesToRadians(80.0)), -ar * std::sin(qDegreesToRadians(80.0)));
+        head.moveTo(tip + QPointF(8, -1));
+        head.lineTo(tip + QPointF(-4, -8));
+        head.lineTo(tip + QPointF(-3, 7));
+        head.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawPath(head);
+        // Ticks at twelve, three, six and nine, then the hands.
+        p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 4; ++i) {
+            const qreal a = qDegreesToRadians(90.0 * i);
+            p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * (r - 4), c + QPointF(std::cos(a), std::sin(a)) * (r - 8));
+        }
+        p.setPen(QPen(accent.darker(130), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(c, c + QPointF(std::cos(qDegreesToRadians(-150.0)), std::sin(qDegreesToRadians(-150.0))) * (r * 0.5));
+        p.setPen(QPen(accent.darker(130), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(c, c + QPointF(std::cos(qDegreesToRadians(-30.0)), std::sin(qDegreesToRadians(-30.0))) * (r * 0.72));
+        p.setPen(Qt::NoPen);
+        p.setBrush(pal::kCoralDeep);
+        p.drawEllipse(c, 3.5, 3.5);
+    });
+}
+
+// "我的收藏": the heart motif on its own coral, with a small star for "kept".
+QImage FavouritesPicture() {
+    return GlyphPicture(art::MotifColor(art::Motif::Heart), [](QPainter& p, const QRectF& box, QColor ink, QColor accent) {
+        art::DrawMotif(p, art::Motif::Heart, box, ink, accent, 0);
+        QPainterPath star;
+        const QPointF c = box.topRight() + QPointF(-7, 9);
+        for (int i = 0; i < 10; ++i) {
+            const qreal a = qDegreesToRadians(-90.0 + 36.0 * i);
+            const qreal rr = i % 2 == 0 ? 10.0 : 4.2;
+            const QPointF pt = c + QPointF(std::cos(a), std::sin(a)) * rr;
+            i == 0 ? star.moveTo(pt) : star.lineTo(pt);
+        }
+        star.closeSubpath();
+        p.setPen(QPen(accent, 1.2));
+        p.setBrush(pal::kAmberLight);
+        p.drawPath(star);
+    });
 }
 
 // Tags: a white price tag on the tag's colour, carrying the first character of the tag's name so
@@ -354,6 +422,9 @@ void BakeCatalogPictures(Bake& bake) {
         bake.BoxPng(QStringLiteral("categories"), QStringLiteral("Resources/category/%1.png").arg(c.id),
                     CategoryPicture(c, motif, color));
     }
+    // The player's own lists that lead the categories page.
+    bake.BoxPng(QStringLiteral("categories"), QStringLiteral("Resources/category/recent.png"), RecentPicture());
+    bake.BoxPng(QStringLiteral("categories"), QStringLiteral("Resources/category/favourites.png"), FavouritesPicture());
     for (const Named& t : catalog.tags)
         bake.BoxPng(QStringLiteral("tags"), QStringLiteral("Resources/tag/%1.png").arg(t.id), TagPicture(t));
     for (const Named& g : catalog.games) {

@@ -1,0 +1,202 @@
+// Finding a game: the search field and its typing pause, the list views of search results and of the
+// player's own lists, and the game tiles' right-click menu.
+#include "main_window/MainWindow.h"
+
+#include "app/AppState.h"
+#include "catalog/ViewBuilders.h"
+#include "controls/GameTile.h"
+#include "controls/PictureBox.h"
+#include "main_window/Navigation.h"
+#include "platform/BgrColor.h"
+#include "player/GameLauncher.h"
+#include "search/GameSearch.h"
+#include "search/MyGames.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
+
+namespace {
+
+// Long enough that a word typed at speed is searched once, short enough to feel immediate.
+constexpr int kTypingPauseMs = 150;
+// Typed text longer than this cannot match any name worth showing and would only stretch the caption.
+constexpr int kMaxSearchLength = 40;
+
+const QString kPlaceholder = QStringLiteral("搜索游戏：名称或拼音首字母");
+const QString kNothingFound = QStringLiteral("没有找到相关游戏");
+const QString kNothingPlayed = QStringLiteral("还没有玩过游戏");
+const QString kNoFavourites = QStringLiteral("还没有收藏游戏：在游戏上点右键，选“收藏”");
+const QString kFavourite = QStringLiteral("收藏");
+const QString kUnfavourite = QStringLiteral("取消收藏");
+const QString kPlay = QStringLiteral("开始游戏");
+
+QString rgba(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+} // namespace
+
+void MainWindow::createSearchControls() {
+    searchField_ = new QLineEdit(panelBackground_);
+    searchField_->setPlaceholderText(kPlaceholder);
+    searchField_->setMaxLength(kMaxSearchLength);
+    searchField_->setClearButtonEnabled(false);
+    searchField_->setAttribute(Qt::WA_InputMethodEnabled);
+    searchField_->installEventFilter(this);
+    searchField_->hide();
+    searchTimer_.setSingleShot(true);
+    searchTimer_.setInterval(kTypingPauseMs);
+    connect(&searchTimer_, &QTimer::timeout, this, [this] { onSearchTimer(); });
+    // textChanged also reports what an input method commits.
+    connect(searchField_.data(), &QLineEdit::textChanged, this, [this] { searchTimer_.start(); });
+
+    emptyNotice_ = new QLabel(panelBackground_);
+    emptyNotice_->setAlignment(Qt::AlignCenter);
+    emptyNotice_->setAttribute(Qt::WA_TranslucentBackground);
+    emptyNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont noticeFont = emptyNotice_->font();
+    noticeFont.setPointSizeF(12);
+    emptyNotice_->setFont(noticeFont);
+    emptyNotice_->hide();
+
+    tileMenu_ = new QMenu(this);
+}
+
+// The field and the menu take the skin's breadcrumb colour for their edges, so they sit with the
+// caption text on either kind of skin.
+void MainWindow::styleSearchControls() {
+    const QColor accent = BgrColor::toQColor(state_.breadcrumbColor);
+    const QColor edge = accent.lightness() > 200 ? accent.darker(140) : accent;
+    searchField_->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 13px; padding: 0 12px;"
+                       " background: rgba(255, 255, 255, 235); color: #202020;"
+                       " selection-background-color: %2; selection-color: white; }"
+                       "QLineEdit:focus { border: 2px solid %2; padding: 0 11px; }")
+            .arg(rgba(edge), rgba(QColor(58, 128, 210))));
+    QPalette p = searchField_->palette();
+    p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    searchField_->setPalette(p);
+
+    QPalette notice = emptyNotice_->palette();
+    notice.setColor(QPalette::WindowText, accent.lightness() > 200 ? QColor(90, 90, 90) : accent);
+    emptyNotice_->setPalette(notice);
+
+    tileMenu_->setAttribute(Qt::WA_TranslucentBackground);
+    tileMenu_->setWindowFlags(tileMenu_->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    tileMenu_->setStyleSheet(
+        QStringLiteral("QMenu { background: rgba(20, 30, 48, 235); border: 1px solid %1; border-radius: 8px;"
+                       " padding: 5px 0; color: white; }"
+                       "QMenu::item { padding: 5px 26px 5px 18px; background: transparent; }"
+                       "QMenu::item:selected { background: rgba(58, 128, 210, 220); }"
+                       "QMenu::separator { height: 1px; background: rgba(255, 255, 255, 60); margin: 3px 8px; }")
+            .arg(rgba(QColor(255, 255, 255, 90))));
+}
+
+bool MainWindow::onSearchFieldKey(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) {
+        return false;
+    }
+    {
+        const QSignalBlocker quiet(searchField_);
+        searchField_->clear();
+    }
+    searchTimer_.stop();
+    nav_->onSearchTextChanged(QString());
+    return true;
+}
+
+void MainWindow::onSearchTimer() {
+    hideGameDetails();
+    nav_->onSearchTextChanged(searchField_->text());
+}
+
+void MainWindow::clearSearchText() {
+    searchTimer_.stop();
+    const QSignalBlocker quiet(searchField_);
+    searchField_->clear();
+}
+
+std::vector<qint32> MainWindow::findGames(const QString& text) {
+    if (!search_) {
+        auto index = std::make_unique<GameSearch>();
+        QString error;
+        if (!index->load(state_.catalogConnection, &error)) {
+            qWarning().noquote() << "cannot search the catalog:" << error;
+            return {};
+        }
+        search_ = std::move(index);
+    }
+    return search_->find(text);
+}
+
+std::vector<qint32> MainWindow::playerList(TileEntry::Kind list) {
+    return list == TileEntry::Kind::Favourites ? services_.myGames->favourites() : services_.myGames->recent();
+}
+
+void MainWindow::showListedGames(qint32& startId) {
+    hideGameDetails();
+    views_->showListedGames(startId);
+    showEmptyNotice(state_.tileIndex < 0);
+}
+
+void MainWindow::showEmptyNotice(bool shown) {
+    if (shown) {
+        switch (state_.listView) {
+        case AppState::ListView::Recent:
+            emptyNotice_->setText(kNothingPlayed);
+            break;
+        case AppState::ListView::Favourites:
+            emptyNotice_->setText(kNoFavourites);
+            break;
+        case AppState::ListView::Search:
+        case AppState::ListView::None:
+            emptyNotice_->setText(kNothingFound);
+            break;
+        }
+        emptyNotice_->raise();
+    }
+    emptyNotice_->setVisible(shown);
+}
+
+QString MainWindow::emptyNotice() const {
+    return emptyNotice_->isHidden() ? QString() : emptyNotice_->text();
+}
+
+void MainWindow::onTileContextMenu(int index, QPoint globalPos) {
+    const auto& shown = views_->shown();
+    if (index < 0 || size_t(index) >= shown.size() || shown[size_t(index)].kind != ShownEntry::Kind::Game ||
+        shown[size_t(index)].id <= 0) {
+        return;
+    }
+    hideGameDetails();
+    hoverTimer_.stop();
+    // The entry is copied: the view may change while the menu is open.
+    const ShownEntry entry = shown[size_t(index)];
+    const bool favourite = services_.myGames->isFavourite(entry.id);
+    tileMenu_->clear();
+    connect(tileMenu_->addAction(favourite ? kUnfavourite : kFavourite), &QAction::triggered, this, [this, entry, favourite] {
+        services_.myGames->setFavourite(entry.id, !favourite);
+        if (state_.listView == AppState::ListView::Favourites) {
+            // The favourites on show follow at once, on the same page while it still has games.
+            state_.listedGames = services_.myGames->favourites();
+            qint32 start = std::max(1, state_.nextPageStart - state_.pageSize);
+            if (start > qint32(state_.listedGames.size())) {
+                start = 1;
+            }
+            showListedGames(start);
+        }
+    });
+    tileMenu_->addSeparator();
+    connect(tileMenu_->addAction(kPlay), &QAction::triggered, this, [this, entry] {
+        if (launcher_->launch({entry.id, entry.name, entry.address})) {
+            services_.myGames->recordPlayed(entry.id);
+        }
+    });
+    // popup, not exec: the window's handlers never run inside a nested event loop.
+    tileMenu_->popup(globalPos);
+}
