@@ -144,10 +144,10 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     SkinnedFrame* skinFrame() const { return skinFrame_.get(); }
     QString startPage() const { return startPage_; }
     ViewBuilders& views() { return *views_; }
-    QLineEdit* searchField() const { return searchField_; }
+    QLineEdit* searchField() const;
     bool searchPending() const { return searchTimer_.isActive(); }
     QString emptyNotice() const; // empty while hidden
-    QMenu* tileMenu() const { return tileMenu_; }
+    QMenu* tileMenu() const;
     MyGames& myGames() { return *services_.myGames; }
 
   protected:

@@ -13,6 +13,7 @@
 #include "platform/WebBrowser.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 void MainWindow::showFeaturedGames() {
     hideGameDetails();

@@ -163,6 +163,14 @@ void MainWindow::showEmptyNotice(bool shown) {
     emptyNotice_->setVisible(shown);
 }
 
+QLineEdit* MainWindow::searchField() const {
+    return searchField_;
+}
+
+QMenu* MainWindow::tileMenu() const {
+    return tileMenu_;
+}
+
 QString MainWindow::emptyNotice() const {
     return emptyNotice_->isHidden() ? QString() : emptyNotice_->text();
 }

@@ -6,6 +6,7 @@
 #include "controls/ImageButtons.h"
 #include "controls/GameTile.h"
 #include "main_window/GameDetails.h"
+#include "search/MyGames.h"
 #include "platform/MessageBoxes.h"
 #include "platform/RecordingStatisticsBrowser.h"
 #include "platform/RecordingWebBrowser.h"
@@ -21,6 +22,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -229,7 +233,7 @@ TEST(MainWindowTest, CategoryTileOpensItsGamesAndTheToggleGoesBack) {
     Box box;
     box.load();
     box.press(3);
-    box.window->onTileReleased(3); // category 4
+    box.window->onTileReleased(5); // category 4, after the player's two lists
     EXPECT_EQ(box.state.breadcrumb, QStringLiteral(">> 分类4"));
     EXPECT_EQ(box.state.gameFilterText, QStringLiteral("4"));
     EXPECT_FALSE(box.window->pickForMeButton()->isHidden());
@@ -496,3 +500,68 @@ TEST(MainWindowPictureChain, AViewSwitchMidDownloadStartsTheNewChainCleanly) {
 }
 
 } // namespace
+
+TEST(MainWindowTest, SearchFieldShowsMatchesAfterThePauseAndEscGoesBack) {
+    Box box;
+    box.load();
+    QLineEdit* field = box.window->searchField();
+    EXPECT_TRUE(field->isHidden());
+    box.press(2);
+    ASSERT_FALSE(field->isHidden());
+    EXPECT_EQ(field->size(), QSize(220, 28));
+
+    field->setText(QStringLiteral("游戏6"));
+    EXPECT_TRUE(box.window->searchPending());
+    waitUntil([&] { return !box.window->searchPending(); });
+    EXPECT_EQ(box.window->listCaption(), QStringLiteral(">> 搜索：游戏6 > 11款")); // 6 and 60..69
+    EXPECT_TRUE(box.window->listCaptionVisible());
+    EXPECT_EQ(box.state.tileIndex, 10);
+    EXPECT_EQ(box.window->tileAt(1)->id(), 60);
+    EXPECT_TRUE(box.window->emptyNotice().isEmpty());
+
+    field->setText(QStringLiteral("没有的"));
+    waitUntil([&] { return !box.window->searchPending(); });
+    EXPECT_EQ(box.window->emptyNotice(), QStringLiteral("没有找到相关游戏"));
+    EXPECT_TRUE(box.window->pickForMeButton()->isHidden());
+
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &esc);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(box.window->searchPending());
+    EXPECT_TRUE(box.state.allGamesView);
+    EXPECT_FALSE(box.window->listCaptionVisible());
+    EXPECT_TRUE(box.window->emptyNotice().isEmpty());
+    EXPECT_EQ(box.state.tileIndex, 31);
+
+    box.press(3); // the categories have no field
+    EXPECT_TRUE(field->isHidden());
+}
+
+TEST(MainWindowTest, TileMenuMarksAFavouriteThatTheCategoriesPageLists) {
+    Box box;
+    box.load();
+    box.press(2);
+    box.window->onTileContextMenu(4, QPoint(100, 100));
+    QMenu* menu = box.window->tileMenu();
+    ASSERT_TRUE(menu->isVisible());
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 3); // 收藏, separator, 开始游戏
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("收藏"));
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("开始游戏"));
+    actions[0]->trigger();
+    menu->hide();
+    EXPECT_EQ(box.window->myGames().favourites(), std::vector<qint32>{5});
+
+    box.press(3);
+    EXPECT_EQ(box.window->tileAt(0)->caption(), QStringLiteral("最近玩过"));
+    EXPECT_EQ(box.window->tileAt(1)->caption(), QStringLiteral("我的收藏"));
+    box.window->onTileReleased(1);
+    EXPECT_EQ(box.window->listCaption(), QStringLiteral(">> 我的收藏 > 1款"));
+    EXPECT_EQ(box.window->tileAt(0)->id(), 5);
+
+    box.window->onTileContextMenu(0, QPoint(100, 100));
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("取消收藏"));
+    menu->actions()[0]->trigger();
+    menu->hide();
+    EXPECT_EQ(box.window->emptyNotice(), QStringLiteral("还没有收藏游戏：在游戏上点右键，选“收藏”"));
+}

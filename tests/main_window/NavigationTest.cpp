@@ -46,7 +46,7 @@ class RecordingHost final : public NavigationHost {
         calls << QStringLiteral("listed %1 crumb='%2' ids=%3").arg(startId).arg(state_.breadcrumb, ids.join(u','));
     }
     std::vector<qint32> findGames(const QString& text) override {
-        return text == QStringLiteral("esyd") ? std::vector<qint32>{53, 54} : std::vector<qint32>{};
+        return text.trimmed() == QStringLiteral("esyd") ? std::vector<qint32>{53, 54} : std::vector<qint32>{};
     }
     std::vector<qint32> playerList(TileEntry::Kind list) override {
         return list == Kind::Recent ? std::vector<qint32>{7, 3} : std::vector<qint32>{9};
