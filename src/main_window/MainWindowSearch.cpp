@@ -89,7 +89,7 @@ void MainWindow::styleSearchControls() {
     tileMenu_->setAttribute(Qt::WA_TranslucentBackground);
     tileMenu_->setWindowFlags(tileMenu_->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     tileMenu_->setStyleSheet(
-        QStringLiteral("QMenu { background: rgba(20, 30, 48, 235); border: 1px solid %1; border-radius: 8px;"
+        QStringLiteral("QMenu { background: rgba(20, 30, 48, 235); border: 1px solid %1; border-radius: 4px;"
                        " padding: 5px 0; color: white; }"
                        "QMenu::item { padding: 5px 26px 5px 18px; background: transparent; }"
                        "QMenu::item:selected { background: rgba(58, 128, 210, 220); }"
