@@ -6,6 +6,7 @@
 #include "catalog/CatalogWriter.h"
 #include "catalog/GridView.h"
 #include "catalog/ViewBuilders.h"
+#include "search/GameSearch.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,7 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QStringList>
+
 #include <cstdio>
+#include <iterator>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -23,6 +28,36 @@ constexpr int kGames = 100000;
 constexpr int kCategories = 50; // 2,000 games each
 constexpr int kTags = 200;      // 500 games each
 const QByteArray kPassword = QByteArrayLiteral("bench-password");
+
+// Names are four characters from this table and a number, so searches meet polyphones and both
+// short and long pinyin the way a real catalog's names do.
+struct Syllable {
+    const char* character;
+    const char* pinyin;
+};
+constexpr Syllable kSyllables[] = {
+    {"二", "er"},   {"十", "shi"},        {"一", "yi"},         {"点", "dian"},  {"长", "chang/zhang"},
+    {"城", "cheng"}, {"重", "chong/zhong"}, {"行", "hang/xing"}, {"乐", "le/yue"}, {"大", "da/dai"},
+    {"战", "zhan"}, {"消", "xiao"},       {"除", "chu"},        {"连", "lian"},  {"看", "kan"},
+    {"猜", "cai"},  {"小", "xiao"},       {"球", "qiu"},        {"车", "che"},   {"棋", "qi"},
+};
+
+// Game i's name and its search row.
+std::pair<QString, QString> benchName(int i) {
+    QString name;
+    QStringList pinyin;
+    quint32 x = quint32(i) * 2654435761u;
+    for (int k = 0; k < 4; ++k) {
+        const Syllable& s = kSyllables[(x >> (k * 5)) % std::size(kSyllables)];
+        name += QString::fromUtf8(s.character);
+        pinyin << QString::fromLatin1(s.pinyin);
+    }
+    const QString number = QString::number(i % 100);
+    for (QChar digit : number) {
+        pinyin << QString(digit);
+    }
+    return {name + number, pinyin.join(QLatin1Char(' '))};
+}
 
 class NullGrid final : public GridView {
   public:
@@ -62,7 +97,9 @@ struct Catalog {
         for (int i = 1; i <= kGames; ++i) {
             CatalogGame g;
             g.id = i;
-            g.name = QStringLiteral("游戏%1").arg(i);
+            const auto [name, pinyin] = benchName(i);
+            g.name = name;
+            c.search.push_back({i, name, pinyin});
             g.category = QString::number((i - 1) % kCategories + 1);
             g.tags = QStringLiteral("/%1/%2/").arg((i - 1) % kTags + 1).arg((i * 7) % kTags + 1);
             g.sizeText = QStringLiteral("%1 KB").arg(100 + i % 900);
@@ -179,7 +216,45 @@ void BuildCategories(benchmark::State& run, qint32 startId) {
     run.counters["tiles"] = double(c.state.tileIndex + 1);
 }
 
+// The search a player's typing starts (after the pause): find the matches among 100,000 games and
+// build the first page of results. The index is read from the catalog once, at the first search.
+GameSearch& loadedSearch() {
+    static GameSearch search = [] {
+        GameSearch s;
+        s.load(shared().state.catalogConnection);
+        return s;
+    }();
+    return search;
+}
+
+void Keystroke(benchmark::State& run, const char* text) {
+    Catalog& c = shared();
+    GameSearch& search = loadedSearch();
+    const QString query = QString::fromUtf8(text);
+    for (auto _ : run) {
+        c.state.listedGames = search.find(query);
+        qint32 start = 1;
+        c.views.showListedGames(start);
+        benchmark::DoNotOptimize(c.state.tileIndex);
+    }
+    run.counters["matches"] = double(c.state.listedGames.size());
+}
+
+void SearchIndexLoad(benchmark::State& run) {
+    Catalog& c = shared();
+    for (auto _ : run) {
+        GameSearch search;
+        search.load(c.state.catalogConnection);
+        benchmark::DoNotOptimize(search.size());
+    }
+}
+
 const bool kRegistered = [] {
+    for (const char* text : {"esyd", "ey", "zhangcheng", "二十", "q", "xyzzy"}) {
+        benchmark::RegisterBenchmark((std::string("SearchKeystroke/") + text).c_str(), Keystroke, text)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("SearchIndexLoad", SearchIndexLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
     for (const PageCase& p : kPages) {
         benchmark::RegisterBenchmark((std::string("ShowGames/") + p.name).c_str(), BuildPage, p,
                                      kDefaultCache)

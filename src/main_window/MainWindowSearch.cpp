@@ -82,9 +82,6 @@ void MainWindow::styleSearchControls() {
     p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
     searchField_->setPalette(p);
 
-    QPalette notice = emptyNotice_->palette();
-    notice.setColor(QPalette::WindowText, accent.lightness() > 200 ? QColor(90, 90, 90) : accent);
-    emptyNotice_->setPalette(notice);
 
     tileMenu_->setAttribute(Qt::WA_TranslucentBackground);
     tileMenu_->setWindowFlags(tileMenu_->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
@@ -158,6 +155,10 @@ void MainWindow::showEmptyNotice(bool shown) {
             emptyNotice_->setText(kNothingFound);
             break;
         }
+        // The notice reads like the breadcrumb above it.
+        QPalette notice = emptyNotice_->palette();
+        notice.setColor(QPalette::WindowText, listCaption_->palette().color(QPalette::WindowText));
+        emptyNotice_->setPalette(notice);
         emptyNotice_->raise();
     }
     emptyNotice_->setVisible(shown);
