@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"app_spider", "Resources/app/spider.jpg", 120, 124, false},
         PictureCase{"app_hearts", "Resources/app/hearts.jpg", 120, 124, false},
         PictureCase{"category_1", "Resources/category/1.png", 86, 88, false},
+        // The player's own lists on the categories page.
+        PictureCase{"recently_played", "Resources/category/recent.png", 86, 88, false},
+        PictureCase{"favourites", "Resources/category/favourites.png", 86, 88, false},
         PictureCase{"tag_1", "Resources/tag/1.png", 86, 88, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
