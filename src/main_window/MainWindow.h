@@ -195,6 +195,8 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void styleSearchControls();
     void showEmptyNotice(bool shown);
     bool onSearchFieldKey(QKeyEvent* event);
+    // Reads the catalog into the search index once; the field's focus does it before the first key.
+    bool prepareSearch();
 
     AppState& state_;
     Services services_;

@@ -73,6 +73,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this && event->type() == QEvent::Paint) {
         firstPaintSeen();
     }
+    if (watched == searchField_ && event->type() == QEvent::FocusIn) {
+        prepareSearch();
+    }
     if (watched == searchField_ && event->type() == QEvent::KeyPress && onSearchFieldKey(static_cast<QKeyEvent*>(event))) {
         return true;
     }

@@ -118,17 +118,21 @@ void MainWindow::clearSearchText() {
     searchField_->clear();
 }
 
-std::vector<qint32> MainWindow::findGames(const QString& text) {
+bool MainWindow::prepareSearch() {
     if (!search_) {
         auto index = std::make_unique<GameSearch>();
         QString error;
         if (!index->load(state_.catalogConnection, &error)) {
             qWarning().noquote() << "cannot search the catalog:" << error;
-            return {};
+            return false;
         }
         search_ = std::move(index);
     }
-    return search_->find(text);
+    return true;
+}
+
+std::vector<qint32> MainWindow::findGames(const QString& text) {
+    return prepareSearch() ? search_->find(text) : std::vector<qint32>{};
 }
 
 std::vector<qint32> MainWindow::playerList(TileEntry::Kind list) {

@@ -138,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, CatalogToolFailedBuild,
     ::testing::Values(FailedBuildCase{"empty_password", false, {QStringLiteral("--password"), QString()},
                                       "--password is empty"},
-                      FailedBuildCase{"out_is_a_folder", true, {}, "cannot replace"}),
+                      FailedBuildCase{"out_is_a_folder", true, {}, "cannot replace"},
+                      FailedBuildCase{"missing_pinyin_dictionary", false,
+                                      {QStringLiteral("--pinyin-dict"), QStringLiteral("/nonexistent/pinyin.dict.yaml")},
+                                      "--no-search-table"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SignTool, PublicKeyIsRefusedForSigningAndTheGoodSignatureStays) {

@@ -168,14 +168,14 @@ int Build(const QString& source, const QString& out, const QByteArray& password,
         return Fail(
             QStringLiteral("%1 problem(s) in %2; nothing written").arg(parsed.problems.size()).arg(source));
     }
-    if (!pinyinDictionary.isEmpty() && !AddSearchKeys(parsed.contents, pinyinDictionary)) {
-        return 1;
-    }
     QString error;
     CleanUpOnInterrupt(out);
     // A journal left by an interrupted earlier build belongs to a work file that is thrown away.
     RemoveWorkFiles(out);
     if (!PasswordUsable(password)) {
+        return 1;
+    }
+    if (!pinyinDictionary.isEmpty() && !AddSearchKeys(parsed.contents, pinyinDictionary)) {
         return 1;
     }
     const bool written = CatalogWriter::write(out, password, parsed.contents, &error);
