@@ -98,7 +98,7 @@ double_click "$(tile_x 0)" "$(tile_y 0)"
 PID_WIN=""
 for _ in $(seq 1 100); do
   PID_WIN=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
-    [[ $(xdotool getwindowname "$w") != Tembrisk ]] && xdotool getwindowgeometry "$w" | grep -q '800x600' && echo "$w"; done | head -1)
+    [[ $(xdotool getwindowname "$w") != Tembrisk ]] && xdotool getwindowgeometry "$w" | grep -q '800x600' && echo "$w"; done | head -1 || true)
   [[ -n $PID_WIN ]] && break
   sleep 0.1
 done
