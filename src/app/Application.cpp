@@ -6,6 +6,7 @@
 #include "main_window/MainWindow.h"
 #include "platform/AppFolder.h"
 #include "platform/QtMessageBoxes.h"
+#include "search/MyGames.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -22,7 +23,11 @@ int runApplication(QApplication& app) {
 
     // The window and its home view appear at once; what needs the server waits for discovery.
     state->discoveringServer = true;
-    MainWindow window(*state);
+    // The player's lists beside the box's other data; nothing is read until they are first needed.
+    MyGames myGames(state->appPath);
+    MainWindow::Services services;
+    services.myGames = &myGames;
+    MainWindow window(*state, services);
     window.load();
     window.show();
 
