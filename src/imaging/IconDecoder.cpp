@@ -1,36 +1,17 @@
 #include "imaging/IconDecoder.h"
 
 #include "imaging/ByteView.h"
+#include "imaging/PngChunks.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QtEndian>
 
 namespace {
 
 constexpr quint32 kBiRgb = 0;
 
-// Every chunk of the stream (after the 8-byte signature) fits in the data, up to and including IEND.
-// libpng sets aside a chunk's declared length before reading it, so a few hundred bytes that claim
-// a huge text chunk after the pixels would cost gigabytes and seconds.
-bool pngChunksFit(QByteArrayView data) {
-    qsizetype at = 8;
-    while (data.size() - at >= 12) {
-        const quint32 length = qFromBigEndian<quint32>(data.data() + at);
-        if (quint64(length) > quint64(data.size() - at - 12)) {
-            return false;
-        }
-        const bool end = data.sliced(at + 4, 4) == QByteArrayView("IEND", 4);
-        at += 12 + qsizetype(length);
-        if (end) {
-            return true;
-        }
-    }
-    return false;
-}
-
 QImage decodePng(QByteArrayView data) {
-    if (!pngChunksFit(data)) {
+    if (!PngChunks::fit(data)) {
         return {};
     }
     QByteArray bytes = data.toByteArray();
@@ -140,8 +121,7 @@ QImage decodeDib(QByteArrayView data) {
 } // namespace
 
 QImage IconDecoder::decode(QByteArrayView data) {
-    static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
-    if (data.size() >= 8 && data.first(8) == QByteArrayView(kPngSignature, 8)) {
+    if (PngChunks::hasSignature(data)) {
         return decodePng(data);
     }
     return decodeDib(data);
