@@ -3,7 +3,8 @@
 #   bash fuzz/run.sh [harness...]        all harnesses of fuzz/Harnesses.cmake when none is named
 # Environment: FUZZ_RUNS (default 1000000 inputs per harness), FUZZ_MAX_TIME (seconds per harness,
 # default 3600), FUZZ_MERGE=1 to fold what a run found back into fuzz/corpus/<harness>/ as a
-# minimized set next to the hand-made seed-* files (then commit it: the normal test run replays it).
+# minimized set (its FUZZ_KEEP smallest files, default 40) next to the hand-made seed-* files and the
+# regress-* inputs that once failed (then commit it: the normal test run replays it).
 # Allocations are limited by what the process really uses (-rss_limit_mb), not by what it asks for:
 # liblnk may ask for gigabytes it never touches when a shortcut's sizes are garbage.
 # New inputs of a run go to build-fuzz/found/<harness>/, crashes to build-fuzz/crashes/, logs and a
@@ -59,11 +60,12 @@ for h in "${harnesses[@]}"; do
     rm -rf "$minimized" && mkdir -p "$minimized"
     "$BUILD/${h}_fuzz" -merge=1 -close_fd_mask=3 "$minimized" "$corpus" "$found" \
       >"$BUILD/logs/$h-merge.log" 2>&1
-    find "$corpus" -type f ! -name 'seed-*' -delete
-    seeds=$(sha1sum "$corpus"/seed-* 2>/dev/null | cut -d' ' -f1)
-    for f in "$minimized"/*; do
-      grep -qx "$(basename "$f")" <<<"$seeds" || cp "$f" "$corpus/"
-    done
+    find "$corpus" -type f ! -name 'seed-*' ! -name 'regress-*' -delete
+    kept=$(sha1sum "$corpus"/* 2>/dev/null | cut -d' ' -f1)
+    # libFuzzer names merged inputs by their SHA-1: skip those already kept under a name.
+    find "$minimized" -type f -printf '%s %p\n' | sort -n | cut -d' ' -f2- | while read -r f; do
+      grep -qx "$(basename "$f")" <<<"$kept" || echo "$f"
+    done | head -n "${FUZZ_KEEP:-40}" | xargs -r cp -t "$corpus/"
     echo "   corpus: $(find "$corpus" -type f | wc -l) files, $(du -sh "$corpus" | cut -f1)"
   fi
 done
