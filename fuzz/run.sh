@@ -63,9 +63,14 @@ for h in "${harnesses[@]}"; do
     find "$corpus" -type f ! -name 'seed-*' ! -name 'regress-*' -delete
     kept=$(sha1sum "$corpus"/* 2>/dev/null | cut -d' ' -f1)
     # libFuzzer names merged inputs by their SHA-1: skip those already kept under a name.
-    find "$minimized" -type f -printf '%s %p\n' | sort -n | cut -d' ' -f2- | while read -r f; do
-      grep -qx "$(basename "$f")" <<<"$kept" || echo "$f"
-    done | head -n "${FUZZ_KEEP:-40}" | xargs -r cp -t "$corpus/"
+    mapfile -t candidates < <(find "$minimized" -type f -printf '%s %p\n' | sort -n | cut -d' ' -f2-)
+    added=0
+    for f in "${candidates[@]}"; do
+      ((added < ${FUZZ_KEEP:-40})) || break
+      grep -qx "$(basename "$f")" <<<"$kept" && continue
+      cp "$f" "$corpus/"
+      added=$((added + 1))
+    done
     echo "   corpus: $(find "$corpus" -type f | wc -l) files, $(du -sh "$corpus" | cut -f1)"
   fi
 done
