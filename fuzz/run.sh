@@ -5,8 +5,7 @@
 # default 3600), FUZZ_MERGE=1 to fold what a run found back into fuzz/corpus/<harness>/ as a
 # minimized set (its FUZZ_KEEP smallest files, default 40) next to the hand-made seed-* files and the
 # regress-* inputs that once failed (then commit it: the normal test run replays it).
-# Allocations are limited by what the process really uses (-rss_limit_mb), not by what it asks for:
-# liblnk may ask for gigabytes it never touches when a shortcut's sizes are garbage.
+# Allocations are limited by what the process really uses (-rss_limit_mb), not by what it asks for.
 # New inputs of a run go to build-fuzz/found/<harness>/, crashes to build-fuzz/crashes/, logs and a
 # summary (runs and seconds per harness) to build-fuzz/logs/.
 set -euo pipefail
@@ -46,8 +45,12 @@ for h in "${harnesses[@]}"; do
            -malloc_limit_mb=8192 -print_final_stats=1
            -close_fd_mask=3 -artifact_prefix="$BUILD/crashes/$h-")
   echo "== $h"
+  asan=${ASAN_OPTIONS:-}
+  # liblnk asks for a shortcut's declared sizes, up to 4 GB, without touching them; under ASan each
+  # such request costs seconds, so it fails at once here as it would on a machine without the memory.
+  [[ $h == shortcut ]] && asan=allocator_may_return_null=1:max_allocation_size_mb=64
   result=clean
-  if ! nice -n 10 "$BUILD/${h}_fuzz" "${options[@]}" "$found" "$corpus" >"$BUILD/logs/$h.log" 2>&1; then
+  if ! ASAN_OPTIONS=$asan nice -n 10 "$BUILD/${h}_fuzz" "${options[@]}" "$found" "$corpus" >"$BUILD/logs/$h.log" 2>&1; then
     result=FAILED
     status=1
   fi
@@ -58,7 +61,7 @@ for h in "${harnesses[@]}"; do
     # The smallest set of inputs that covers what the seeds and the run reached; the seeds stay.
     minimized=$BUILD/minimized/$h
     rm -rf "$minimized" && mkdir -p "$minimized"
-    "$BUILD/${h}_fuzz" -merge=1 -close_fd_mask=3 "$minimized" "$corpus" "$found" \
+    ASAN_OPTIONS=$asan "$BUILD/${h}_fuzz" -merge=1 -close_fd_mask=3 "$minimized" "$corpus" "$found" \
       >"$BUILD/logs/$h-merge.log" 2>&1
     find "$corpus" -type f ! -name 'seed-*' ! -name 'regress-*' -delete
     kept=$(sha1sum "$corpus"/* 2>/dev/null | cut -d' ' -f1)
