@@ -22,8 +22,9 @@ bool IsWholeNumber(const QJsonValue& v) {
     if (!v.isDouble()) {
         return false;
     }
+    // The range first: converting a double outside qint64 to an integer is undefined.
     const double d = v.toDouble();
-    return d == double(qint64(d)) && d >= -2147483648.0 && d <= 2147483647.0;
+    return d >= -2147483648.0 && d <= 2147483647.0 && d == double(qint64(d));
 }
 
 // Reads one source object field by field, noting each field that has the wrong shape.

@@ -1,6 +1,7 @@
 #include "imaging/IconDecoder.h"
 
 #include "imaging/ByteView.h"
+#include "imaging/PngChunks.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -10,6 +11,9 @@ namespace {
 constexpr quint32 kBiRgb = 0;
 
 QImage decodePng(QByteArrayView data) {
+    if (!PngChunks::fit(data)) {
+        return {};
+    }
     QByteArray bytes = data.toByteArray();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -117,8 +121,7 @@ QImage decodeDib(QByteArrayView data) {
 } // namespace
 
 QImage IconDecoder::decode(QByteArrayView data) {
-    static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
-    if (data.size() >= 8 && data.first(8) == QByteArrayView(kPngSignature, 8)) {
+    if (PngChunks::hasSignature(data)) {
         return decodePng(data);
     }
     return decodeDib(data);

@@ -1,8 +1,11 @@
 #include "imaging/ImageFiles.h"
 
+#include "imaging/PngChunks.h"
 #include "platform/AppFolder.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImageReader>
 
@@ -46,11 +49,32 @@ QString picturePath(const QString& appPath, const QString& fileName) {
     return AppFolder::resolve(appPath, QStringLiteral("Resources/") + fileName);
 }
 
+namespace {
+
+// Whatever format the file's name suggests, its bytes decide the decoder; a PNG stream is checked
+// before libpng sees it.
+QImage readPicture(const QString& path) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && PngChunks::hasSignature(file.peek(8))) {
+        QByteArray bytes = file.readAll();
+        if (!PngChunks::fit(bytes)) {
+            return {};
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "PNG");
+        return reader.read();
+    }
+    QImageReader reader(path);
+    return reader.read();
+}
+
+} // namespace
+
 void loadSizedImage(const QString& appPath, const QString& fileName, SizedImage& img, int height, int width) {
     img.image = QImage();
     if (!fileName.isEmpty()) {
-        QImageReader reader(picturePath(appPath, fileName));
-        QImage loaded = reader.read();
+        QImage loaded = readPicture(picturePath(appPath, fileName));
         if (!loaded.isNull()) {
             img.image = loaded.convertToFormat(kPixelFormat);
         }

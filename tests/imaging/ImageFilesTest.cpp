@@ -3,6 +3,7 @@
 #include "support/NamedCase.h"
 #include "support/TempFolder.h"
 
+#include <QFile>
 #include <QFontDatabase>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,14 @@ protected:
         Solid(30, 20, Qt::red).save(folder.write("box/Resources/Item/item.png", {}), "PNG");
         Solid(10, 5, Qt::blue).save(folder.write("outside/blue.png", {}), "PNG");
         folder.write("box/Resources/broken.png", "not a picture");
+        QFile red(folder.path() + "/box/Resources/Item/item.png");
+        red.open(QIODevice::ReadOnly);
+        const QByteArray png = red.readAll();
+        folder.write("box/Resources/png-named.jpg", png);
+        // After the pixels, a text chunk that claims almost 2 GB of a file of a few hundred bytes.
+        QByteArray huge = png;
+        huge.insert(huge.size() - 12, QByteArray::fromHex("7ffffff0") + "tEXtdate:x");
+        folder.write("box/Resources/huge-chunk.png", huge);
     }
     TempFolder folder;
     QString appPath;
@@ -69,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadRow{"missing_keeps_old_size", "Item/none.png", 0, 0, false, 7, 9, 0},
                       LoadRow{"missing_takes_declared_size", "Item/none.png", 48, 40, false, 40, 48, 0},
                       LoadRow{"not_a_picture", "broken.png", 0, 0, false, 7, 9, 0},
+                      LoadRow{"png_named_jpg", "png-named.jpg", 0, 0, true, 30, 20, 0xFFFF0000},
+                      LoadRow{"png_chunk_past_the_data", "huge-chunk.png", 0, 0, false, 7, 9, 0},
                       LoadRow{"colon_used_unchanged", R"(C:\Item\item.png)", 0, 0, false, 7, 9, 0},
                       LoadRow{"empty_name", "", 0, 0, false, 7, 9, 0}));
 

@@ -125,6 +125,16 @@ TEST(PeIconReader, PngImagesAndPe32PlusFilesAreRead) {
     EXPECT_EQ(icon.pixel(10, 24), qRgba(250, 200, 0, 255));
 }
 
+TEST(IconDecoder, PngWhoseChunksLeaveTheDataIsRefused) {
+    const QByteArray png = Png(AlphaDisc(16, Qt::blue)).data;
+    ASSERT_EQ(IconDecoder::decode(png).size(), QSize(16, 16));
+    // A text chunk after the pixels that claims almost 2 GB: libpng would set that much aside.
+    QByteArray huge = png;
+    huge.insert(huge.size() - 12, QByteArray::fromHex("7ffffff0") + "tEXtdate:x");
+    EXPECT_TRUE(IconDecoder::decode(huge).isNull());
+    EXPECT_TRUE(IconDecoder::decode(png.first(png.size() - 4)).isNull()); // IEND cut short
+}
+
 struct DamageRow {
     const char* name;
     std::function<void(PeFile&)> damage;

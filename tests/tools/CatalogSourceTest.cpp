@@ -178,6 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "games[0] (id 1)", "\"tags\" must be a list"},
         ViolationCase{"category_as_text", [](QJsonObject& r) { SetGame(r, 0, "category", "1"); },
                       "games[0] (id 1)", "\"category\" must be a whole number"},
+        // Far outside any integer type: refused without converting it first.
+        ViolationCase{"category_huge", [](QJsonObject& r) { SetGame(r, 0, "category", 1e300); },
+                      "games[0] (id 1)", "\"category\" must be a whole number"},
+        ViolationCase{"tag_huge", [](QJsonObject& r) { SetGame(r, 1, "tags", QJsonArray{-1e19}); },
+                      "games[1] (id 2)", "\"tags\" must be a list of whole numbers"},
         ViolationCase{"empty_name", [](QJsonObject& r) { SetGame(r, 1, "name", " "); }, "games[1] (id 2)",
                       "\"name\" is empty"},
         ViolationCase{"missing_optional",

@@ -1,0 +1,23 @@
+// libFuzzer harness for the version reply (update.xml): any text gives no offer or an offer of
+// another version with an absolute installer address.
+#include "app/UpdateCheck.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString reply = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString version = QStringLiteral("1.0.0");
+    const auto offer = UpdateCheck::parseReply(reply, version, QStringLiteral("http://127.0.0.1:18090/web/"));
+    if (!offer) {
+        return 0;
+    }
+    if (offer->revision == version || offer->revision.contains(QLatin1Char('#')) ||
+        offer->installerUrl.trimmed().isEmpty() ||
+        !(offer->installerUrl.contains(QLatin1String("http://")) ||
+          offer->installerUrl.contains(QLatin1String("https://")))) {
+        std::abort();
+    }
+    return 0;
+}
