@@ -210,12 +210,20 @@ else
   echo "FAIL: a second start failed or ended the first box"; status=1
 fi
 
-# Play the first featured game: a double-click on its tile downloads its SWF into the player's
-# data and opens the player window.
+# The list of all games fetches its tile pictures into the player's cache; back on the home view, a
+# double-click on the first featured game downloads its SWF into the player's data and plays it.
+# Places are window coordinates of the default skin's layout.
 export DISPLAY=$display
 win=$(xdotool search --onlyvisible --name '^Tembrisk$' 2>/dev/null | head -1)
 if [[ -n $win ]]; then
-  # The first featured tile of the home view (window coordinates).
+  xdotool mousemove --window "$win" 513 49 sleep 0.5 click 1
+  for _ in $(seq 1 30); do
+    [[ -n $(find "$ROOT$CACHE/tembrisk/Resources/img" -type f -size +0 2>/dev/null) ]] && break
+    sleep 1
+  done
+  sleep 3
+  xwd -root -silent | convert xwd:- "${SHOT%.png}-list.png"
+  xdotool mousemove --window "$win" 293 49 sleep 0.5 click 1 sleep 2
   xdotool mousemove --window "$win" 177 241 sleep 1 click 1 sleep 0.15 click 1
   for _ in $(seq 1 30); do
     [[ -n $(find "$ROOT$DATA/tembrisk/game" -name '*.swf' -type f -size +0 2>/dev/null) ]] && break
