@@ -5,8 +5,10 @@
 #      `apt-get install ./x.deb`, so apt pulls every dependency;
 #   3. in a network namespace of its own (loopback only), starts the installed server the way its
 #      systemd unit does, then the installed box as a normal user on a virtual display, with the
-#      program folder read-only to it; saves a screenshot to build/artifacts/package-test.png and
-#      checks that a picture arrived in the user's cache;
+#      program folder read-only to it; saves a screenshot of the home view to
+#      build/artifacts/package-test.png, plays the first featured game (a double-click) and checks
+#      that a picture arrived in the user's cache, the game's SWF in the user's data, nothing was
+#      written into the program folder, and a second start hands over to the running box;
 #   4. removes the packages and checks that the user's data and the server's data stay.
 # Needs root (debootstrap, chroot, mounts) and the network for Debian packages. Slow the first time
 # (a few minutes); later runs reuse the base system and the downloaded packages.
@@ -27,11 +29,13 @@ ART=$BUILD_DIR/artifacts
 PLAYER=player
 PLAYER_HOME=/home/$PLAYER
 CACHE=$PLAYER_HOME/.cache
+# Left unset for the box, so its default is what is checked.
+DATA=$PLAYER_HOME/.local/share
 
 if [[ $(id -u) -ne 0 ]]; then
   exec sudo --preserve-env=TEMBRISK_BUILD_DIR,TEMBRISK_MIRROR,TEMBRISK_WAIT "$0" "$@"
 fi
-for tool in debootstrap cpack unshare ip curl Xvfb xwd convert; do
+for tool in debootstrap cpack unshare ip curl Xvfb xwd convert xdotool; do
   command -v "$tool" >/dev/null || { echo "package-test: $tool is missing (bash scripts/setup.sh)" >&2; exit 1; }
 done
 
@@ -157,7 +161,7 @@ server_cmd=$(sed -n 's/^ExecStart=//p' "$ROOT/usr/lib/systemd/system/tembrisk-se
 echo "server: $server_cmd"
 # Runs inside a network namespace of its own: the box and the server see only each other, and no
 # port of the host is taken.
-export ROOT PLAYER PLAYER_IDS SERVER_IDS PLAYER_HOME CACHE WAIT display server_cmd WORK
+export ROOT PLAYER PLAYER_IDS SERVER_IDS PLAYER_HOME CACHE DATA WAIT display server_cmd WORK
 export SHOT=$ART/package-test.png
 mkdir -p "$ART"
 unshare --net bash -s <<'INNER' && pass "the box ran against the installed server" || fail "running the installed programs"
@@ -177,10 +181,13 @@ mkdir -p "$ROOT/tmp/runtime-$PLAYER"
 chown "$PLAYER_IDS" "$ROOT/tmp/runtime-$PLAYER"
 chmod 700 "$ROOT/tmp/runtime-$PLAYER"
 # The web engine's sandbox needs user namespaces, which a chrooted process may not create.
-chroot --userspec="$PLAYER_IDS" "$ROOT" /usr/bin/env -i HOME="$PLAYER_HOME" USER="$PLAYER" \
-  PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$display" XDG_RUNTIME_DIR="/tmp/runtime-$PLAYER" \
-  XDG_CACHE_HOME="$CACHE" QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu \
-  tembrisk >"$WORK/box.log" 2>&1 &
+run_box() { # run_box LOG: the installed box as the player, in the background
+  chroot --userspec="$PLAYER_IDS" "$ROOT" /usr/bin/env -i HOME="$PLAYER_HOME" USER="$PLAYER" \
+    PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$display" XDG_RUNTIME_DIR="/tmp/runtime-$PLAYER" \
+    XDG_CACHE_HOME="$CACHE" QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu \
+    tembrisk >"$1" 2>&1 &
+}
+run_box "$WORK/box.log"
 box=$!
 pids+=($box)
 sleep "$WAIT"
@@ -189,48 +196,77 @@ if ! kill -0 "$box" 2>/dev/null; then
 fi
 DISPLAY=$display xwd -root -silent | convert xwd:- "$SHOT"
 echo "screenshot: $SHOT"
+status=0
 
-# Optional until the player lands: double-click the first featured game and see whether it starts
-# (a game file in the cache or a second window). Reported, never failed.
-if command -v xdotool >/dev/null; then
-  export DISPLAY=$display
-  win=$(xdotool search --onlyvisible --name '^Tembrisk$' 2>/dev/null | head -1)
-  if [[ -n $win ]]; then
-    before=$(xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l)
-    # The first featured tile of the home view (window coordinates).
-    xdotool mousemove --window "$win" 177 241 sleep 1 click 1 sleep 0.15 click 1
-    sleep 15
-    after=$(xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l)
-    games=$(find "$ROOT$CACHE/tembrisk" -ipath '*/game/*' -type f 2>/dev/null | head -3)
-    # A launch is also counted by the server under the game's name.
-    launches=$(chroot "$ROOT" tembrisk-server stats 2>/dev/null | grep -Ev '^(qd|home|hot|new|pool) ' || true)
-    if [[ -n $games || $after -gt $before || -n $launches ]]; then
-      echo "OPTIONAL PASS: a game started (windows $before -> $after; ${games:-no game file cached};" \
-        "launches counted: ${launches:-none})"
-      DISPLAY=$display xwd -root -silent | convert xwd:- "${SHOT%.png}-game.png"
-    else
-      echo "OPTIONAL SKIP: no game started by a double-click (the player is not wired up yet?)"
-    fi
-  fi
+# A second start hands over to the running box and ends; the first one goes on.
+run_box "$WORK/box-second.log"
+second=$!
+for _ in $(seq 1 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$second" 2>/dev/null; then
+  kill "$second"; echo "FAIL: a second start still runs after 10 s"; status=1
+elif wait "$second" && kill -0 "$box" 2>/dev/null; then
+  echo "PASS: a second start handed over and ended ($(tr '\n' ' ' <"$WORK/box-second.log"))"
+else
+  echo "FAIL: a second start failed or ended the first box"; status=1
 fi
-exit 0
+
+# The list of all games fetches its tile pictures into the player's cache; back on the home view, a
+# double-click on the first featured game downloads its SWF into the player's data and plays it.
+# Places are window coordinates of the default skin's layout.
+export DISPLAY=$display
+win=$(xdotool search --onlyvisible --name '^Tembrisk$' 2>/dev/null | head -1)
+if [[ -n $win ]]; then
+  xdotool mousemove --window "$win" 513 49 sleep 0.5 click 1
+  for _ in $(seq 1 30); do
+    [[ -n $(find "$ROOT$CACHE/tembrisk/Resources/img" -type f -size +0 2>/dev/null) ]] && break
+    sleep 1
+  done
+  sleep 3
+  xwd -root -silent | convert xwd:- "${SHOT%.png}-list.png"
+  xdotool mousemove --window "$win" 293 49 sleep 0.5 click 1 sleep 2
+  xdotool mousemove --window "$win" 177 241 sleep 1 click 1 sleep 0.15 click 1
+  for _ in $(seq 1 30); do
+    [[ -n $(find "$ROOT$DATA/tembrisk/game" -name '*.swf' -type f -size +0 2>/dev/null) ]] && break
+    sleep 1
+  done
+  sleep 5
+  xwd -root -silent | convert xwd:- "${SHOT%.png}-game.png"
+  echo "game screenshot: ${SHOT%.png}-game.png"
+else
+  echo "FAIL: no visible window named Tembrisk"; status=1
+fi
+exit "$status"
 INNER
 echo "--- server log (last lines)"; tail -5 "$WORK/server.log" || true
 echo "--- box log (last lines)"; tail -10 "$WORK/box.log" || true
 
-step "Pictures cached for $PLAYER"
-pictures=$(find "$ROOT$CACHE/tembrisk/Resources/img" "$ROOT/usr/lib/tembrisk/Resources/img" \
-  -type f -size +0 2>/dev/null | head -5 || true)
+step "What the box wrote for $PLAYER"
+pictures=$(find "$ROOT$CACHE/tembrisk/Resources/img" -type f -size +0 2>/dev/null | head -5 || true)
 if [[ -n $pictures ]]; then
-  pass "pictures arrived: ${pictures//$ROOT/}"
+  pass "pictures arrived in the user's cache: ${pictures//$ROOT/}"
 else
-  fail "no picture arrived in $CACHE/tembrisk/Resources/img or the program folder"
+  fail "no picture arrived in $CACHE/tembrisk/Resources/img"
 fi
+games=$(find "$ROOT$DATA/tembrisk/game" -name '*.swf' -type f -size +0 2>/dev/null | head -3 || true)
+if [[ -n $games ]]; then
+  pass "a game's SWF arrived in the user's data: ${games//$ROOT/}"
+else
+  fail "no game's SWF in $DATA/tembrisk/game"
+fi
+for written in "$DATA/tembrisk/fontcache.dat" "$DATA/tembrisk/webdata/player"; do
+  [[ -e $ROOT$written ]] && pass "$written exists" || fail "$written is missing"
+done
+# dpkg knows every file it installed: anything else in the program folder was written later.
+strays=$(comm -23 <(cd "$ROOT" && find usr/lib/tembrisk | sed 's|^|/|' | sort) <(in_root dpkg -L tembrisk | sort) |
+  head -5)
+[[ -z $strays ]] && pass "nothing written into the program folder" || fail "written into the program folder: $strays"
 statistics=$(in_root tembrisk-server stats 2>&1 || true)
 echo "server statistics: $(tr '\n' ' ' <<<"$statistics")"
 
 step "apt-get remove"
 touch "$ROOT$PLAYER_HOME/.cache/tembrisk-package-test-marker" 2>/dev/null || true
+[[ -n $(cd "$ROOT$PLAYER_HOME" && find .cache/tembrisk .local/share/tembrisk -type f 2>/dev/null) ]] ||
+  fail "$PLAYER has no files of the box to keep"
 before=$(cd "$ROOT$PLAYER_HOME" && find . -type f | sort)
 in_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q tembrisk tembrisk-server >/dev/null &&
   pass "apt-get remove" || fail "apt-get remove"

@@ -17,8 +17,12 @@ const char* const kUsage =
     "  -h, --help     show this text and exit\n"
     "  -v, --version  show the version and exit\n"
     "\n"
-    "The program works in the folder of its executable. Settings come from Config.Dat there; the\n"
-    "server it talks to is set in its [Network] section.\n";
+    "Settings come from Config.Dat in the folder of the executable; the server it talks to is set\n"
+    "in its [Network] section. When that folder is writable (a portable copy) the program keeps its\n"
+    "pictures, games and saves there. Otherwise (an installed copy) pictures go to\n"
+    "$XDG_CACHE_HOME/tembrisk, games and saves to $XDG_DATA_HOME/tembrisk, and the keys of\n"
+    "$XDG_CONFIG_HOME/tembrisk/Config.Dat win over the shipped ones. A second start shows the\n"
+    "window that already runs.\n";
 
 // Answers --help and --version before any window system is touched, so both work over ssh, in
 // scripts and in package checks. Returns the exit code, or -1 to go on starting.

@@ -6,6 +6,7 @@
 #include "catalog/RecordSet.h"
 #include "controls/PictureCacheFolder.h"
 #include "player/CurrentGame.h"
+#include "platform/UserFolders.h"
 
 #include <QList>
 #include <QRgb>
@@ -59,6 +60,9 @@ class TileSkin;
 
 struct AppState {
     QString appPath;   // program folder, always ending in "/"
+    // Where what the box writes goes: the program folder when it is writable, the user's folders
+    // otherwise (folders.program is appPath).
+    UserFolders folders;
     QString serverUrl; // web base address from discovery; may be empty (offline)
     // True while discovery runs: serverUrl is not known yet, and what needs it waits.
     bool discoveringServer = false;
@@ -100,6 +104,12 @@ struct AppState {
 
     // The game being launched (filled by the launcher, read by the player window).
     CurrentGame currentGame;
+
+    // Where the picture cache (Resources/img/) lives, ending in "/".
+    QString cachePath() const { return folders.cache.isEmpty() ? appPath : folders.cache; }
+    // Where downloaded games (game/), fontcache.dat, the web profile and the offline page live, and
+    // any other data of the player's own, ending in "/".
+    QString dataPath() const { return folders.data.isEmpty() ? appPath : folders.data; }
 
     bool usesDefaultSkin() const { return skinName.isEmpty() || skinName == QStringLiteral("默认"); }
 };

@@ -131,7 +131,13 @@ void IniFile::specifyIni(const QString& filePathName) {
         p.chop(1);
     }
     path_ = p;
-    cacheValid_ = false;
+    cache_ = CachedFile{};
+    cache_.path = p;
+}
+
+void IniFile::specifyOverride(const QString& filePathName) {
+    override_ = CachedFile{};
+    override_.path = filePathName.trimmed();
 }
 
 bool IniFile::noIniFile() {
@@ -143,36 +149,45 @@ bool IniFile::noIniFile() {
     return true;
 }
 
-const QByteArray* IniFile::contents() {
-    QFileInfo info(path_);
-    if (path_.isEmpty() || !info.isFile()) {
-        cacheValid_ = false;
+const QByteArray* IniFile::CachedFile::contents() {
+    QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile()) {
+        valid = false;
         return nullptr;
     }
-    if (cacheValid_ && info.size() == cacheSize_ && info.lastModified() == cacheTime_) {
-        return &cache_;
+    if (valid && info.size() == size && info.lastModified() == time) {
+        return &data;
     }
-    QFile file(path_);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        cacheValid_ = false;
+        valid = false;
         return nullptr;
     }
-    cache_ = file.readAll();
-    cacheSize_ = info.size();
-    cacheTime_ = info.lastModified();
-    cacheValid_ = true;
-    return &cache_;
+    data = file.readAll();
+    size = info.size();
+    time = info.lastModified();
+    valid = true;
+    return &data;
+}
+
+std::optional<QByteArray> IniFile::rawValue(const QString& section, const QString& key) {
+    if (const QByteArray* over = override_.contents()) {
+        if (std::optional<QByteArray> value = valueOf(*over, section, key)) {
+            return value;
+        }
+    }
+    const QByteArray* data = cache_.contents();
+    if (data == nullptr) {
+        return std::nullopt;
+    }
+    return valueOf(*data, section, key);
 }
 
 QString IniFile::readString(const QString& section, const QString& key, int size) {
-    if (noIniFile()) {
+    if (noIniFile() || size <= 0) {
         return {};
     }
-    const QByteArray* data = contents();
-    if (data == nullptr || size <= 0) {
-        return {};
-    }
-    std::optional<QByteArray> value = valueOf(*data, section, key);
+    std::optional<QByteArray> value = rawValue(section, key);
     if (!value) {
         return {};
     }
@@ -180,11 +195,10 @@ QString IniFile::readString(const QString& section, const QString& key, int size
 }
 
 qint32 IniFile::profileInt(const QString& section, const QString& key, qint32 fallback) {
-    const QByteArray* data = path_.isEmpty() ? nullptr : contents();
-    if (data == nullptr) {
+    if (path_.isEmpty()) {
         return fallback;
     }
-    std::optional<QByteArray> value = valueOf(*data, section, key);
+    std::optional<QByteArray> value = rawValue(section, key);
     if (!value || value->isEmpty()) {
         return fallback;
     }
@@ -250,6 +264,6 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         errorMessage = kWriteError;
         return false;
     }
-    cacheValid_ = false;
+    cache_.valid = false;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -53,8 +54,8 @@ bool imageSubsystemWorks() {
     return decodes("PNG") && decodes("JPEG");
 }
 
-std::optional<QString> cachedCaptionFont(const QString& appPath, const QStringList& installed) {
-    QFile file(AppFolder::resolve(appPath, kFontCacheName));
+std::optional<QString> cachedCaptionFont(const QString& dataPath, const QStringList& installed) {
+    QFile file(AppFolder::resolve(dataPath, kFontCacheName));
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
@@ -70,7 +71,7 @@ std::optional<QString> cachedCaptionFont(const QString& appPath, const QStringLi
     return existingFamily(installed, Gbk::toUnicode(lines.value(1).trimmed()));
 }
 
-QString chooseCaptionFont(const QString& appPath, QStringList installed) {
+QString chooseCaptionFont(const QString& dataPath, QStringList installed) {
     const qsizetype count = installed.size();
     std::sort(installed.begin(), installed.end(), lessIgnoringCase);
     QString chosen;
@@ -84,7 +85,8 @@ QString chooseCaptionFont(const QString& appPath, QStringList installed) {
     if (chosen.isEmpty()) {
         return {};
     }
-    QSaveFile file(AppFolder::resolve(appPath, kFontCacheName));
+    QDir().mkpath(dataPath);
+    QSaveFile file(AppFolder::resolve(dataPath, kFontCacheName));
     if (file.open(QIODevice::WriteOnly)) {
         file.write(QByteArray::number(count) + "\r\n" + Gbk::fromUnicode(chosen) + "\r\n");
         if (!file.commit()) {
@@ -120,9 +122,15 @@ bool parseFlag(const QString& text) {
 }
 
 bool prepareState(AppState& state, const QString& programFolder, Environment& env) {
+    return prepareState(state, UserFolders::forProgram(programFolder), env);
+}
+
+bool prepareState(AppState& state, const UserFolders& folders, Environment& env) {
     // The network and catalog settings come first: the catalog needs its password.
-    const QString folder = AppFolder::withTrailingSlash(programFolder);
+    const QString folder = folders.program;
     state.configFile.specifyIni(AppFolder::resolve(folder, kConfigFile));
+    state.configFile.specifyOverride(folders.config.isEmpty() ? QString()
+                                                              : AppFolder::resolve(folders.config, kUserConfigFile));
     state.settings = AppSettings::read(state.configFile);
 
     if (!imageSubsystemWorks()) {
@@ -131,11 +139,12 @@ bool prepareState(AppState& state, const QString& programFolder, Environment& en
     }
 
     state.appPath = folder;
+    state.folders = folders;
     state.pageSize = 32;
 
     // Choosing means sorting every installed family; the cache spares that while the count holds.
-    std::optional<QString> cached = cachedCaptionFont(state.appPath, env.installedFonts);
-    state.captionFontFamily = cached ? *cached : chooseCaptionFont(state.appPath, env.installedFonts);
+    std::optional<QString> cached = cachedCaptionFont(folders.data, env.installedFonts);
+    state.captionFontFamily = cached ? *cached : chooseCaptionFont(folders.data, env.installedFonts);
 
     // Without the catalog the window still opens: the home view needs none.
     const QString catalogFile = AppFolder::resolve(state.appPath, kCatalogFile);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UserFolders.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,29 +26,37 @@ inline const QString kFontCacheName = QStringLiteral("fontcache.dat");
 inline const QString kCatalogFile = QStringLiteral("Resources/Vellorin.ocx");
 inline const QString kConfigFile = QStringLiteral("Config.Dat");
 
+// The player's own settings file, read over the shipped kConfigFile when the program folder is
+// read-only.
+inline const QString kUserConfigFile = QStringLiteral("Config.Dat");
+
 // True when PNG and JPEG pictures decode: the program cannot draw without them.
 bool imageSubsystemWorks();
 
 // The caption font named in fontcache.dat when the installed font count is unchanged and the font
 // still exists; nullopt when a new choice is needed (missing file, count not a number or changed).
-std::optional<QString> cachedCaptionFont(const QString& appPath, const QStringList& installed);
+// `dataPath` is the folder that holds fontcache.dat.
+std::optional<QString> cachedCaptionFont(const QString& dataPath, const QStringList& installed);
 // The first preferred name that is installed, spelled as installed (names compare without regard to
 // case), and fontcache.dat rewritten with it (GBK, CR LF). Empty, and the file left alone, when none
 // is installed.
-QString chooseCaptionFont(const QString& appPath, QStringList installed);
+QString chooseCaptionFont(const QString& dataPath, QStringList installed);
 
 // Reads the Main section's text setting the way start-up always has: NULs removed, spaces trimmed.
 QString readTextSetting(AppState& state, const QString& key);
 // "True"/"False" in any case or a decimal number; anything else is false.
 bool parseFlag(const QString& text);
 
-// Fills `state` for the program in `programFolder`: settings, program folder, caption font, catalog,
-// skin and colours. serverUrl is left to discovery. False only when pictures cannot be drawn (the
-// message box has then been shown and the program must end).
+// Fills `state` for the program in `folders.program`: settings (the player's Config.Dat over the
+// shipped one when there is a config folder), folders, caption font, catalog, skin and colours.
+// serverUrl is left to discovery. False only when pictures cannot be drawn (the message box has then
+// been shown and the program must end).
 struct Environment {
     MessageBoxes& messages;
     QStringList installedFonts;
 };
+bool prepareState(AppState& state, const UserFolders& folders, Environment& env);
+// As above, with the folders this process would choose for `programFolder`.
 bool prepareState(AppState& state, const QString& programFolder, Environment& env);
 
 } // namespace Startup

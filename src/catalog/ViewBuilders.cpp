@@ -147,7 +147,7 @@ void ViewBuilders::startPictureChain() {
     q.last = q.position;
     q.held = false;
     q.position = 0;
-    grid_.startPictureDownload(q.urls.first(), state_.appPath + QStringLiteral("Resources/img/"));
+    grid_.startPictureDownload(q.urls.first(), state_.cachePath() + QStringLiteral("Resources/img/"));
 }
 
 void ViewBuilders::finish() {

@@ -74,11 +74,16 @@ void GameTile::setPath(const QString& captionText, const QString& linkPath, cons
                        bool gridLook, bool sharedStatePictures) {
     const QString& appPath = state_.appPath;
     if (!appPath.isEmpty()) {
-        for (const char* folder : {"Resources", "Resources/Item", "Resources/img"}) {
+        for (const char* folder : {"Resources", "Resources/Item"}) {
             const QString path = AppFolder::resolve(appPath, QString::fromLatin1(folder));
             if (!QFileInfo(path).isDir()) {
                 QDir().mkdir(path);
             }
+        }
+        // The picture cache may lie outside the program folder, in a user folder not made yet.
+        const QString cache = AppFolder::resolve(state_.cachePath(), QStringLiteral("Resources/img"));
+        if (!QFileInfo(cache).isDir()) {
+            QDir().mkpath(cache);
         }
     }
     sharedStatePictures_ = sharedStatePictures;
@@ -95,7 +100,7 @@ void GameTile::setPath(const QString& captionText, const QString& linkPath, cons
         const std::optional<QString> name = pictureCacheName(picture);
         pictureFileName_ = name.value_or(QString());
         if (name) {
-            const QString cached = state_.pictureCache.find(appPath, *name);
+            const QString cached = state_.pictureCache.find(state_.cachePath(), *name);
             if (!cached.isEmpty()) {
                 loadSlot(0, cached);
             } else {

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString PictureCacheFolder::find(const QString& appPath, const QString& name) {
-    const QString folder = AppFolder::resolve(appPath, QStringLiteral("Resources/img"));
+QString PictureCacheFolder::find(const QString& cachePath, const QString& name) {
+    const QString folder = AppFolder::resolve(cachePath, QStringLiteral("Resources/img"));
     const QString exact = folder + QLatin1Char('/') + name;
     if (QFileInfo(exact).isFile()) {
         return exact;

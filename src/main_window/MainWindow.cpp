@@ -140,7 +140,7 @@ MainWindow::MainWindow(AppState& state, Services services, QWidget* parent)
         services_.setCursorPos = [](QPoint at) { QCursor::setPos(at); };
     }
     if (!services_.myGames) {
-        ownMyGames_ = std::make_unique<MyGames>(state_.appPath);
+        ownMyGames_ = std::make_unique<MyGames>(state_.dataPath());
         services_.myGames = ownMyGames_.get();
     }
     imageButtons_ = std::make_unique<ImageButtons>();

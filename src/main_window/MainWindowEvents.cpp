@@ -9,7 +9,6 @@
 #include "main_window/OfflinePage.h"
 #include "platform/WebBrowser.h"
 
-#include <QStandardPaths>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,8 +22,9 @@ QString MainWindow::hotStartPage() const {
     if (!state_.serverUrl.isEmpty()) {
         return state_.serverUrl + QStringLiteral("webgame.html");
     }
-    return OfflinePage::write(state_.appPath,
-                              QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    // A read-only program folder gets the page in the user's data folder.
+    const QString data = state_.dataPath();
+    return OfflinePage::write(state_.appPath, data == state_.appPath ? QString() : data);
 }
 
 void MainWindow::onServerAddressKnown() {

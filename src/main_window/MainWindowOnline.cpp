@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QUrl>
 
+#include <cstdio>
+
 void MainWindow::onHotViewNavigating(const QString& address, bool& cancel) {
     switch (HotViewRule::decide(address)) {
     case HotViewRule::Decision::LoadInPlace:
@@ -37,6 +39,12 @@ void MainWindow::showUpdateNotice(const QString& text) {
 
 void MainWindow::checkForUpdate() {
     if (selfUpdate_ || state_.serverUrl.isEmpty() || !updateDownloader_) {
+        return;
+    }
+    // An installed copy belongs to the package manager, which updates it; the installer could not
+    // replace its files anyway.
+    if (!state_.folders.programWritable) {
+        std::fputs("tembrisk: the program folder is read-only; updates come from the package manager\n", stderr);
         return;
     }
     SelfUpdate::Hooks hooks;

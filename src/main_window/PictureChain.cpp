@@ -9,7 +9,7 @@
 PictureChain::PictureChain(AppState& state, PictureChainHost& host) : state_(state), host_(host) {}
 
 QString PictureChain::cacheFolder() const {
-    return AppFolder::resolve(state_.appPath, QStringLiteral("Resources/img/"));
+    return AppFolder::resolve(state_.cachePath(), QStringLiteral("Resources/img/"));
 }
 
 void PictureChain::viewBuildStarting() {

@@ -81,13 +81,13 @@ QString safeFileName(const QString& name, const QString& extension) {
     return safe + extension;
 }
 
-QString gameFolder(const QString& appPath, const QString& idText) {
-    const QString base = appPath + QStringLiteral("game/");
+QString gameFolder(const QString& dataPath, const QString& idText) {
+    const QString base = dataPath + QStringLiteral("game/");
     return isDecimal(idText) ? base + idText + QLatin1Char('/') : base;
 }
 
-QString swfPath(const QString& appPath, const CurrentGame& game) {
-    return gameFolder(appPath, game.idText) + safeFileName(game.name, QStringLiteral(".swf"));
+QString swfPath(const QString& dataPath, const CurrentGame& game) {
+    return gameFolder(dataPath, game.idText) + safeFileName(game.name, QStringLiteral(".swf"));
 }
 
 } // namespace GameLaunch

@@ -39,10 +39,10 @@ QString panelText(const QString& introduction, const QString& instructions);
 // "." or ".." name becomes "_", and the name is cut (at a character boundary) so that it and
 // `extension` fit in 255 UTF-8 bytes.
 QString safeFileName(const QString& name, const QString& extension);
-// `appPath` (ending in "/") + "game/" + idText + "/", or `appPath` + "game/" when idText is empty.
+// `dataPath` (ending in "/") + "game/" + idText + "/", or `dataPath` + "game/" when idText is empty.
 // An ID text that is not a decimal number is dropped, so the folder never leaves "game/".
-QString gameFolder(const QString& appPath, const QString& idText);
+QString gameFolder(const QString& dataPath, const QString& idText);
 // Where the game's SWF file lives: its folder + the safe game name + ".swf".
-QString swfPath(const QString& appPath, const CurrentGame& game);
+QString swfPath(const QString& dataPath, const CurrentGame& game);
 
 } // namespace GameLaunch

@@ -199,9 +199,9 @@ void PlayerWindow::showWebPage() {
 
 void PlayerWindow::playSwf() {
     const CurrentGame& game = state_.currentGame;
-    const QString folder = GameLaunch::gameFolder(state_.appPath, game.idText);
+    const QString folder = GameLaunch::gameFolder(state_.dataPath(), game.idText);
     QDir().mkpath(folder);
-    swfFile_ = GameLaunch::swfPath(state_.appPath, game);
+    swfFile_ = GameLaunch::swfPath(state_.dataPath(), game);
     if (!swfView_) {
         swfView_ = services_.makeSwfView(playArea_);
         swfView_->setSilent(true);

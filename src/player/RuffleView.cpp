@@ -1,6 +1,7 @@
 #include "player/RuffleView.h"
 
 #include "player/RightClickBlocker.h"
+#include "platform/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,7 @@ QWebEngineProfile* playerProfile(const QString& appPath) {
     }
     auto* profile = new QWebEngineProfile(kProfileName, app);
     profile->setObjectName(kProfileName);
-    const QString root = appPath + QStringLiteral("webdata/player");
+    const QString root = UserFolders::dataFolder(appPath) + QStringLiteral("webdata/player");
     QDir().mkpath(root);
     profile->setPersistentStoragePath(root);
     profile->setCachePath(root + QStringLiteral("/cache"));

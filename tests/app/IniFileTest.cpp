@@ -186,3 +186,56 @@ TEST(IniFileTest, FiftyMegabyteFileIsReadWithoutTrouble) {
 }
 
 } // namespace
+
+namespace {
+
+struct OverrideCase {
+    const char* name;
+    QByteArray user; // null: no file
+    const char* key;
+    QString expected;
+    qint32 expectedInt;
+};
+TEMBRISK_NAMED_CASE(OverrideCase)
+
+class IniOverrideTest : public ::testing::TestWithParam<OverrideCase> {};
+
+TEST_P(IniOverrideTest, TheUsersFileWinsKeyByKey) {
+    const OverrideCase& c = GetParam();
+    TempFolder dir;
+    IniFile ini;
+    ini.specifyIni(dir.write(QStringLiteral("shipped.ini"), "[Main]\r\nA=shipped\r\nN=5\r\n[Network]\r\nA=net\r\n"));
+    ini.specifyOverride(c.user.isNull() ? dir.File(QStringLiteral("missing.ini"))
+                                        : dir.write(QStringLiteral("user.ini"), c.user));
+    EXPECT_EQ(ini.readString(QStringLiteral("Main"), QString::fromUtf8(c.key), 100), c.expected);
+    EXPECT_EQ(ini.readInt(QStringLiteral("Main"), QString::fromUtf8(c.key)), c.expectedInt);
+    // Other sections read through as before.
+    EXPECT_EQ(ini.readString(QStringLiteral("Network"), QStringLiteral("A"), 100), QStringLiteral("net"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniOverrideTest,
+    ::testing::Values(OverrideCase{"no_user_file", QByteArray(), "A", "shipped", 0},
+                      OverrideCase{"key_only_shipped", "[Main]\nB=user\n", "A", "shipped", 0},
+                      OverrideCase{"key_in_both", "[main]\na = user \n", "A", "user", 0},
+                      OverrideCase{"number_in_both", "[Main]\nN=12\n", "N", "12", 12},
+                      OverrideCase{"number_only_shipped", "[Main]\nA=x\n", "N", "5", 5},
+                      OverrideCase{"key_only_user", "[Main]\nC=7\n", "C", "7", 7},
+                      OverrideCase{"empty_user_value_wins", "[Main]\nA=\n", "A", "", 0},
+                      OverrideCase{"key_in_other_user_section", "[Other]\nA=user\n", "A", "shipped", 0},
+                      OverrideCase{"gbk_user_value", Gbk::fromUnicode(QStringLiteral("[Main]\r\nA=默认\r\n")), "A",
+                                   QStringLiteral("默认"), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniOverrideTest, WritesGoToTheFirstFileOnly) {
+    TempFolder dir;
+    IniFile ini;
+    ini.specifyIni(dir.write(QStringLiteral("shipped.ini"), "[Main]\r\nA=1\r\n"));
+    ini.specifyOverride(dir.write(QStringLiteral("user.ini"), "[Main]\r\nA=2\r\n"));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("3")));
+    EXPECT_EQ(dir.read(QStringLiteral("shipped.ini")), QByteArray("[Main]\r\nA=3\r\n"));
+    EXPECT_EQ(dir.read(QStringLiteral("user.ini")), QByteArray("[Main]\r\nA=2\r\n"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Main"), QStringLiteral("A"), 10), QStringLiteral("2"));
+}
+
+} // namespace
