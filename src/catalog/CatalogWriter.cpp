@@ -1,9 +1,13 @@
 #include "catalog/CatalogWriter.h"
 
+#include "catalog/CatalogSchema.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlcipher/sqlite3.h>
+
+#include <set>
 
 namespace CatalogWriter {
 namespace {
@@ -41,6 +45,33 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Indexes for the box's game lists, whose SQL never changes: a category list compares 分类 with a
+// text, a tag list matches 游戏标签 with LIKE '%/N/%', which no ordinary index can serve. Each tag
+// gets a partial index over the games carrying it, whose condition is the box's filter text itself,
+// so SQLite reads just those games, still in ID order, and counts them from the index alone.
+bool Index(sqlite3* db, const CatalogContents& c) {
+    std::set<qint64> tags;
+    for (const CatalogEntry& t : c.tags) {
+        tags.insert(t.id);
+    }
+    for (const CatalogGame& g : c.games) {
+        for (const QString& part : g.tags.value_or(QString()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            bool number = false;
+            const qint64 id = part.toLongLong(&number);
+            if (number && QString::number(id) == part) {
+                tags.insert(id);
+            }
+        }
+    }
+    QString sql = QStringLiteral("create index GameTable_category on GameTable(分类);");
+    for (qint64 tag : tags) {
+        sql += QStringLiteral("create index \"GameTable_tag_%1\" on GameTable(ID) where %2;")
+                   .arg(tag)
+                   .arg(CatalogSchema::tagFilter(tag));
+    }
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 bool Fill(sqlite3* db, const CatalogContents& c) {
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -77,7 +108,7 @@ bool Fill(sqlite3* db, const CatalogContents& c) {
             }
         }
     }
-    return sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return Index(db, c) && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 } // namespace

@@ -5,8 +5,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <memory>
-
 class QWebEngineView;
 class QWidget;
 
@@ -39,8 +37,3 @@ class RuffleView final : public SwfView {
     QPointer<QWebEngineView> view_;
     Page* page_ = nullptr; // owned by the view
 };
-
-// The one factory of the player's web views, so the web engine is touched in one place.
-namespace PlayerViews {
-std::unique_ptr<SwfView> makeSwfView(const QString& appPath, QWidget* parent);
-} // namespace PlayerViews

@@ -1,6 +1,6 @@
-#include "player/RuffleView.h"
+#include "web/RuffleView.h"
 
-#include "player/RightClickBlocker.h"
+#include "web/RightClickBlocker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,9 +133,3 @@ void RuffleView::blockRightClicks() {
         RightClickBlocker::install(input);
     }
 }
-
-namespace PlayerViews {
-std::unique_ptr<SwfView> makeSwfView(const QString& appPath, QWidget* parent) {
-    return std::make_unique<RuffleView>(appPath, parent);
-}
-} // namespace PlayerViews
