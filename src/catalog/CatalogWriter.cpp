@@ -48,7 +48,8 @@ private:
 // Indexes for the box's game lists, whose SQL never changes: a category list compares 分类 with a
 // text, a tag list matches 游戏标签 with LIKE '%/N/%', which no ordinary index can serve. Each tag
 // gets a partial index over the games carrying it, whose condition is the box's filter text itself,
-// so SQLite reads just those games, still in ID order, and counts them from the index alone.
+// so SQLite reads just those games. Its first column, ID, keeps them in the order a scan of the
+// table gives; the tag column lets a count read the index alone.
 bool Index(sqlite3* db, const CatalogContents& c) {
     std::set<qint64> tags;
     for (const CatalogEntry& t : c.tags) {
@@ -65,7 +66,7 @@ bool Index(sqlite3* db, const CatalogContents& c) {
     }
     QString sql = QStringLiteral("create index GameTable_category on GameTable(分类);");
     for (qint64 tag : tags) {
-        sql += QStringLiteral("create index \"GameTable_tag_%1\" on GameTable(ID) where %2;")
+        sql += QStringLiteral("create index \"GameTable_tag_%1\" on GameTable(ID, 游戏标签) where %2;")
                    .arg(tag)
                    .arg(CatalogSchema::tagFilter(tag));
     }

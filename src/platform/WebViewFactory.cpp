@@ -7,12 +7,37 @@
 #include <QDir>
 #include <QLabel>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
 
+// QtGui's own hooks for the context every OpenGL context of the program shares with; the web engine
+// reads the same one.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
+
 namespace {
+
+// What Qt::AA_ShareOpenGLContexts does when set before the application starts, done when the web
+// engine is about to load instead: the engine hands its pictures to the window through a context
+// shared with this one. Setting it up costs OpenGL's libraries and a context, which the box's own
+// windows never need.
+void shareOpenGLContexts() {
+    if (QOpenGLContext::globalShareContext() != nullptr) {
+        return;
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    if (context->create()) {
+        qt_gl_set_global_share_context(context);
+    } else {
+        // The engine then draws without the GPU.
+        delete context;
+    }
+}
 
 struct Loaded {
     WebViewFactory* factory = nullptr;
@@ -21,6 +46,7 @@ struct Loaded {
 
 Loaded loadOnce() {
     Loaded result;
+    shareOpenGLContexts();
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(WebModule::fileName());
     // Never unloaded: views made by it may live until the process ends.
     QLibrary library(path);

@@ -44,7 +44,7 @@ bool Make(const QString& path, const CatalogContents& contents, const QByteArray
 void damageMiddlePage(const QString& path) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const qint64 middle = (f.size() / 2 / 4096) * 4096 + 100;
+    const qint64 middle = (f.size() / 4 / 4096) * 4096 + 100;
     char byte = 0;
     f.seek(middle);
     f.getChar(&byte);

@@ -17,8 +17,9 @@ CatalogContents Generated(int games, int categories, int tags);
 // Writes `contents` to `path` keyed with `password`; false (with a test failure) when it cannot.
 bool Make(const QString& path, const CatalogContents& contents, const QByteArray& password = kPassword);
 
-// Flips one byte a little past the start of the page in the middle of the file: the first page
-// (the schema) still opens, the rows of that page no longer read.
+// Flips one byte a little past the start of a page in the middle of the games' rows, which fill the
+// file's first part (the indexes come after them): the first page (the schema) still opens, the
+// rows of that page no longer read.
 void damageMiddlePage(const QString& path);
 
 } // namespace FixtureCatalog
