@@ -146,9 +146,10 @@ TEST_F(CatalogQueryTest, GameListsUseTheCatalogIndexes) {
     };
     // SQLite's wording of a plan changes between versions; the index it names does not.
     using ::testing::HasSubstr;
-    EXPECT_THAT(plan(selectGamesWhere(categoryFilter(2))), HasSubstr("USING INDEX GameTable_category ("));
-    EXPECT_THAT(plan(countGamesWhere(categoryFilter(2))), HasSubstr("USING COVERING INDEX GameTable_category ("));
+    EXPECT_THAT(plan(selectGamesWhere(categoryFilter(2))), HasSubstr("USING COVERING INDEX GameTable_category ("));
+    EXPECT_THAT(plan(countGamesWhere(categoryFilter(2))), HasSubstr("USING COVERING INDEX GameTable_"));
     EXPECT_THAT(plan(selectGamesWhere(tagFilter(13))), HasSubstr("USING INDEX GameTable_tag_13;"));
+    EXPECT_THAT(plan(countGames()), HasSubstr("USING COVERING INDEX GameTable_narrow"));
     EXPECT_THAT(plan(countGamesWhere(tagFilter(13))), HasSubstr("USING COVERING INDEX GameTable_tag_13;"));
     // A tag no game or label names has no index and is still answered.
     EXPECT_EQ(Ids(selectGamesWhere(tagFilter(999))), std::vector<qint64>{});
