@@ -29,7 +29,17 @@ void shareOpenGLContexts() {
     if (QOpenGLContext::globalShareContext() != nullptr) {
         return;
     }
+    // Qt takes the attribute now as well (widgets read it when they make their contexts) but warns
+    // that it belongs before the application; that is the start-up cost this avoids, so the warning
+    // is kept out of the log.
+    static QtMessageHandler passOn = nullptr;
+    passOn = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& where, const QString& text) {
+        if (passOn && !text.contains(QLatin1String("AA_ShareOpenGLContexts"))) {
+            passOn(type, where, text);
+        }
+    });
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(passOn);
     auto* context = new QOpenGLContext(QCoreApplication::instance());
     if (context->create()) {
         qt_gl_set_global_share_context(context);
