@@ -7,7 +7,10 @@
 #include "app/AppState.h"
 #include "player/GameLauncher.h"
 #include "player/PlayerWindow.h"
-#include "player/RuffleView.h"
+#include "platform/WebBrowser.h"
+#include "player/SwfView.h"
+#include "web/RuffleView.h"
+#include "web/WebViews.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,7 +92,11 @@ int main(int argc, char** argv) {
     state.homeView = true;
     QWidget mainWindow;
     mainWindow.show();
-    GameLauncher launcher(state, &mainWindow, {});
+    // The views the box's web module makes, linked in here.
+    PlayerWindow::Services views{
+        [appPath](QWidget* p) { return WebViews::factory().createSwfView(appPath, appPath, p); },
+        [](QWidget* p) { return WebViews::factory().createBrowser(p); }};
+    GameLauncher launcher(state, &mainWindow, {}, views);
 
     std::printf("cold launch (engine not started): %8.1f ms\n", launchOnce(launcher));
     double warm = 0;

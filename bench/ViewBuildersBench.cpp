@@ -8,6 +8,7 @@
 #include "catalog/ViewBuilders.h"
 #include "search/GameSearch.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -17,6 +18,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <utility>
@@ -206,6 +208,50 @@ void CountOnly(benchmark::State& run, int cachePages) {
     SetCachePages(c, kDefaultCache);
 }
 
+// Resident memory of this process in MiB, from /proc/self/status.
+double residentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Every page of a list, first to last, as "next batch" does, with the box's own page cache: the
+// resident memory before, at its highest after any page, and after the last page. Flat paging
+// keeps the three close whatever the number of pages.
+void PageThroughAll(benchmark::State& run, const char* filter) {
+    Catalog& c = shared();
+    SetCachePages(c, -32768); // CatalogDatabase's own setting
+    const QString text = QString::fromUtf8(filter);
+    double before = 0;
+    double peak = 0;
+    int pages = 0;
+    for (auto _ : run) {
+        before = residentMiB();
+        peak = before;
+        pages = 0;
+        qint32 start = 1;
+        do {
+            c.state.nextPageStart = start;
+            c.views.showGames(c.state.nextPageStart, text);
+            ++pages;
+            peak = std::max(peak, residentMiB());
+            start += c.state.pageSize;
+        } while (c.state.nextPageStart == start);
+    }
+    run.counters["pages"] = pages;
+    run.counters["rss_before_MiB"] = before;
+    run.counters["rss_peak_MiB"] = peak;
+    run.counters["rss_after_MiB"] = residentMiB();
+    SetCachePages(c, kDefaultCache);
+}
+
 void BuildCategories(benchmark::State& run, qint32 startId) {
     Catalog& c = shared();
     for (auto _ : run) {
@@ -271,6 +317,12 @@ const bool kRegistered = [] {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CountQuery/whole_file_cached", CountOnly, kWholeFileCache)
         ->Unit(benchmark::kMillisecond);
+    for (const char* filter : {"", "7", "/17/"}) {
+        benchmark::RegisterBenchmark((std::string("PageThroughAll/") + (*filter ? filter : "all_games")).c_str(),
+                                     PageThroughAll, filter)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     benchmark::RegisterBenchmark("ShowCategories/first_page", BuildCategories, 1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ShowCategories/second_page", BuildCategories, 33)

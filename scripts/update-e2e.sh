@@ -112,6 +112,9 @@ if [ "$tampered" = 1 ]; then
     import -window root -crop "770x570+${X}+${Y}" +repage "$artifacts/update-e2e-unverified.png" || true
     xdotool mousemove --window "$wid" 405 50 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
     sleep 5
+    # Making the hot view's web view may have replaced the box's native window.
+    wid=$(xdotool search --onlyvisible --pid "$old_pid" | head -n1)
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
     import -window root -crop "770x570+${X}+${Y}" +repage "$artifacts/update-e2e-hot.png" || true
     xdotool mousemove --window "$wid" "${LINK_X:-200}" "${LINK_Y:-250}" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
     for _ in $(seq 50); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done

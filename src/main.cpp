@@ -52,7 +52,8 @@ int main(int argc, char* argv[]) {
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
         setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
     }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here: it would set up OpenGL before the first window, for the web
+    // engine alone. WebModule does that when the first web view is made.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tembrisk"));
     return runApplication(app);

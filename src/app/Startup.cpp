@@ -1,7 +1,6 @@
 #include "app/Startup.h"
 
 #include "app/AppState.h"
-#include "catalog/CatalogSchema.h"
 #include "platform/AppFolder.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBoxes.h"
@@ -146,13 +145,10 @@ bool prepareState(AppState& state, const UserFolders& folders, Environment& env)
     std::optional<QString> cached = cachedCaptionFont(folders.data, env.installedFonts);
     state.captionFontFamily = cached ? *cached : chooseCaptionFont(folders.data, env.installedFonts);
 
-    // Without the catalog the window still opens: the home view needs none.
+    // Without the catalog the window still opens: the home view needs none. So the window does not
+    // wait for the catalog either: it opens meanwhile and is there by the first list.
     const QString catalogFile = AppFolder::resolve(state.appPath, kCatalogFile);
-    if (!state.catalogConnection.open(catalogFile, state.settings.catalogPassword.toUtf8())) {
-        qWarning("Catalog %s is closed: %s", qPrintable(catalogFile), qPrintable(state.catalogConnection.lastError()));
-    } else if (!state.gameRecordset.open(CatalogSchema::selectAllGames(), state.catalogConnection)) {
-        qWarning("Catalog query failed: %s", qPrintable(state.gameRecordset.lastError()));
-    }
+    state.catalogConnection.openInBackground(catalogFile, state.settings.catalogPassword.toUtf8());
 
     state.skinName = readTextSetting(state, QStringLiteral("SkinName"));
     const QString iconState = state.configFile.readString(QStringLiteral("Main"), QStringLiteral("IconState"), 10);

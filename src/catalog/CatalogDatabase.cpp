@@ -11,6 +11,7 @@ CatalogDatabase::~CatalogDatabase() {
 }
 
 void CatalogDatabase::Close() {
+    settle();
     damaged_ = false;
     if (db_ != nullptr) {
         sqlite3_close_v2(db_);
@@ -20,17 +21,43 @@ void CatalogDatabase::Close() {
 
 bool CatalogDatabase::open(const QString& file, const QByteArray& password) {
     Close();
-    error_.clear();
+    Opened opened = openFile(file, password);
+    db_ = opened.db;
+    error_ = opened.error;
+    return db_ != nullptr;
+}
+
+void CatalogDatabase::openInBackground(const QString& file, const QByteArray& password) {
+    Close();
+    openingFile_ = file;
+    opening_ = std::async(std::launch::async, [file, password] { return openFile(file, password); });
+}
+
+void CatalogDatabase::settle() const {
+    if (!opening_.valid()) {
+        return;
+    }
+    Opened opened = opening_.get();
+    db_ = opened.db;
+    error_ = opened.error;
+    if (db_ == nullptr) {
+        std::fprintf(stderr, "tembrisk: catalog %s is closed: %s\n", openingFile_.toLocal8Bit().constData(),
+                     error_.toLocal8Bit().constData());
+    }
+}
+
+CatalogDatabase::Opened CatalogDatabase::openFile(const QString& file, const QByteArray& password) {
+    Opened result;
     if (!QFileInfo(file).isFile()) {
-        error_ = QStringLiteral("the file does not exist");
-        return false;
+        result.error = QStringLiteral("the file does not exist");
+        return result;
     }
     sqlite3* db = nullptr;
     const QByteArray path = file.toUtf8();
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        error_ = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        result.error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
-        return false;
+        return result;
     }
     sqlite3_key(db, password.constData(), static_cast<int>(password.size()));
     // The category filter compares with a number in double quotes: it must stay a text literal.
@@ -48,20 +75,20 @@ bool CatalogDatabase::open(const QString& file, const QByteArray& password) {
     }
     sqlite3_finalize(stmt);
     if (tables < 0) {
-        error_ = QStringLiteral("wrong password or not a catalog file (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        result.error = QStringLiteral("wrong password or not a catalog file (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_close_v2(db);
-        return false;
+        return result;
     }
     if (tables != 3) {
-        error_ = QStringLiteral("the tables GameTable, GameList and GameLabel are not all there");
+        result.error = QStringLiteral("the tables GameTable, GameList and GameLabel are not all there");
         sqlite3_close_v2(db);
-        return false;
+        return result;
     }
     // The catalog is read-only and every page leaving the cache is decrypted again: let large
     // catalogs stay cached (up to 32 MiB; small ones never grow that far).
     sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
-    db_ = db;
-    return true;
+    result.db = db;
+    return result;
 }
 
 void CatalogDatabase::markDamaged(const QString& reason) const {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <future>
+
 struct sqlite3;
 
 // The one connection to the catalog file: an SQLCipher database keyed with the catalog password,
@@ -17,20 +19,43 @@ public:
 
     // On failure the connection stays closed and lastError() says why, in words for the log.
     bool open(const QString& file, const QByteArray& password);
+    // open() on a thread of its own: deriving the key from the password is slow (tens of
+    // milliseconds), and the first window does not need the catalog. Every other call waits for it to
+    // end; a failure is said on stderr then.
+    void openInBackground(const QString& file, const QByteArray& password);
     void Close();
     // A connection whose file failed part-way through a read counts as closed from then on, so no view
     // ever shows a list that was cut short as if it were whole.
-    bool isOpen() const { return db_ != nullptr && !damaged_; }
-    sqlite3* handle() const { return db_; }
-    QString lastError() const { return error_; }
+    bool isOpen() const {
+        settle();
+        return db_ != nullptr && !damaged_;
+    }
+    sqlite3* handle() const {
+        settle();
+        return db_;
+    }
+    QString lastError() const {
+        settle();
+        return error_;
+    }
 
     // Called by a record set whose rows stopped with a read error. Says so once on stderr.
     void markDamaged(const QString& reason) const;
     bool isDamaged() const { return damaged_; }
 
 private:
-    sqlite3* db_ = nullptr;
-    QString error_;
+    struct Opened {
+        sqlite3* db = nullptr;
+        QString error;
+    };
+    static Opened openFile(const QString& file, const QByteArray& password);
+    // Takes over what a background open brought, once.
+    void settle() const;
+
+    mutable std::future<Opened> opening_;
+    mutable QString openingFile_;
+    mutable sqlite3* db_ = nullptr;
+    mutable QString error_;
     // Statements still open on the connection stay valid; only new reads are refused.
     mutable bool damaged_ = false;
 };

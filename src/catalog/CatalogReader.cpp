@@ -53,7 +53,8 @@ std::optional<CatalogContents> read(const QString& path, const QByteArray& passw
     RecordSet games;
     if (!games.open(CatalogSchema::selectAllGames(), db)) {
         if (error) {
-            *error = games.lastError();
+            // A file that breaks at the first game is damaged as much as one that breaks later.
+            *error = (db.isDamaged() ? QStringLiteral("the catalog is damaged: ") : QString()) + games.lastError();
         }
         return std::nullopt;
     }

@@ -1,9 +1,13 @@
 #include "catalog/CatalogWriter.h"
 
+#include "catalog/CatalogSchema.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlcipher/sqlite3.h>
+
+#include <set>
 
 namespace CatalogWriter {
 namespace {
@@ -40,6 +44,42 @@ public:
 private:
     sqlite3_stmt* stmt_ = nullptr;
 };
+
+// Indexes for the box's game lists, whose SQL never changes: a category list compares 分类 with a
+// text, a tag list matches 游戏标签 with LIKE '%/N/%', which no ordinary index can serve.
+// A category's games are one run of the category index, which holds every column (in ID order
+// within the category): a late page steps over the earlier games on a few pages of the index
+// instead of one table page per game, each decrypted again once it left the cache. Counting every
+// game reads the smallest index over all of them, so a narrow one keeps that count to a few pages.
+// Each tag
+// gets a partial index over the games carrying it, whose condition is the box's filter text itself,
+// so SQLite reads just those games. Its first column, ID, keeps them in the order a scan of the
+// table gives; the tag column lets a count read the index alone.
+bool Index(sqlite3* db, const CatalogContents& c) {
+    std::set<qint64> tags;
+    for (const CatalogEntry& t : c.tags) {
+        tags.insert(t.id);
+    }
+    for (const CatalogGame& g : c.games) {
+        for (const QString& part : g.tags.value_or(QString()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            bool number = false;
+            const qint64 id = part.toLongLong(&number);
+            if (number && QString::number(id) == part) {
+                tags.insert(id);
+            }
+        }
+    }
+    QString sql = QStringLiteral(
+        "create index GameTable_category on GameTable(分类, ID, 名称, 游戏标签, 软件大小, 游戏介绍, 操作说明,"
+        " 软件简介, 备注, 游戏地址, 游戏图片);"
+        "create index GameTable_narrow on GameTable(分类);");
+    for (qint64 tag : tags) {
+        sql += QStringLiteral("create index \"GameTable_tag_%1\" on GameTable(ID, 游戏标签) where %2;")
+                   .arg(tag)
+                   .arg(CatalogSchema::tagFilter(tag));
+    }
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 bool Fill(sqlite3* db, const CatalogContents& c) {
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
@@ -80,7 +120,7 @@ bool Fill(sqlite3* db, const CatalogContents& c) {
     if (!c.search.empty() && !SearchTable::write(db, c.search)) {
         return false;
     }
-    return sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return Index(db, c) && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 } // namespace

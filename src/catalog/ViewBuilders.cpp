@@ -224,7 +224,12 @@ void ViewBuilders::showGames(qint32& startId, const QString& filterText) {
         rows.moveNext();
     }
     if (added == 0) {
-        if (start <= 1) {
+        if (state_.catalogConnection.isDamaged()) {
+            // The rows broke off before this page's first game (the count may still have read): the
+            // view says what endPage() says of a list cut short.
+            grid_.setListCaption(state_.breadcrumb + kCountSeparator + num(0) + kGamesUnit);
+            showEmptyPage();
+        } else if (start <= 1) {
             showEmptyPage();
         } else {
             keepPreviousPage(std::move(previous));

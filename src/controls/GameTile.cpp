@@ -9,6 +9,7 @@
 #include "imaging/FileIcons.h"
 #include "platform/AppFolder.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +55,7 @@ GameTile::GameTile(AppState& state, QWidget* parent, QSize startSize) : QWidget(
 }
 
 GameTile::~GameTile() {
-    hoverPollTimer_.stop();
+    stopHoverPoll();
 }
 
 const SizedImage& GameTile::pictureSlot(int slot) const {
@@ -250,7 +251,7 @@ void GameTile::mouseDoubleClickEvent(QMouseEvent* event) {
 void GameTile::mouseMoveEvent(QMouseEvent* event) {
     if (!hovered_ && !pressed_) {
         hovered_ = true;
-        hoverPollTimer_.start();
+        startHoverPoll();
         reDrawBitmap(true);
     }
     emit hovered(event->buttons(), event->modifiers(), event->position());
@@ -276,11 +277,61 @@ void GameTile::onHoverPoll() {
     }
     const QPoint origin =
         parentWidget() ? parentWidget()->mapToGlobal(QPoint(0, 0)) + pos() : mapToGlobal(QPoint(0, 0));
-    if (TileLayout::hoverContains(origin, size(), cursorSource_())) {
+    const QPoint cursor = cursorSource_();
+    if (TileLayout::hoverContains(origin, size(), cursor)) {
+        // The poll sees the pointer leave even under the detail panel, which takes the tile's mouse
+        // events; a pointer at rest needs no polling until some pointer event says it moved.
+        stillPolls_ = cursor == lastCursor_ ? stillPolls_ + 1 : 0;
+        lastCursor_ = cursor;
+        if (stillPolls_ >= kStillPollsBeforeRest && !resting_) {
+            hoverPollTimer_.stop();
+            resting_ = true;
+            qApp->installEventFilter(this);
+        }
         return;
     }
     hovered_ = false;
     reDrawBitmap(true);
-    hoverPollTimer_.stop();
+    stopHoverPoll();
     emit left();
+}
+
+void GameTile::startHoverPoll() {
+    if (resting_) {
+        resting_ = false;
+        qApp->removeEventFilter(this);
+    }
+    stillPolls_ = 0;
+    lastCursor_ = cursorSource_();
+    hoverPollTimer_.start();
+}
+
+void GameTile::stopHoverPoll() {
+    hoverPollTimer_.stop();
+    if (resting_) {
+        resting_ = false;
+        qApp->removeEventFilter(this);
+    }
+}
+
+// Watches the whole program while the hover rests: any pointer event wakes the poll.
+bool GameTile::eventFilter(QObject* watched, QEvent* event) {
+    if (resting_) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::HoverMove:
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+        case QEvent::MouseButtonPress:
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide:
+            startHoverPoll();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

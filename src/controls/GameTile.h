@@ -43,6 +43,8 @@ public:
     static constexpr int kCaptionHeight = 20;
     static constexpr double kCaptionMargin = 3.4;
     static constexpr int kHoverPollMs = 10;
+    // Polls that find the pointer where it was before the poll rests until the pointer moves.
+    static constexpr int kStillPollsBeforeRest = 25;
 
     // `startSize` is the tile's size at creation, which fixes the size of its composition picture.
     explicit GameTile(AppState& state, QWidget* parent = nullptr, QSize startSize = QSize(92, 92));
@@ -71,6 +73,8 @@ public:
     bool isPressed() const { return pressed_; }
     bool focused() const { return focused_; }
     bool hoverPollRunning() const { return hoverPollTimer_.isActive(); }
+    // The pointer rests on the hovered tile: the poll waits for the next pointer event of the program.
+    bool hoverPollResting() const { return resting_; }
     // The picture of slot 0..4 (0 normal, 1 hover of the button look, 2 and 3 loaded but never drawn).
     const SizedImage& pictureSlot(int slot) const;
     const QImage& captionPicture() const { return captionPicture_; }
@@ -97,9 +101,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onHoverPoll();
+    void startHoverPoll();
+    void stopHoverPoll();
     void loadSlot(int slot, const QString& fileName);
     const QImage& layerImage(TileLayout::Layer layer) const;
 
@@ -125,4 +132,7 @@ private:
     QImage composition_;
     QTimer hoverPollTimer_;
     std::function<QPoint()> cursorSource_;
+    QPoint lastCursor_;
+    int stillPolls_ = 0;
+    bool resting_ = false;
 };

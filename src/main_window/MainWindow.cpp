@@ -17,7 +17,8 @@
 #include "platform/HttpStatisticsBrowser.h"
 #include "platform/BgrColor.h"
 #include "platform/QtMessageBoxes.h"
-#include "platform/QtWebBrowser.h"
+#include "platform/WebBrowser.h"
+#include "platform/WebViewFactory.h"
 #include "player/GameLauncher.h"
 #include "search/GameSearch.h"
 #include "search/MyGames.h"
@@ -131,7 +132,7 @@ MainWindow::MainWindow(AppState& state, Services services, QWidget* parent)
         services_.messages = ownMessages_.get();
     }
     if (!services_.makeWebBrowser) {
-        services_.makeWebBrowser = [](QWidget* p) { return std::make_unique<QtWebBrowser>(p); };
+        services_.makeWebBrowser = [](QWidget* p) { return WebModule::makeBrowser(p); };
     }
     if (!services_.openUrl) {
         services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -349,7 +350,7 @@ void MainWindow::load() {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    // Where the web view goes; the web view itself comes after the first paint.
+    // Where the web view goes; the view itself is made when the hot view first opens.
     webContainer_->setGeometry(MainLayout::hotViewArea(size()));
     setSkin();
     tiles_[0]->move(MainLayout::kFirstTile);
@@ -385,8 +386,6 @@ void MainWindow::setSkin() {
                               QStringLiteral("/bkg.jpg"));
     skinFrame_->skin(state_.skinName, this);
     skinFrame_->maxButton(false);
-    // Sees the first paint before the frame takes it.
-    installEventFilter(this);
     for (int i = 0; i < 4; ++i) {
         navButtons_[size_t(i)]->setGeometry(MainLayout::navButton(size(), i));
     }

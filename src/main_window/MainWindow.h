@@ -43,8 +43,8 @@ class WebBrowser;
 // grid the view builders fill. All of it runs on the UI thread, and a view is built in one go
 // (32 tiles take well under a millisecond), so no handler can run while a view is half built.
 //
-// The web view is created after the window's first paint, so the first view appears without waiting
-// for the web engine.
+// The hot view's web view is made when the player first opens it, so the window and its home view
+// never wait for the web engine.
 class MainWindow final : public QWidget, public GridView, private NavigationHost, private PictureChainHost {
     Q_OBJECT
   public:
@@ -151,12 +151,12 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     MyGames& myGames() { return *services_.myGames; }
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // NavigationHost
@@ -189,7 +189,6 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     QString hotStartPage() const;
     void onHotViewNavigating(const QString& address, bool& cancel);
     void showUpdateNotice(const QString& text);
-    void firstPaintSeen();
     void hideDetailPanel();
     void createSearchControls();
     void styleSearchControls();
@@ -243,6 +242,5 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     qint32 pickCountdown_ = 0;
     QString startPage_;
     QStringList pendingStatistics_; // held while discovery runs
-    bool firstPaintDone_ = false;
     bool unloaded_ = false;
 };

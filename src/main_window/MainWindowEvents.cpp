@@ -1,5 +1,5 @@
-// The main window's events: first paint (which brings the web view), resize, show, state change, close;
-// and what tests read of the window.
+// The main window's events: the hot view's making, paint, resize, show, state change, close; and what
+// tests read of the window.
 #include "main_window/MainWindow.h"
 
 #include "app/AppState.h"
@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 
 #include <utility>
 
@@ -36,19 +35,18 @@ void MainWindow::onServerAddressKnown() {
     for (const QString& page : pages) {
         requestStatistics(page);
     }
+    // A hot view opened while discovery ran shows a blank page until now; one not yet opened will
+    // open on the start page.
     if (hotView_) {
         hotView_->navigate(startPage_);
         hotView_->setSilent(true);
-    } else if (firstPaintDone_) {
-        createWebView();
     }
-    // Before the first paint the web view is still to come and opens the page itself.
 }
 
+// Made when the player first opens the hot view: the web engine it needs is loaded then, so the
+// window and its home view never wait for it.
 void MainWindow::createWebView() {
-    // While discovery runs the view is still made right after the first paint, blank: setting up the
-    // web engine later, in a window the player already uses, moves the focus under the tiles' feet.
-    if (hotView_ || (startPage_.isEmpty() && !state_.discoveringServer)) {
+    if (hotView_) {
         return;
     }
     hotView_ = services_.makeWebBrowser(webContainer_);
@@ -56,23 +54,13 @@ void MainWindow::createWebView() {
     const QRect web = MainLayout::webViewGeometry(webContainer_->size());
     hotView_->setGeometry(web.x(), web.y(), web.width(), web.height());
     hotView_->setSilent(true);
-    // A blank page still sets the engine up now.
+    // While discovery runs the page is blank; the address brings the start page.
     hotView_->navigate(startPage_.isEmpty() ? QStringLiteral("about:blank") : startPage_);
     hotView_->setSilent(true);
-    hotView_->setControlVisible(true);
-}
-
-void MainWindow::firstPaintSeen() {
-    if (!firstPaintDone_) {
-        firstPaintDone_ = true;
-        QTimer::singleShot(0, this, [this] { createWebView(); });
-    }
+    hotView_->setControlVisible(!webContainer_->isHidden());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == this && event->type() == QEvent::Paint) {
-        firstPaintSeen();
-    }
     if (watched == searchField_ && event->type() == QEvent::FocusIn) {
         prepareSearch();
     }
@@ -86,7 +74,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    firstPaintSeen();
 }
 
 void MainWindow::resizeEvent(QResizeEvent*) {
@@ -95,8 +82,6 @@ void MainWindow::resizeEvent(QResizeEvent*) {
 
 void MainWindow::showEvent(QShowEvent*) {
     layOut();
-    // Should no paint reach the window (an off-screen run), the web view still comes.
-    QTimer::singleShot(1000, this, [this] { firstPaintSeen(); });
 }
 
 void MainWindow::changeEvent(QEvent* event) {

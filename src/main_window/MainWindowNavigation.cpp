@@ -42,9 +42,12 @@ void MainWindow::requestStatistics(const QString& page) {
     services_.statistics->navigate(state_.serverUrl + page);
 }
 
-// The hot button shows the recommendation page again, whatever the page did meanwhile.
+// The hot button shows the recommendation page again, whatever the page did meanwhile. The first
+// press makes the web view, which opens on that page.
 void MainWindow::refreshWeb() {
-    if (hotView_ && !startPage_.isEmpty()) {
+    if (!hotView_) {
+        createWebView();
+    } else if (!startPage_.isEmpty()) {
         hotView_->navigate(startPage_);
     }
 }
@@ -75,6 +78,10 @@ void MainWindow::setControlVisible(Control control, bool visible) {
         if (visible && control == Control::HotView) {
             w->raise();
         }
+    }
+    // Put away, the hot page is frozen so the web engine stays quiet behind the other views.
+    if (control == Control::HotView && hotView_) {
+        hotView_->setControlVisible(visible);
     }
 }
 

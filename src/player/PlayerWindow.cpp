@@ -3,11 +3,11 @@
 #include "app/AppState.h"
 #include "controls/Downloader.h"
 #include "controls/ProgressBar.h"
-#include "platform/QtWebBrowser.h"
 #include "platform/RoundHalfEven.h"
+#include "platform/WebBrowser.h"
+#include "platform/WebViewFactory.h"
 #include "player/CurrentGame.h"
 #include "player/PlayerLayout.h"
-#include "player/RuffleView.h"
 #include "player/SwfView.h"
 #include "skin/SkinnedFrame.h"
 
@@ -85,10 +85,11 @@ PlayerWindow::PlayerWindow(AppState& state, Services services, QWidget* parent)
     setObjectName(QStringLiteral("PlayerWindow"));
     if (!services_.makeSwfView) {
         const QString appPath = state_.appPath;
-        services_.makeSwfView = [appPath](QWidget* p) { return PlayerViews::makeSwfView(appPath, p); };
+        const QString dataPath = state_.dataPath();
+        services_.makeSwfView = [appPath, dataPath](QWidget* p) { return WebModule::makeSwfView(appPath, dataPath, p); };
     }
     if (!services_.makeWebBrowser) {
-        services_.makeWebBrowser = [](QWidget* p) { return std::make_unique<QtWebBrowser>(p); };
+        services_.makeWebBrowser = [](QWidget* p) { return WebModule::makeBrowser(p); };
     }
     load();
 }

@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 #include "app/ServerDiscovery.h"
 #include "app/Startup.h"
+#include "catalog/CatalogSchema.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NetworkTextRequest.h"
@@ -362,7 +363,7 @@ TEST_F(StartupTest, OpensTheCatalogWithThePasswordSetting) {
                                      FixtureCatalog::Generated(3, 1, 1), "other-secret"));
     ASSERT_TRUE(Run("[Catalog]\r\nPassword=other-secret"));
     EXPECT_TRUE(state.catalogConnection.isOpen());
-    EXPECT_TRUE(state.gameRecordset.isOpen());
+    EXPECT_TRUE(state.gameRecordset.open(CatalogSchema::selectAllGames(), state.catalogConnection));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "support/NamedCase.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +128,31 @@ TEST_F(CatalogQueryTest, TagFilterMatchesWholeNumbersOnly) {
     EXPECT_EQ(Ids(selectGamesWhere(tagFilter(12))), (std::vector<qint64>{1, 12}));
     EXPECT_EQ(Ids(selectGamesWhere(tagFilter(2))), std::vector<qint64>{});
     EXPECT_EQ(Ids(selectGamesWhere(tagFilter(13))), (std::vector<qint64>{2, 13}));
+}
+
+// Category and tag lists read their own games through the catalog's indexes, in ID order like a
+// scan, and count them without the table, whatever the catalog's size.
+TEST_F(CatalogQueryTest, GameListsUseTheCatalogIndexes) {
+    const auto plan = [this](const QString& sql) {
+        QString steps;
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray text = ("explain query plan " + sql).toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(db.handle(), text.constData(), -1, &stmt, nullptr), SQLITE_OK);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+            steps += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) + ';';
+        }
+        sqlite3_finalize(stmt);
+        return steps.toStdString();
+    };
+    // SQLite's wording of a plan changes between versions; the index it names does not.
+    using ::testing::HasSubstr;
+    EXPECT_THAT(plan(selectGamesWhere(categoryFilter(2))), HasSubstr("USING COVERING INDEX GameTable_category ("));
+    EXPECT_THAT(plan(countGamesWhere(categoryFilter(2))), HasSubstr("USING COVERING INDEX GameTable_"));
+    EXPECT_THAT(plan(selectGamesWhere(tagFilter(13))), HasSubstr("USING INDEX GameTable_tag_13;"));
+    EXPECT_THAT(plan(countGames()), HasSubstr("USING COVERING INDEX GameTable_narrow"));
+    EXPECT_THAT(plan(countGamesWhere(tagFilter(13))), HasSubstr("USING COVERING INDEX GameTable_tag_13;"));
+    // A tag no game or label names has no index and is still answered.
+    EXPECT_EQ(Ids(selectGamesWhere(tagFilter(999))), std::vector<qint64>{});
 }
 
 TEST_F(CatalogQueryTest, GameRecordKeepsNullApartFromEmpty) {

@@ -124,17 +124,26 @@ TEST(MainWindowTest, LoadsIntoTheHomeViewWithTheOfflinePage) {
     EXPECT_EQ(box.statistics.addresses, QStringList({"xyxtj.html?qd"}));
     EXPECT_TRUE(box.window->startPage().endsWith(QStringLiteral("Resources/weberror/error.html")));
     EXPECT_TRUE(QFileInfo::exists(box.window->startPage()));
-    // The web view comes after the first paint, on the page chosen at load.
-    waitUntil([&] { return box.window->webViewCreated(); }, 3000);
-    ASSERT_NE(box.web, nullptr);
-    EXPECT_EQ(box.web->navigated, QStringList({box.window->startPage()}));
-    EXPECT_TRUE(box.web->silent());
-    EXPECT_EQ(box.web->geometry, QRect(-3, -3, 772, 477));
     // The home button is the selected one.
     EXPECT_EQ(box.window->imageButtons().selectedIndex(), 1);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(box.window->navButton(i)->geometry(), QRect(255 + 110 * i, 10, 80, 80));
     }
+    // No web view until the hot view first opens; it opens once on the page chosen at load, and is
+    // put away (frozen) and shown again with the hot view.
+    waitUntil([] { return false; }, 300);
+    EXPECT_FALSE(box.window->webViewCreated());
+    box.press(1);
+    ASSERT_TRUE(box.window->webViewCreated());
+    EXPECT_EQ(box.web->navigated, QStringList({box.window->startPage()}));
+    EXPECT_TRUE(box.web->silent());
+    EXPECT_TRUE(box.web->visible);
+    EXPECT_EQ(box.web->geometry, QRect(-3, -3, 772, 477));
+    box.press(0);
+    EXPECT_FALSE(box.web->visible);
+    box.press(1);
+    EXPECT_TRUE(box.web->visible);
+    EXPECT_EQ(box.web->navigated, QStringList({box.window->startPage(), box.window->startPage()}));
 }
 
 TEST(MainWindowTest, ServerStartPageAndStatisticsFollowTheServerUrl) {
@@ -162,7 +171,7 @@ TEST(MainWindowTest, ServerPagesWaitForDiscovery) {
         box.press(1); // the hot view, opened while discovery still runs
         waitUntil([] { return false; }, 300);
         EXPECT_TRUE(box.statistics.addresses.isEmpty());
-        ASSERT_TRUE(box.window->webViewCreated()) << "made after the first paint, blank";
+        ASSERT_TRUE(box.window->webViewCreated()) << "made when the hot view opens, blank";
         EXPECT_EQ(box.web->navigated, QStringList({"about:blank"}));
         EXPECT_TRUE(box.window->webContainer()->isVisible());
 

@@ -1,4 +1,4 @@
-#include "platform/QtWebBrowser.h"
+#include "web/QtWebBrowser.h"
 #include "support/TempFolder.h"
 #include "RunEventsUntil.h"
 
@@ -51,6 +51,12 @@ TEST(HotViewPageTest, FramesPopupsAndLinksAskTheHost) {
     EXPECT_TRUE(browser.view()->url().toString().endsWith(QLatin1String("webgame.html")))
         << browser.view()->url().toString().toStdString();
     EXPECT_EQ(asked.first(), page);
+
+    // Put away, the page sleeps; shown again, it runs.
+    browser.setControlVisible(false);
+    EXPECT_TRUE(runEventsUntil([&] { return browser.frozen(); }, 3000));
+    browser.setControlVisible(true);
+    EXPECT_FALSE(browser.frozen());
 }
 
 } // namespace

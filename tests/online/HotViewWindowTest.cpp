@@ -44,7 +44,9 @@ class OnlineBox {
         window = std::make_unique<MainWindow>(state, services);
         window->load();
         window->show();
-        runEventsUntil([this] { return web != nullptr; }, 3000);
+        // The hot button makes the web view.
+        window->onNavButtonPressed(1, 40, 40);
+        window->onNavButtonReleased(1, 40);
     }
 
     TempFolder dir;

@@ -1,5 +1,5 @@
-#include "player/RightClickBlocker.h"
-#include "player/RuffleView.h"
+#include "web/RightClickBlocker.h"
+#include "web/RuffleView.h"
 
 #include "support/TempFolder.h"
 

@@ -133,6 +133,8 @@ kill "$BOX_PID"
 wait "$BOX_PID" 2>/dev/null || true
 start_box
 click 405 50 >/dev/null 2>&1 || true
+# The hot view's web view is made now; Qt may replace the box's native window meanwhile.
+sleep 3
 click 295 50
 sleep 2
 double_click "$(home_x 3)" "$(home_y 3)"

@@ -44,11 +44,26 @@ bool Make(const QString& path, const CatalogContents& contents, const QByteArray
 void damageMiddlePage(const QString& path) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const qint64 middle = (f.size() / 2 / 4096) * 4096 + 100;
+    constexpr qint64 kPage = 4096;
+    const qint64 pages = f.size() / kPage;
+    for (qint64 page = pages / 4; page < pages * 3 / 4; ++page) {
+        const qint64 at = page * kPage + 100;
+        char byte = 0;
+        f.seek(at);
+        f.getChar(&byte);
+        f.seek(at);
+        f.putChar(char(byte ^ 0x5A));
+    }
+}
+
+void damageGamesTable(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 at = 4096 + 100;
     char byte = 0;
-    f.seek(middle);
+    f.seek(at);
     f.getChar(&byte);
-    f.seek(middle);
+    f.seek(at);
     f.putChar(char(byte ^ 0x5A));
 }
 

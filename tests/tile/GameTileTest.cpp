@@ -391,6 +391,31 @@ TEST_F(TileTest, HoverTimerPollsEveryTenMillisecondsOnlyWhileHovered) {
     EXPECT_EQ(polls, pollsAtEnd);
 }
 
+// A pointer resting on a tile stops the poll; the program's next pointer event, wherever it goes
+// (the detail panel covers the tile), wakes it.
+TEST_F(TileTest, HoverPollRestsWhileThePointerRests) {
+    auto tile = Tile();
+    tile->setPath("纸牌");
+    QPoint cursor = tile->mapToGlobal(QPoint(5, 5));
+    tile->setCursorSource([&] { return cursor; });
+    QSignalSpy outs(tile.get(), &GameTile::left);
+    Send(*tile, QEvent::MouseMove, QPointF(5, 5));
+    static_cast<void>(QTest::qWaitFor([&] { return tile->hoverPollResting(); }, 5000));
+    EXPECT_TRUE(tile->hoverPollResting());
+    EXPECT_FALSE(tile->hoverPollRunning());
+    EXPECT_TRUE(tile->isHovered());
+
+    cursor = QPoint(-500, -500);
+    QWidget elsewhere;
+    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&elsewhere, &move);
+    EXPECT_FALSE(tile->hoverPollResting());
+    static_cast<void>(QTest::qWaitFor([&] { return outs.size() > 0; }, 5000));
+    EXPECT_EQ(outs.size(), 1);
+    EXPECT_FALSE(tile->isHovered());
+    EXPECT_FALSE(tile->hoverPollRunning());
+}
+
 TEST_F(TileTest, PaintingScalesTheCompositionToTheCurrentSize) {
     auto tile = Tile();
     tile->setPath("纸牌");

@@ -185,7 +185,7 @@ TEST(CatalogTool, DumpOfADamagedCatalogFailsInsteadOfPrintingPartOfIt) {
     TempFolder dir;
     const QString out = dir.File(QStringLiteral("Vellorin.ocx"));
     ASSERT_EQ(Tool("tembrisk-catalog", {QStringLiteral("build"), kDemoSource, out}).exitCode, 0);
-    FixtureCatalog::damageMiddlePage(out);
+    FixtureCatalog::damageGamesTable(out);
 
     const ToolRun dump = Tool("tembrisk-catalog", {QStringLiteral("dump"), out});
     EXPECT_NE(dump.exitCode, 0);

@@ -1,4 +1,4 @@
-#include "player/RightClickBlocker.h"
+#include "web/RightClickBlocker.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -9,7 +9,7 @@ class QWidget;
 
 // WebBrowser on a QWebEngineView created as a child of `parent` (which owns it). The page asks the
 // host through BeforeNavigate2 before every navigation, shows no context menu and, while silent,
-// keeps script messages out of the log.
+// keeps script messages out of the log. Hidden through setControlVisible, the page is frozen.
 class QtWebBrowser final : public WebBrowser {
   public:
     explicit QtWebBrowser(QWidget* parent);
@@ -29,7 +29,11 @@ class QtWebBrowser final : public WebBrowser {
     // A file path or an address as the program writes it, as a URL the engine understands.
     static QUrl addressToUrl(const QString& address);
 
+    // The page sleeps: the host put it away (setControlVisible(false)).
+    bool frozen() const;
+
   private:
     QPointer<QWebEngineView> view_;
     bool silent_ = false;
+    bool parked_ = false;
 };

@@ -1,7 +1,6 @@
-#include "player/RuffleView.h"
+#include "web/RuffleView.h"
 
-#include "player/RightClickBlocker.h"
-#include "platform/UserFolders.h"
+#include "web/RightClickBlocker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,14 +18,14 @@ const QString kConsolePrefix = QStringLiteral("tembrisk-player: ");
 
 // One persistent profile for every player window of the run; it lives as long as the application,
 // longer than any page that uses it.
-QWebEngineProfile* playerProfile(const QString& appPath) {
+QWebEngineProfile* playerProfile(const QString& dataPath) {
     QObject* app = QCoreApplication::instance();
     if (auto* existing = app->findChild<QWebEngineProfile*>(kProfileName, Qt::FindDirectChildrenOnly)) {
         return existing;
     }
     auto* profile = new QWebEngineProfile(kProfileName, app);
     profile->setObjectName(kProfileName);
-    const QString root = UserFolders::dataFolder(appPath) + QStringLiteral("webdata/player");
+    const QString root = dataPath + QStringLiteral("webdata/player");
     QDir().mkpath(root);
     profile->setPersistentStoragePath(root);
     profile->setCachePath(root + QStringLiteral("/cache"));
@@ -80,10 +79,10 @@ class RuffleView::Page final : public QWebEnginePage {
     RuffleView& owner_;
 };
 
-RuffleView::RuffleView(const QString& appPath, QWidget* parent) : appPath_(appPath) {
+RuffleView::RuffleView(const QString& appPath, QWidget* parent, const QString& dataPath) : appPath_(appPath) {
     view_ = new QWebEngineView(parent);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
-    page_ = new Page(playerProfile(appPath), *this, view_);
+    page_ = new Page(playerProfile(dataPath.isEmpty() ? appPath : dataPath), *this, view_);
     QWebEngineSettings* s = page_->settings();
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
@@ -134,9 +133,3 @@ void RuffleView::blockRightClicks() {
         RightClickBlocker::install(input);
     }
 }
-
-namespace PlayerViews {
-std::unique_ptr<SwfView> makeSwfView(const QString& appPath, QWidget* parent) {
-    return std::make_unique<RuffleView>(appPath, parent);
-}
-} // namespace PlayerViews

@@ -5,8 +5,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <memory>
-
 class QWebEngineView;
 class QWidget;
 
@@ -14,10 +12,10 @@ class QWidget;
 // runs the pinned Ruffle on a local SWF file. The view keeps no menu, lets sound start without a
 // click, gives the game the keyboard once its first frame shows and stores the games' saved data
 // (Ruffle keeps shared objects in the page's local storage) in a persistent web profile under
-// `appPath` + "webdata/player", so saves survive a restart.
+// `dataPath` (default `appPath`) + "webdata/player", so saves survive a restart.
 class RuffleView final : public SwfView {
   public:
-    RuffleView(const QString& appPath, QWidget* parent);
+    RuffleView(const QString& appPath, QWidget* parent, const QString& dataPath = QString());
     ~RuffleView() override;
     RuffleView(const RuffleView&) = delete;
     RuffleView& operator=(const RuffleView&) = delete;
@@ -39,8 +37,3 @@ class RuffleView final : public SwfView {
     QPointer<QWebEngineView> view_;
     Page* page_ = nullptr; // owned by the view
 };
-
-// The one factory of the player's web views, so the web engine is touched in one place.
-namespace PlayerViews {
-std::unique_ptr<SwfView> makeSwfView(const QString& appPath, QWidget* parent);
-} // namespace PlayerViews

@@ -1,7 +1,8 @@
-#include "platform/QtWebBrowser.h"
+#include "web/QtWebBrowser.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -127,10 +128,29 @@ void QtWebBrowser::setSilent(bool silent) {
     }
 }
 
+// A page its host put away is frozen once it is off screen: its renderer runs no scripts or timers
+// until the host shows it again. A page that is merely covered (a minimised game) keeps running.
 void QtWebBrowser::setControlVisible(bool visible) {
-    if (view_) {
-        view_->setVisible(visible);
+    parked_ = !visible;
+    if (!view_) {
+        return;
     }
+    view_->setVisible(visible);
+    QWebEnginePage* page = view_->page();
+    using State = QWebEnginePage::LifecycleState;
+    if (visible) {
+        if (page->lifecycleState() != State::Active) {
+            page->setLifecycleState(State::Active);
+        }
+        return;
+    }
+    // The engine refuses to freeze a page it still counts as visible; the hide reaches it from the
+    // event loop.
+    QTimer::singleShot(0, page, [this, page] {
+        if (parked_ && !page->isVisible() && page->lifecycleState() == State::Active) {
+            page->setLifecycleState(State::Frozen);
+        }
+    });
 }
 
 void QtWebBrowser::setGeometry(int left, int top, int width, int height) {
@@ -141,4 +161,8 @@ void QtWebBrowser::setGeometry(int left, int top, int width, int height) {
 
 QWebEngineView* QtWebBrowser::view() const {
     return view_;
+}
+
+bool QtWebBrowser::frozen() const {
+    return view_ && view_->page()->lifecycleState() != QWebEnginePage::LifecycleState::Active;
 }

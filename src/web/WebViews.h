@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/WebViewFactory.h"
+
+// The real web views: QtWebBrowser and RuffleView.
+namespace WebViews {
+WebViewFactory& factory();
+} // namespace WebViews
