@@ -5,23 +5,9 @@
 source "$(dirname "$0")/../support/box-session.sh" "${1:-build}"
 start_box
 
-shot() {
-  WID=$(box_window)
-  eval "$(xdotool getwindowgeometry --shell "$WID")"
-  import -window root -crop "770x570+${X}+${Y}" +repage "$ART/$1.png"
-  echo "saved $ART/$1.png"
-}
-click() { # window-relative x y
-  WID=$(box_window)
-  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-}
 rest() { # move onto x y and stay
   xdotool mousemove --window "$WID" "$1" "$2" sleep 0.1 mousemove --window "$WID" "$(($1 + 2))" "$(($2 + 1))"
 }
-
-# The content area starts at (1, 96); tile slot s sits at column s%8, row s/8.
-tile_x() { echo $((1 + 15 + ($1 % 8) * 93 + 46)); }
-tile_y() { echo $((96 + 40 + ($1 / 8) * 102 + 40)); }
 
 xdotool mousemove --window "$WID" 700 540
 sleep 1

@@ -7,25 +7,9 @@
 source "$(dirname "$0")/../support/box-session.sh" "${1:-build}"
 start_box
 
-
-fail() {
-  echo "FAILED: $*" >&2
-  tail -30 "$WORK/box.log" >&2
-  exit 1
-}
-click() { # window-relative x y
-  WID=$(box_window)
-  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-}
-double_click() {
-  WID=$(box_window)
-  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.3 click --repeat 2 --delay 80 1
-}
 # Home view tiles: content area at (1, 96), columns 130 272 414 556, rows 110 242.
 home_x() { local xs=(130 272 414 556); echo $((1 + ${xs[$(($1 % 4))]} + 46)); }
 home_y() { local ys=(110 242); echo $((96 + ${ys[$(($1 / 4))]} + 46)); }
-grid_x() { echo $((1 + 15 + ($1 % 8) * 93 + 46)); }
-grid_y() { echo $((96 + 40 + ($1 / 8) * 102 + 40)); }
 
 # The player window is the visible window named after the game.
 wait_player() { # name
@@ -115,7 +99,7 @@ close_player 接龙
 # A catalog game from the all-games view lands under game/<ID>/.
 click 515 50
 sleep 3
-double_click "$(grid_x 0)" "$(grid_y 0)"
+double_click "$(tile_x 0)" "$(tile_y 0)"
 sleep 6
 found=$(find "$WORK/box/game" -mindepth 2 -name '*.swf' | head -1)
 [[ -n $found ]] || fail "no SWF under game/<ID>/ after a catalog launch"

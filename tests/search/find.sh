@@ -7,32 +7,6 @@ source "$(dirname "$0")/../support/box-session.sh" "${1:-build}"
 CATALOG_JSON="$(dirname "$0")/../../content/catalog/catalog.json"
 start_box
 
-fail() {
-  echo "FAILED: $*" >&2
-  tail -30 "$WORK/box.log" >&2
-  exit 1
-}
-shot() {
-  WID=$(box_window)
-  eval "$(xdotool getwindowgeometry --shell "$WID")"
-  import -window root -crop "770x570+${X}+${Y}" +repage "$ART/$1.png"
-  echo "saved $ART/$1.png"
-}
-click() { # window-relative x y
-  WID=$(box_window)
-  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-}
-double_click() {
-  WID=$(box_window)
-  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.3 click --repeat 2 --delay 80 1
-}
-right_click() {
-  WID=$(box_window)
-  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.2 mousedown 3 sleep 0.1 mouseup 3
-}
-# The content area starts at (1, 96); tile slot s sits at column s%8, row s/8.
-tile_x() { echo $((1 + 15 + ($1 % 8) * 93 + 46)); }
-tile_y() { echo $((96 + 40 + ($1 / 8) * 102 + 40)); }
 # The search field: 220 x 28 at (340, 11) of the content area.
 FIELD_X=$((1 + 340 + 110))
 FIELD_Y=$((96 + 11 + 14))

@@ -65,6 +65,33 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
+# Helpers of the scripts: window-relative pointer actions, screenshots of the main window, and the
+# places of the list views' tiles (content area at (1, 96), slot s at column s%8, row s/8).
+fail() {
+  echo "FAILED: $*" >&2
+  tail -30 "$WORK/box.log" >&2
+  exit 1
+}
+shot() {
+  WID=$(box_window)
+  eval "$(xdotool getwindowgeometry --shell "$WID")"
+  import -window root -crop "770x570+${X}+${Y}" +repage "$ART/$1.png"
+  echo "saved $ART/$1.png"
+}
+click() { # window-relative x y
+  WID=$(box_window)
+  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+}
+double_click() {
+  WID=$(box_window)
+  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.3 click --repeat 2 --delay 80 1
+}
+right_click() {
+  WID=$(box_window)
+  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.2 mousedown 3 sleep 0.1 mouseup 3
+}
+tile_x() { echo $((1 + 15 + ($1 % 8) * 93 + 46)); }
+tile_y() { echo $((96 + 40 + ($1 / 8) * 102 + 40)); }
 
 # The box's visible main window. Qt may replace the native window once (when the first web view
 # joins it), so callers ask again rather than keep an old id.
