@@ -7,4 +7,6 @@ BUILD_DIR=${TEMBRISK_BUILD_DIR:-build}
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 cd "$BUILD_DIR"
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --output-on-failure -j2 "$@"
+# -noreset: the display must not restart between tests when its last window closes, or a box
+# started in that moment finds no display.
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" ctest --output-on-failure -j2 "$@"

@@ -459,9 +459,11 @@ TEST(MainWindowPictureChain, ThreeMissingPicturesArriveInQueueOrderEachShownBefo
     Box box(3, pictures.server.Url(QStringLiteral("pictures/")));
     box.load();
     box.press(2);
+    // Disconnected before the window goes: a tile still redraws while the window is torn down.
+    std::vector<QMetaObject::Connection> watching;
     for (int i = 0; i < 3; ++i) {
-        QObject::connect(box.window->tileAt(i), &GameTile::pictureChanged, box.window.get(),
-                         [&] { pictures.shown = tilesWithPictures(*box.window, 3); });
+        watching.push_back(QObject::connect(box.window->tileAt(i), &GameTile::pictureChanged, box.window.get(),
+                                            [&] { pictures.shown = tilesWithPictures(*box.window, 3); }));
     }
     waitUntil([&] { return tilesWithPictures(*box.window, 3) == 3; });
     EXPECT_EQ(tilesWithPictures(*box.window, 3), 3);
@@ -470,6 +472,9 @@ TEST(MainWindowPictureChain, ThreeMissingPicturesArriveInQueueOrderEachShownBefo
     // Once the last picture is shown the step timer rests.
     waitUntil([&] { return !box.window->pictureStepPending(); }, 1000);
     EXPECT_FALSE(box.window->pictureStepPending());
+    for (const QMetaObject::Connection& c : watching) {
+        QObject::disconnect(c);
+    }
 }
 
 TEST(MainWindowPictureChain, AnEmptyAnswerForTheSecondRefetchesTheFirstThenTheSecond) {

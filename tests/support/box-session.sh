@@ -59,11 +59,15 @@ done
 if [[ -z ${DISPLAY:-} ]]; then
   n=90
   while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   pids+=($!)
   export DISPLAY=":$n"
 fi
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# An X server started without -noreset restarts when its last client leaves, and a box started in
+# that moment finds no display: one quiet client stays connected while the script runs.
+xprop -root -spy >/dev/null 2>&1 &
+pids+=($!)
 
 # Helpers of the scripts: window-relative pointer actions, screenshots of the main window, and the
 # places of the list views' tiles (content area at (1, 96), slot s at column s%8, row s/8).
