@@ -14,11 +14,11 @@
 #include "support/FixtureCatalog.h"
 #include "support/LoopbackServer.h"
 #include "support/NamedCase.h"
+#include "support/RunEventsUntil.h"
 #include "support/TempFolder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -43,12 +43,8 @@ QByteArray pngBytes(QColor color) {
     return bytes;
 }
 
-// A bounded wait: lets the window's events run until `done` holds or `ms` have passed.
 void waitUntil(const std::function<bool()>& done, int ms = 5000) {
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    runEventsUntil(done, ms);
 }
 
 // A program folder with a catalog of `games` games (pictures on `pictureBase` when given) and the

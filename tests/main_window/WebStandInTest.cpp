@@ -4,10 +4,10 @@
 
 #include "support/LoopbackServer.h"
 #include "support/NamedCase.h"
+#include "support/RunEventsUntil.h"
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -48,11 +48,7 @@ TEST(StatisticsBrowserTest, SendsOneGetAndReadsNothingBack) {
     server.Start();
     HttpStatisticsBrowser browser;
     browser.navigate(server.Url(QStringLiteral("web/xyxtj.html?井字棋 & co")));
-    // A bounded wait for the one request, at most five seconds.
-    const QDeadlineTimer deadline(5000);
-    while (server.Requests().empty() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    runEventsUntil([&] { return !server.Requests().empty(); }, 5000);
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].target, "/web/xyxtj.html?%E4%BA%95%E5%AD%97%E6%A3%8B%20%26%20co");
 }

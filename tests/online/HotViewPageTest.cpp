@@ -1,6 +1,6 @@
 #include "web/QtWebBrowser.h"
 #include "support/TempFolder.h"
-#include "RunEventsUntil.h"
+#include "support/RunEventsUntil.h"
 
 #include <QWebEngineView>
 #include <QWidget>

@@ -8,7 +8,7 @@
 #include "platform/RecordingWebBrowser.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
-#include "RunEventsUntil.h"
+#include "support/RunEventsUntil.h"
 
 #include <QDir>
 #include <QFile>

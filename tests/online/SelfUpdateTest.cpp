@@ -5,7 +5,7 @@
 #include "support/LoopbackServer.h"
 #include "support/NamedCase.h"
 #include "support/TempFolder.h"
-#include "RunEventsUntil.h"
+#include "support/RunEventsUntil.h"
 
 #include <QDir>
 #include <QFile>
