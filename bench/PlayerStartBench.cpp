@@ -1,6 +1,8 @@
 // How long a launch of a cached SWF game takes until the game's first frame is on screen:
 //   cold  — the first launch of the run, the web engine not started yet;
-//   warm  — a later launch, the engine already running;
+//   warm  — a later launch, the engine already running (the closed game's page is reused);
+//   readied — the first launch after the box readied a player while idle (the hot page started
+//           the engine, nothing was played yet);
 //   plain — a bare QWebEngineView (default profile and settings) on the same player page and SWF,
 //           the floor the player window's own set-up adds to.
 // Usage: player_start_bench [runs] (default 5 warm and plain runs). Prints milliseconds.
@@ -17,15 +19,36 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace {
+
+// Runs the event loop until `done` turns true or `ms` pass. The web engine's browser side lives on
+// this thread, so the loop must sleep only when it has nothing to do: QTest::qWaitFor pauses 10 ms
+// between passes and made every launch look three times slower than it is.
+bool runUntil(const std::function<bool()>& done, int ms) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    poll.start(1);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (!done()) {
+        loop.exec();
+    }
+    return done();
+}
 
 class WatchingPage final : public QWebEnginePage {
   public:
@@ -45,13 +68,13 @@ double launchOnce(GameLauncher& launcher) {
     PlayerWindow* player = launcher.launch({-1, QStringLiteral("猜大小"), QStringLiteral("http://bench/hilo.swf")});
     bool started = false;
     QObject::connect(player, &PlayerWindow::movieStarted, player, [&] { started = true; });
-    if (!QTest::qWaitFor([&] { return started; }, 30000)) {
+    if (!runUntil([&] { return started; }, 30000)) {
         std::fprintf(stderr, "the movie did not start\n");
         std::exit(1);
     }
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     player->close();
-    QTest::qWait(200);
+    runUntil([] { return false; }, 200);
     return ms;
 }
 
@@ -64,7 +87,7 @@ double plainOnce(const QString& appPath, const QString& movie) {
     view.resize(798, 569);
     view.show();
     view.setUrl(RuffleView::pageUrl(appPath, movie));
-    if (!QTest::qWaitFor([&] { return page->playing; }, 30000)) {
+    if (!runUntil([&] { return page->playing; }, 30000)) {
         std::fprintf(stderr, "the plain view did not start the movie\n");
         std::exit(1);
     }
@@ -73,6 +96,24 @@ double plainOnce(const QString& appPath, const QString& movie) {
 
 } // namespace
 
+// A program folder of its own: the built Ruffle and one cached demo game.
+QString makeBox(const QTemporaryDir& box) {
+    const QString appPath = box.path() + QLatin1Char('/');
+    if (!QFile::link(QStringLiteral(TEMBRISK_BOX_DIR "/ruffle"), appPath + QStringLiteral("ruffle")) ||
+        !QDir().mkpath(appPath + QStringLiteral("game")) ||
+        !QFile::copy(QStringLiteral(TEMBRISK_SITE_DIR "/swf/hilo.swf"), appPath + QStringLiteral("game/猜大小.swf"))) {
+        std::fprintf(stderr, "build the box, Ruffle and the demo games first\n");
+        std::exit(1);
+    }
+    return appPath;
+}
+
+// The views the box's web module makes, linked in here.
+PlayerWindow::Services engineViews(const QString& appPath) {
+    return {[appPath](QWidget* p) { return WebViews::factory().createSwfView(appPath, appPath, p); },
+            [](QWidget* p) { return WebViews::factory().createBrowser(p); }};
+}
+
 int main(int argc, char** argv) {
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -80,23 +121,13 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     QTemporaryDir box;
-    const QString appPath = box.path() + QLatin1Char('/');
-    if (!QFile::link(QStringLiteral(TEMBRISK_BOX_DIR "/ruffle"), appPath + QStringLiteral("ruffle")) ||
-        !QDir().mkpath(appPath + QStringLiteral("game")) ||
-        !QFile::copy(QStringLiteral(TEMBRISK_SITE_DIR "/swf/hilo.swf"), appPath + QStringLiteral("game/猜大小.swf"))) {
-        std::fprintf(stderr, "build the box, Ruffle and the demo games first\n");
-        return 1;
-    }
+    const QString appPath = makeBox(box);
     AppState state;
     state.appPath = appPath;
     state.homeView = true;
     QWidget mainWindow;
     mainWindow.show();
-    // The views the box's web module makes, linked in here.
-    PlayerWindow::Services views{
-        [appPath](QWidget* p) { return WebViews::factory().createSwfView(appPath, appPath, p); },
-        [](QWidget* p) { return WebViews::factory().createBrowser(p); }};
-    GameLauncher launcher(state, &mainWindow, {}, views);
+    GameLauncher launcher(state, &mainWindow, {}, engineViews(appPath));
 
     std::printf("cold launch (engine not started): %8.1f ms\n", launchOnce(launcher));
     double warm = 0;
@@ -106,6 +137,20 @@ int main(int argc, char** argv) {
         plain += plainOnce(appPath, appPath + QStringLiteral("game/猜大小.swf"));
     }
     std::printf("warm launch (engine running):     %8.1f ms (mean of %d)\n", warm / runs, runs);
+
+    // Another program folder has no spare yet; the box readies one a while after its hot page.
+    double readied = 0;
+    for (int i = 0; i < runs; ++i) {
+        QTemporaryDir otherBox;
+        AppState other;
+        other.appPath = makeBox(otherBox);
+        other.homeView = true;
+        GameLauncher otherLauncher(other, &mainWindow, {}, engineViews(other.appPath));
+        WebViews::factory().prepareSwfView(other.appPath, other.appPath);
+        runUntil([] { return false; }, 4000);
+        readied += launchOnce(otherLauncher);
+    }
+    std::printf("first launch, player readied:     %8.1f ms (mean of %d)\n", readied / runs, runs);
     std::printf("plain web view, same page:        %8.1f ms (mean of %d)\n", plain / runs, runs);
     return 0;
 }

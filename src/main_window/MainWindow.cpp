@@ -37,10 +37,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
 constexpr int kTileSize = GridGeometry::kTileSize;
+// How long the hot page has the engine to itself before the Flash player is readied beside it.
+constexpr int kPreparePlayerDelayMs = 5000;
 
 const QString kNextBatch = QStringLiteral("换一批");
 const QString kPickForMe = QStringLiteral("帮我选");
@@ -132,7 +135,14 @@ MainWindow::MainWindow(AppState& state, Services services, QWidget* parent)
         services_.messages = ownMessages_.get();
     }
     if (!services_.makeWebBrowser) {
-        services_.makeWebBrowser = [](QWidget* p) { return WebModule::makeBrowser(p); };
+        services_.makeWebBrowser = [this](QWidget* p) {
+            auto browser = WebModule::makeBrowser(p);
+            // The web engine runs from now on; a Flash player readied in the background once the
+            // hot page had its time lets the first game start without waiting for it.
+            QTimer::singleShot(kPreparePlayerDelayMs, this,
+                               [this] { WebModule::prepareSwfView(state_.appPath, state_.dataPath()); });
+            return browser;
+        };
     }
     if (!services_.openUrl) {
         services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };

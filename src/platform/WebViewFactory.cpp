@@ -170,4 +170,10 @@ std::unique_ptr<SwfView> makeSwfView(const QString& appPath, const QString& data
     return std::make_unique<AbsentSwfView>(parent);
 }
 
+void prepareSwfView(const QString& appPath, const QString& dataPath) {
+    if (WebViewFactory* factory = load()) {
+        factory->prepareSwfView(appPath, dataPath);
+    }
+}
+
 } // namespace WebModule

@@ -19,6 +19,9 @@ class WebViewFactory {
     // games' saves, lives in dataPath (the module has no copy of the box's folder choice).
     virtual std::unique_ptr<SwfView> createSwfView(const QString& appPath, const QString& dataPath,
                                                    QWidget* parent) = 0;
+    // Gets a hidden player ready for the next createSwfView of these folders, so that launch does not
+    // wait for the Flash player to start.
+    virtual void prepareSwfView(const QString& appPath, const QString& dataPath) = 0;
 };
 
 // The web module's one entry point: returns its factory, which lives as long as the process.
@@ -40,5 +43,7 @@ WebViewFactory* load(QString* error = nullptr);
 // games cannot be shown because the module is missing.
 std::unique_ptr<WebBrowser> makeBrowser(QWidget* parent);
 std::unique_ptr<SwfView> makeSwfView(const QString& appPath, const QString& dataPath, QWidget* parent);
+// Readies the next player when the module is there; nothing otherwise.
+void prepareSwfView(const QString& appPath, const QString& dataPath);
 
 } // namespace WebModule

@@ -5,11 +5,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
 #include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <utility>
 
 namespace {
 
@@ -33,13 +38,77 @@ QWebEngineProfile* playerProfile(const QString& dataPath) {
     return profile;
 }
 
+// The one spare player of the run: a page whose player.html has Ruffle compiled and no movie.
+// A new player window's view takes it, so only the first launch of a run (or none, when the box
+// could prepare one while idle) waits for the engine to compile Ruffle. Only the page waits: a view
+// is a widget and cannot outlive the window it sits in.
+class SparePlayer final : public QObject {
+  public:
+    static SparePlayer& instance() {
+        QObject* app = QCoreApplication::instance();
+        if (auto* existing = app->findChild<SparePlayer*>(kSpareName, Qt::FindDirectChildrenOnly)) {
+            return *existing;
+        }
+        return *new SparePlayer(app);
+    }
+
+    // The spare for this program and data folder, or null; a spare of other folders is dropped.
+    QWebEnginePage* take(const QString& key) {
+        if (key != key_) {
+            drop();
+        }
+        return std::exchange(page_, nullptr);
+    }
+    void keep(QWebEnginePage* page, const QString& key) {
+        if (page_ != page) {
+            drop();
+        }
+        page->setParent(this);
+        page_ = page;
+        key_ = key;
+        if (!dropsAtExit_) {
+            // A page must go before the web engine shuts down. Post routines run newest first, so
+            // this one, added after the engine started, runs before the engine's own; a box that
+            // quits through its event loop drops the page even earlier.
+            dropsAtExit_ = true;
+            qAddPostRoutine(&SparePlayer::dropAtExit);
+            connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SparePlayer::drop);
+        }
+    }
+    bool has(const QString& key) const { return page_ && key_ == key; }
+    void drop() { delete page_.data(); }
+
+    int playersInUse = 0;
+
+  private:
+    explicit SparePlayer(QObject* parent) : QObject(parent) { setObjectName(kSpareName); }
+    static void dropAtExit() {
+        if (QObject* app = QCoreApplication::instance()) {
+            if (auto* spare = app->findChild<SparePlayer*>(kSpareName, Qt::FindDirectChildrenOnly)) {
+                spare->drop();
+            }
+        }
+    }
+
+    static inline const QString kSpareName = QStringLiteral("tembrisk-spare-player");
+    QPointer<QWebEnginePage> page_;
+    QString key_;
+    bool dropsAtExit_ = false;
+};
+
 } // namespace
 
 class RuffleView::Page final : public QWebEnginePage {
   public:
-    Page(QWebEngineProfile* profile, RuffleView& owner, QObject* parent)
-        : QWebEnginePage(profile, parent), owner_(owner) {}
+    Page(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+        connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) { playerLoaded = ok; });
+        connect(this, &QWebEnginePage::loadStarted, this, [this] { playerLoaded = false; });
+        connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { broken = true; });
+    }
     bool silent = false;
+    RuffleView* owner = nullptr; // none while the page waits as the spare
+    bool playerLoaded = false;   // player.html and ruffle.js are there: loadMovie() can be called
+    bool broken = false;
 
   protected:
     void javaScriptAlert(const QUrl& origin, const QString& text) override {
@@ -54,51 +123,98 @@ class RuffleView::Page final : public QWebEnginePage {
         return silent ? false : QWebEnginePage::javaScriptPrompt(origin, text, value, result);
     }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
-        if (!message.startsWith(kConsolePrefix)) {
+        if (!owner || !message.startsWith(kConsolePrefix)) {
             return;
         }
+        RuffleView& player = *owner;
         const QString rest = message.mid(kConsolePrefix.size());
         if (rest.startsWith(QLatin1String("playing"))) {
-            owner_.blockRightClicks();
-            if (owner_.view_) {
+            player.blockRightClicks();
+            if (player.view_) {
                 // The game gets the keyboard as soon as it shows.
-                owner_.view_->setFocus(Qt::OtherFocusReason);
-                if (QWidget* input = owner_.view_->focusProxy()) {
+                player.view_->setFocus(Qt::OtherFocusReason);
+                if (QWidget* input = player.view_->focusProxy()) {
                     input->setFocus(Qt::OtherFocusReason);
                 }
             }
-            if (owner_.movieStarted) {
-                owner_.movieStarted();
+            if (player.movieStarted) {
+                player.movieStarted();
             }
-        } else if (rest.startsWith(QLatin1String("error")) && owner_.movieFailed) {
-            owner_.movieFailed(rest.mid(6));
+        } else if (rest.startsWith(QLatin1String("error")) && player.movieFailed) {
+            player.movieFailed(rest.mid(6));
         }
     }
-
-  private:
-    RuffleView& owner_;
 };
 
-RuffleView::RuffleView(const QString& appPath, QWidget* parent, const QString& dataPath) : appPath_(appPath) {
-    view_ = new QWebEngineView(parent);
-    view_->setContextMenuPolicy(Qt::NoContextMenu);
-    page_ = new Page(playerProfile(dataPath.isEmpty() ? appPath : dataPath), *this, view_);
-    QWebEngineSettings* s = page_->settings();
+RuffleView::RuffleView(const QString& appPath, QWidget* parent, const QString& dataPath)
+    : appPath_(appPath), dataPath_(dataPath.isEmpty() ? appPath : dataPath) {
+    makeView(parent, static_cast<Page*>(SparePlayer::instance().take(spareKey(appPath_, dataPath_))));
+    ++SparePlayer::instance().playersInUse;
+}
+
+RuffleView::~RuffleView() {
+    --SparePlayer::instance().playersInUse;
+    if (!view_) {
+        return;
+    }
+    page_->owner = nullptr;
+    if (page_->playerLoaded && !page_->broken) {
+        // The page stays as the spare for the next game: muted at once, the movie freed by the page.
+        page_->setAudioMuted(true);
+        page_->runJavaScript(QStringLiteral("window.unloadMovie && unloadMovie()"));
+        SparePlayer::instance().keep(page_, spareKey(appPath_, dataPath_));
+    }
+    // Deleting the view deletes a page it still owns: the movie and its sound stop at once.
+    delete view_.data();
+}
+
+void RuffleView::prepareSpare(const QString& appPath, const QString& dataPath) {
+    SparePlayer& spares = SparePlayer::instance();
+    const QString key = spareKey(appPath, dataPath.isEmpty() ? appPath : dataPath);
+    // A player in use becomes the spare when it closes; a second page now would only take the
+    // playing game's processor time.
+    if (spares.playersInUse > 0 || spares.has(key)) {
+        return;
+    }
+    Page* page = newPage(dataPath.isEmpty() ? appPath : dataPath, nullptr);
+    page->setUrl(QUrl::fromLocalFile(appPath + QStringLiteral("ruffle/player.html")));
+    spares.keep(page, key);
+}
+
+RuffleView::Page* RuffleView::newPage(const QString& dataPath, QObject* parent) {
+    auto* page = new Page(playerProfile(dataPath), parent);
+    QWebEngineSettings* s = page->settings();
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
+    // The page outlives its view when it stays as the spare: ask whoever owns it now.
+    auto block = [page] {
+        if (page->owner) {
+            page->owner->blockRightClicks();
+        }
+    };
+    QObject::connect(page, &QWebEnginePage::loadStarted, page, block);
+    QObject::connect(page, &QWebEnginePage::loadFinished, page, block);
+    return page;
+}
+
+void RuffleView::makeView(QWidget* parent, Page* spare) {
+    view_ = new QWebEngineView(parent);
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    page_ = spare ? spare : newPage(dataPath_, view_);
+    page_->setParent(view_);
+    page_->setAudioMuted(false);
+    page_->owner = this;
     view_->setPage(page_);
-    QObject::connect(page_, &QWebEnginePage::loadStarted, view_, [this] { blockRightClicks(); });
-    QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this] { blockRightClicks(); });
     blockRightClicks();
 }
 
-RuffleView::~RuffleView() {
-    // Deleting the view deletes its page: the movie and its sound stop at once.
-    delete view_.data();
+QString RuffleView::spareKey(const QString& appPath, const QString& dataPath) {
+    return appPath + QLatin1Char('\n') + dataPath;
 }
+
 
 QWidget* RuffleView::widget() {
     return view_;
@@ -110,6 +226,12 @@ void RuffleView::setSilent(bool silent) {
 
 void RuffleView::playMovie(const QString& path) {
     movie_ = path;
+    if (page_->playerLoaded && !page_->broken) {
+        // The page and its compiled Ruffle are there: only the movie changes.
+        const QString argument = QString::fromUtf8(QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact));
+        page_->runJavaScript(QStringLiteral("loadMovie(%1[0])").arg(argument));
+        return;
+    }
     view_->setUrl(pageUrl(appPath_, path));
 }
 

@@ -14,6 +14,9 @@ class EngineViews final : public WebViewFactory {
                                            QWidget* parent) override {
         return std::make_unique<RuffleView>(appPath, parent, dataPath);
     }
+    void prepareSwfView(const QString& appPath, const QString& dataPath) override {
+        RuffleView::prepareSpare(appPath, dataPath);
+    }
 };
 
 } // namespace

@@ -7,6 +7,9 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QUrlQuery>
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -79,6 +82,74 @@ TEST(RuffleViewTest, PlaysALocalDemoGame) {
         EXPECT_NE(view.widget()->focusProxy()->findChild<RightClickBlocker*>(), nullptr);
     }
     EXPECT_TRUE(host.findChildren<QWidget*>().isEmpty()) << "the view goes with its owner";
+}
+
+QWebEnginePage* pageOf(SwfView& view) {
+    return static_cast<QWebEngineView*>(view.widget())->page();
+}
+
+QString playerState(QWebEnginePage* page) {
+    QString state;
+    page->runJavaScript("playerState().state", [&](const QVariant& v) { state = v.toString(); });
+    (void)QTest::qWaitFor([&] { return !state.isEmpty(); }, 10000);
+    return state;
+}
+
+bool plays(RuffleView& view, const QString& movie) {
+    bool started = false;
+    view.movieStarted = [&] { started = true; };
+    view.playMovie(movie);
+    return QTest::qWaitFor([&] { return started; }, 30000);
+}
+
+// A closed player leaves its page, stopped, muted and with Ruffle compiled, for the next game of the
+// same folders; another folder's player, readied in advance, replaces it.
+TEST(RuffleViewTest, TheNextGameStartsOnTheClosedPlayersPage) {
+    const QString ruffle = QStringLiteral(TEMBRISK_BOX_DIR "/ruffle");
+    const QString demo = QStringLiteral(TEMBRISK_SITE_DIR "/swf/hilo.swf");
+    if (!QFile::exists(ruffle + "/ruffle.js") || !QFile::exists(demo)) {
+        GTEST_SKIP() << "Ruffle or the demo games are not built";
+    }
+    TempFolder folder;
+    ASSERT_TRUE(QFile::link(ruffle, folder.File("ruffle")));
+    ASSERT_TRUE(QFile::copy(demo, folder.File("a.swf")));
+    ASSERT_TRUE(QFile::copy(demo, folder.File("b #2.swf")));
+    const QString appPath = folder.path() + "/";
+    QPointer<QWebEnginePage> kept;
+    {
+        QWidget host;
+        host.resize(640, 480);
+        RuffleView view(appPath, &host);
+        view.widget()->setGeometry(0, 0, 640, 480);
+        host.show();
+        ASSERT_TRUE(plays(view, folder.File("a.swf")));
+        kept = pageOf(view);
+    }
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_TRUE(kept->isAudioMuted());
+    EXPECT_EQ(playerState(kept), "idle") << "the movie is gone with its window";
+
+    QWidget host;
+    host.resize(640, 480);
+    {
+        RuffleView view(appPath, &host);
+        view.widget()->setGeometry(0, 0, 640, 480);
+        host.show();
+        EXPECT_EQ(pageOf(view), kept.data());
+        EXPECT_FALSE(kept->isAudioMuted());
+        ASSERT_TRUE(plays(view, folder.File("b #2.swf")));
+        EXPECT_EQ(playerState(kept), "playing");
+        EXPECT_NE(view.widget()->focusProxy()->findChild<RightClickBlocker*>(), nullptr);
+    }
+
+    TempFolder other;
+    ASSERT_TRUE(QFile::link(ruffle, other.File("ruffle")));
+    ASSERT_TRUE(QFile::copy(demo, other.File("c.swf")));
+    RuffleView::prepareSpare(other.path() + "/");
+    EXPECT_TRUE(kept.isNull()) << "one spare at most";
+    RuffleView view(other.path() + "/", &host);
+    view.widget()->setGeometry(0, 0, 640, 480);
+    EXPECT_TRUE(plays(view, other.File("c.swf")));
 }
 
 } // namespace
