@@ -1,11 +1,12 @@
 // How long a launch of a cached SWF game takes until the game's first frame is on screen:
-//   cold  — the first launch of the run, the web engine not started yet;
-//   warm  — a later launch, the engine already running (the closed game's page is reused);
-//   readied — the first launch after the box readied a player while idle (the hot page started
-//           the engine, nothing was played yet);
-//   plain — a bare QWebEngineView (default profile and settings) on the same player page and SWF,
-//           the floor the player window's own set-up adds to.
-// Usage: player_start_bench [runs] (default 5 warm and plain runs). Prints milliseconds.
+//   cold    — the first launch of the run, the web engine not started yet;
+//   warm    — a later launch, the engine running and the player the box readies after a game closes
+//             (or after the hot page started the engine) in place;
+//   hurried — a launch one second after a close (about as soon as a person can double-click the
+//             next game), while that player is still getting ready;
+//   plain   — a bare QWebEngineView (default profile and settings) on the same player page and SWF,
+//             what a new page costs without the box's own set-up.
+// Usage: player_start_bench [runs] (default 5 runs of each but cold). Prints milliseconds.
 #include "app/AppState.h"
 #include "player/GameLauncher.h"
 #include "player/PlayerWindow.h"
@@ -62,7 +63,9 @@ class WatchingPage final : public QWebEnginePage {
     }
 };
 
-double launchOnce(GameLauncher& launcher) {
+// Double click to first frame; then the window closes, and the next launch may come after a second
+// or, with `settle`, once the box has readied the next player.
+double launchOnce(GameLauncher& launcher, const QString& appPath, bool settle) {
     QElapsedTimer clock;
     clock.start();
     PlayerWindow* player = launcher.launch({-1, QStringLiteral("猜大小"), QStringLiteral("http://bench/hilo.swf")});
@@ -74,7 +77,11 @@ double launchOnce(GameLauncher& launcher) {
     }
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     player->close();
-    runUntil([] { return false; }, 200);
+    runUntil([] { return false; }, 1000);
+    if (settle && !runUntil([&] { return RuffleView::spareReady(appPath); }, 30000)) {
+        std::fprintf(stderr, "no player was readied after the game closed\n");
+        std::exit(1);
+    }
     return ms;
 }
 
@@ -129,28 +136,17 @@ int main(int argc, char** argv) {
     mainWindow.show();
     GameLauncher launcher(state, &mainWindow, {}, engineViews(appPath));
 
-    std::printf("cold launch (engine not started): %8.1f ms\n", launchOnce(launcher));
+    std::printf("cold launch (engine not started):    %8.1f ms\n", launchOnce(launcher, appPath, true));
     double warm = 0;
+    double hurried = 0;
     double plain = 0;
     for (int i = 0; i < runs; ++i) {
-        warm += launchOnce(launcher);
+        warm += launchOnce(launcher, appPath, false);
+        hurried += launchOnce(launcher, appPath, true);
         plain += plainOnce(appPath, appPath + QStringLiteral("game/猜大小.swf"));
     }
-    std::printf("warm launch (engine running):     %8.1f ms (mean of %d)\n", warm / runs, runs);
-
-    // Another program folder has no spare yet; the box readies one a while after its hot page.
-    double readied = 0;
-    for (int i = 0; i < runs; ++i) {
-        QTemporaryDir otherBox;
-        AppState other;
-        other.appPath = makeBox(otherBox);
-        other.homeView = true;
-        GameLauncher otherLauncher(other, &mainWindow, {}, engineViews(other.appPath));
-        WebViews::factory().prepareSwfView(other.appPath, other.appPath);
-        runUntil([] { return false; }, 4000);
-        readied += launchOnce(otherLauncher);
-    }
-    std::printf("first launch, player readied:     %8.1f ms (mean of %d)\n", readied / runs, runs);
-    std::printf("plain web view, same page:        %8.1f ms (mean of %d)\n", plain / runs, runs);
+    std::printf("warm launch (player readied):        %8.1f ms (mean of %d)\n", warm / runs, runs);
+    std::printf("hurried launch (a second after a close): %5.1f ms (mean of %d)\n", hurried / runs, runs);
+    std::printf("plain web view, same page:           %8.1f ms (mean of %d)\n", plain / runs, runs);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -20,6 +21,8 @@ namespace {
 
 const QString kProfileName = QStringLiteral("tembrisk-player");
 const QString kConsolePrefix = QStringLiteral("tembrisk-player: ");
+// A closed player's page is freed at once; its successor is readied this long after.
+constexpr int kSpareAfterCloseMs = 500;
 
 // One persistent profile for every player window of the run; it lives as long as the application,
 // longer than any page that uses it.
@@ -38,10 +41,10 @@ QWebEngineProfile* playerProfile(const QString& dataPath) {
     return profile;
 }
 
-// The one spare player of the run: a page whose player.html has Ruffle compiled and no movie.
-// A new player window's view takes it, so only the first launch of a run (or none, when the box
-// could prepare one while idle) waits for the engine to compile Ruffle. Only the page waits: a view
-// is a widget and cannot outlive the window it sits in.
+// The one spare player of the run: a hidden page whose player.html has Ruffle compiled and no movie
+// yet. A new player window's view takes it, so only a launch that finds none (the first of a run,
+// unless the box could ready one while idle) waits for the engine to compile Ruffle. Only the page
+// waits: a view is a widget and cannot outlive the window it sits in.
 class SparePlayer final : public QObject {
   public:
     static SparePlayer& instance() {
@@ -75,7 +78,7 @@ class SparePlayer final : public QObject {
             connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SparePlayer::drop);
         }
     }
-    bool has(const QString& key) const { return page_ && key_ == key; }
+    QWebEnginePage* peek(const QString& key) const { return key_ == key ? page_.data() : nullptr; }
     void drop() { delete page_.data(); }
 
     int playersInUse = 0;
@@ -101,13 +104,19 @@ class SparePlayer final : public QObject {
 class RuffleView::Page final : public QWebEnginePage {
   public:
     Page(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
-        connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) { playerLoaded = ok; });
+        connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            playerLoaded = ok;
+            if (owner) {
+                owner->playPendingMovie(ok);
+            }
+        });
         connect(this, &QWebEnginePage::loadStarted, this, [this] { playerLoaded = false; });
         connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { broken = true; });
     }
     bool silent = false;
     RuffleView* owner = nullptr; // none while the page waits as the spare
     bool playerLoaded = false;   // player.html and ruffle.js are there: loadMovie() can be called
+    bool ruffleReady = false;    // Ruffle has run a movie on this page: the next one starts at once
     bool broken = false;
 
   protected:
@@ -123,11 +132,17 @@ class RuffleView::Page final : public QWebEnginePage {
         return silent ? false : QWebEnginePage::javaScriptPrompt(origin, text, value, result);
     }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
-        if (!owner || !message.startsWith(kConsolePrefix)) {
+        if (!message.startsWith(kConsolePrefix)) {
+            return;
+        }
+        const QString rest = message.mid(kConsolePrefix.size());
+        if (rest.startsWith(QLatin1String("ready")) || rest.startsWith(QLatin1String("playing"))) {
+            ruffleReady = true;
+        }
+        if (!owner) {
             return;
         }
         RuffleView& player = *owner;
-        const QString rest = message.mid(kConsolePrefix.size());
         if (rest.startsWith(QLatin1String("playing"))) {
             player.blockRightClicks();
             if (player.view_) {
@@ -148,37 +163,47 @@ class RuffleView::Page final : public QWebEnginePage {
 
 RuffleView::RuffleView(const QString& appPath, QWidget* parent, const QString& dataPath)
     : appPath_(appPath), dataPath_(dataPath.isEmpty() ? appPath : dataPath) {
-    makeView(parent, static_cast<Page*>(SparePlayer::instance().take(spareKey(appPath_, dataPath_))));
+    auto* spare = static_cast<Page*>(SparePlayer::instance().take(spareKey(appPath_, dataPath_)));
+    pageStarting_ = spare && spare->isLoading();
+    makeView(parent, spare);
     ++SparePlayer::instance().playersInUse;
 }
 
 RuffleView::~RuffleView() {
-    --SparePlayer::instance().playersInUse;
+    SparePlayer& spares = SparePlayer::instance();
+    --spares.playersInUse;
     if (!view_) {
         return;
     }
-    page_->owner = nullptr;
-    if (page_->playerLoaded && !page_->broken) {
-        // The page stays as the spare for the next game: muted at once, the movie freed by the page.
-        page_->setAudioMuted(true);
-        page_->runJavaScript(QStringLiteral("window.unloadMovie && unloadMovie()"));
-        SparePlayer::instance().keep(page_, spareKey(appPath_, dataPath_));
-    }
-    // Deleting the view deletes a page it still owns: the movie and its sound stop at once.
+    const bool worked = page_->playerLoaded && !page_->broken;
+    // Deleting the view deletes its page: the movie and its sound stop at once and all the memory the
+    // game took goes with it.
     delete view_.data();
+    if (worked) {
+        // A fresh page for the next game, readied once the main window is back and painted.
+        QTimer::singleShot(kSpareAfterCloseMs, &spares,
+                           [appPath = appPath_, dataPath = dataPath_] { prepareSpare(appPath, dataPath); });
+    }
 }
 
 void RuffleView::prepareSpare(const QString& appPath, const QString& dataPath) {
     SparePlayer& spares = SparePlayer::instance();
-    const QString key = spareKey(appPath, dataPath.isEmpty() ? appPath : dataPath);
-    // A player in use becomes the spare when it closes; a second page now would only take the
-    // playing game's processor time.
-    if (spares.playersInUse > 0 || spares.has(key)) {
+    const QString folder = dataPath.isEmpty() ? appPath : dataPath;
+    const QString key = spareKey(appPath, folder);
+    // A player in use readies the next one when it closes; a page now would only take the playing
+    // game's processor time.
+    if (spares.playersInUse > 0 || spares.peek(key)) {
         return;
     }
-    Page* page = newPage(dataPath.isEmpty() ? appPath : dataPath, nullptr);
+    Page* page = newPage(folder, nullptr);
     page->setUrl(QUrl::fromLocalFile(appPath + QStringLiteral("ruffle/player.html")));
     spares.keep(page, key);
+}
+
+bool RuffleView::spareReady(const QString& appPath, const QString& dataPath) {
+    const auto* page = static_cast<const Page*>(
+        SparePlayer::instance().peek(spareKey(appPath, dataPath.isEmpty() ? appPath : dataPath)));
+    return page && page->ruffleReady;
 }
 
 RuffleView::Page* RuffleView::newPage(const QString& dataPath, QObject* parent) {
@@ -227,12 +252,32 @@ void RuffleView::setSilent(bool silent) {
 void RuffleView::playMovie(const QString& path) {
     movie_ = path;
     if (page_->playerLoaded && !page_->broken) {
-        // The page and its compiled Ruffle are there: only the movie changes.
-        const QString argument = QString::fromUtf8(QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact));
-        page_->runJavaScript(QStringLiteral("loadMovie(%1[0])").arg(argument));
+        switchMovie(path);
+    } else if (pageStarting_ && page_->isLoading() && !page_->broken) {
+        // A spare taken while its page still loads has begun Ruffle's compile: let it finish.
+        pendingMovie_ = path;
+    } else {
+        view_->setUrl(pageUrl(appPath_, path));
+    }
+}
+
+void RuffleView::switchMovie(const QString& path) {
+    // The page and its Ruffle are there: only the movie changes.
+    const QString argument = QString::fromUtf8(QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact));
+    page_->runJavaScript(QStringLiteral("loadMovie(%1[0])").arg(argument));
+}
+
+void RuffleView::playPendingMovie(bool pageLoaded) {
+    pageStarting_ = false;
+    const QString movie = std::exchange(pendingMovie_, QString());
+    if (movie.isEmpty()) {
         return;
     }
-    view_->setUrl(pageUrl(appPath_, path));
+    if (pageLoaded) {
+        switchMovie(movie);
+    } else {
+        view_->setUrl(pageUrl(appPath_, movie));
+    }
 }
 
 QUrl RuffleView::pageUrl(const QString& appPath, const QString& moviePath) {

@@ -13,7 +13,7 @@ class QWidget;
 // click, gives the game the keyboard once its first frame shows and stores the games' saved data
 // (Ruffle keeps shared objects in the page's local storage) in a persistent web profile under
 // `dataPath` (default `appPath`) + "webdata/player", so saves survive a restart. Destroying it
-// stops the movie and its sound at once; the page itself may stay as the spare (prepareSpare).
+// stops the movie and its sound at once and frees its page.
 class RuffleView final : public SwfView {
   public:
     RuffleView(const QString& appPath, QWidget* parent, const QString& dataPath = QString());
@@ -30,20 +30,26 @@ class RuffleView final : public SwfView {
     static QUrl pageUrl(const QString& appPath, const QString& moviePath);
 
     // Starts a hidden player page with Ruffle compiled and no movie, which the next RuffleView of
-    // the same folders takes instead of starting its own. A closed RuffleView leaves its page as
-    // that spare too (movie stopped and freed, sound muted at once). One spare at most.
+    // the same folders takes instead of loading its own. One spare at most; none while a RuffleView
+    // exists (a closing one readies the next spare itself, half a second later).
     static void prepareSpare(const QString& appPath, const QString& dataPath = QString());
+    // The spare of these folders has Ruffle running: a RuffleView made now starts its movie at once.
+    static bool spareReady(const QString& appPath, const QString& dataPath = QString());
 
   private:
     class Page;
     static Page* newPage(const QString& dataPath, QObject* parent);
     static QString spareKey(const QString& appPath, const QString& dataPath);
     void makeView(QWidget* parent, Page* spare);
+    void switchMovie(const QString& path);
+    void playPendingMovie(bool pageLoaded);
     void blockRightClicks();
 
     QString appPath_;
     QString dataPath_;
     QString movie_;
+    QString pendingMovie_;      // asked for while a taken spare's page still loaded
+    bool pageStarting_ = false; // the page is a spare that was still loading when taken
     QPointer<QWebEngineView> view_;
-    Page* page_ = nullptr; // owned by the view, or by the spare once this is gone
+    Page* page_ = nullptr; // owned by the view
 };

@@ -88,13 +88,6 @@ QWebEnginePage* pageOf(SwfView& view) {
     return static_cast<QWebEngineView*>(view.widget())->page();
 }
 
-QString playerState(QWebEnginePage* page) {
-    QString state;
-    page->runJavaScript("playerState().state", [&](const QVariant& v) { state = v.toString(); });
-    (void)QTest::qWaitFor([&] { return !state.isEmpty(); }, 10000);
-    return state;
-}
-
 bool plays(RuffleView& view, const QString& movie) {
     bool started = false;
     view.movieStarted = [&] { started = true; };
@@ -102,9 +95,9 @@ bool plays(RuffleView& view, const QString& movie) {
     return QTest::qWaitFor([&] { return started; }, 30000);
 }
 
-// A closed player leaves its page, stopped, muted and with Ruffle compiled, for the next game of the
-// same folders; another folder's player, readied in advance, replaces it.
-TEST(RuffleViewTest, TheNextGameStartsOnTheClosedPlayersPage) {
+// A closed player's page goes at once with its game; a fresh one with Ruffle compiled is readied for
+// the next game of the same folders and taken by it; another folder's spare replaces it.
+TEST(RuffleViewTest, TheNextGameStartsOnAReadiedPage) {
     const QString ruffle = QStringLiteral(TEMBRISK_BOX_DIR "/ruffle");
     const QString demo = QStringLiteral(TEMBRISK_SITE_DIR "/swf/hilo.swf");
     if (!QFile::exists(ruffle + "/ruffle.js") || !QFile::exists(demo)) {
@@ -115,39 +108,39 @@ TEST(RuffleViewTest, TheNextGameStartsOnTheClosedPlayersPage) {
     ASSERT_TRUE(QFile::copy(demo, folder.File("a.swf")));
     ASSERT_TRUE(QFile::copy(demo, folder.File("b #2.swf")));
     const QString appPath = folder.path() + "/";
-    QPointer<QWebEnginePage> kept;
-    {
-        QWidget host;
-        host.resize(640, 480);
-        RuffleView view(appPath, &host);
-        view.widget()->setGeometry(0, 0, 640, 480);
-        host.show();
-        ASSERT_TRUE(plays(view, folder.File("a.swf")));
-        kept = pageOf(view);
-    }
-    ASSERT_FALSE(kept.isNull());
-    EXPECT_TRUE(kept->isAudioMuted());
-    EXPECT_EQ(playerState(kept), "idle") << "the movie is gone with its window";
-
     QWidget host;
     host.resize(640, 480);
+    host.show();
+    QPointer<QWebEnginePage> first;
     {
         RuffleView view(appPath, &host);
         view.widget()->setGeometry(0, 0, 640, 480);
-        host.show();
-        EXPECT_EQ(pageOf(view), kept.data());
-        EXPECT_FALSE(kept->isAudioMuted());
+        ASSERT_TRUE(plays(view, folder.File("a.swf")));
+        first = pageOf(view);
+        RuffleView::prepareSpare(appPath);
+        EXPECT_FALSE(RuffleView::spareReady(appPath)) << "no second page beside a playing game";
+    }
+    EXPECT_TRUE(first.isNull()) << "the game's page goes with its window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RuffleView::spareReady(appPath); }, 30000));
+
+    {
+        RuffleView view(appPath, &host);
+        EXPECT_FALSE(RuffleView::spareReady(appPath)) << "taken";
+        view.widget()->setGeometry(0, 0, 640, 480);
         ASSERT_TRUE(plays(view, folder.File("b #2.swf")));
-        EXPECT_EQ(playerState(kept), "playing");
+        EXPECT_EQ(view.movie(), folder.File("b #2.swf"));
         EXPECT_NE(view.widget()->focusProxy()->findChild<RightClickBlocker*>(), nullptr);
     }
 
     TempFolder other;
     ASSERT_TRUE(QFile::link(ruffle, other.File("ruffle")));
     ASSERT_TRUE(QFile::copy(demo, other.File("c.swf")));
-    RuffleView::prepareSpare(other.path() + "/");
-    EXPECT_TRUE(kept.isNull()) << "one spare at most";
-    RuffleView view(other.path() + "/", &host);
+    const QString otherPath = other.path() + "/";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RuffleView::spareReady(appPath); }, 30000));
+    RuffleView::prepareSpare(otherPath);
+    EXPECT_FALSE(RuffleView::spareReady(appPath)) << "one spare at most";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RuffleView::spareReady(otherPath); }, 30000));
+    RuffleView view(otherPath, &host);
     view.widget()->setGeometry(0, 0, 640, 480);
     EXPECT_TRUE(plays(view, other.File("c.swf")));
 }
