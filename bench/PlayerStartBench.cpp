@@ -30,6 +30,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 // Runs the event loop until `done` turns true or `ms` pass. The web engine's browser side lives on
@@ -122,7 +124,11 @@ PlayerWindow::Services engineViews(const QString& appPath) {
 }
 
 int main(int argc, char** argv) {
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    // As the box does when run as root: no sandbox, software rendering.
+    if (geteuid() == 0) {
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+        setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
