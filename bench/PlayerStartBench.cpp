@@ -6,6 +6,8 @@
 //             next game), while that player is still getting ready;
 //   plain   — a bare QWebEngineView (default profile and settings) on the same player page and SWF,
 //             what a new page costs without the box's own set-up.
+// Each is timed to the first frame on screen (the X server's pixels of the view's middle stop being
+// flat) and to the page's own "playing" report, which comes a little earlier.
 // Usage: player_start_bench [runs] (default 5 runs of each but cold). Prints milliseconds.
 #include "app/AppState.h"
 #include "player/GameLauncher.h"
@@ -19,6 +21,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QEventLoop>
 #include <QTimer>
@@ -38,19 +44,85 @@ namespace {
 // this thread, so the loop must sleep only when it has nothing to do: QTest::qWaitFor pauses 10 ms
 // between passes and made every launch look three times slower than it is.
 bool runUntil(const std::function<bool()>& done, int ms) {
+    bool met = done();
+    if (met) {
+        return true;
+    }
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) {
+        if (!met && done()) {
+            met = true;
             loop.quit();
         }
     });
     poll.start(1);
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!done()) {
-        loop.exec();
+    loop.exec();
+    return met;
+}
+
+// The game's picture is on screen: the middle of the view, as the X server shows it, is not one flat
+// colour (before the first frame the stage is black).
+bool gameDrawn(QWidget* view) {
+    const QPoint at = view->mapTo(view->window(), QPoint(view->width() / 16, view->height() / 5));
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(view->window()->winId(), at.x(), at.y(), view->width() * 7 / 8,
+                                         view->height() * 2 / 3)
+                            .toImage();
+    double sum = 0;
+    double squares = 0;
+    int n = 0;
+    for (int y = 0; y < shot.height(); y += 4) {
+        for (int x = 0; x < shot.width(); x += 4) {
+            const double v = qGray(shot.pixel(x, y)) / 255.0;
+            sum += v;
+            squares += v * v;
+            ++n;
+        }
     }
-    return done();
+    if (n == 0) {
+        return false;
+    }
+    const double mean = sum / n;
+    return squares / n - mean * mean > 0.05 * 0.05;
+}
+
+// From `clock`'s start to the page's "playing" report and to the first frame on screen.
+struct Start {
+    double reported = 0;
+    double drawn = 0;
+    Start& operator+=(const Start& o) {
+        reported += o.reported;
+        drawn += o.drawn;
+        return *this;
+    }
+};
+
+Start waitForGame(const QElapsedTimer& clock, const std::function<bool()>& reported, QWidget* view) {
+    Start start;
+    if (!runUntil(reported, 30000)) {
+        std::fprintf(stderr, "the movie did not start\n");
+        std::exit(1);
+    }
+    start.reported = double(clock.nsecsElapsed()) / 1e6;
+    QElapsedTimer sinceLastLook;
+    sinceLastLook.start();
+    // Looking costs a screen grab: once every 20 ms is close enough and leaves the cores to the game.
+    if (!runUntil(
+            [&] {
+                if (sinceLastLook.elapsed() < 20) {
+                    return false;
+                }
+                sinceLastLook.restart();
+                return gameDrawn(view);
+            },
+            30000)) {
+        std::fprintf(stderr, "the game's picture never showed\n");
+        std::exit(1);
+    }
+    start.drawn = double(clock.nsecsElapsed()) / 1e6;
+    return start;
 }
 
 class WatchingPage final : public QWebEnginePage {
@@ -67,27 +139,23 @@ class WatchingPage final : public QWebEnginePage {
 
 // Double click to first frame; then the window closes, and the next launch may come after a second
 // or, with `settle`, once the box has readied the next player.
-double launchOnce(GameLauncher& launcher, const QString& appPath, bool settle) {
+Start launchOnce(GameLauncher& launcher, const QString& appPath, bool settle) {
     QElapsedTimer clock;
     clock.start();
     PlayerWindow* player = launcher.launch({-1, QStringLiteral("猜大小"), QStringLiteral("http://bench/hilo.swf")});
     bool started = false;
     QObject::connect(player, &PlayerWindow::movieStarted, player, [&] { started = true; });
-    if (!runUntil([&] { return started; }, 30000)) {
-        std::fprintf(stderr, "the movie did not start\n");
-        std::exit(1);
-    }
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const Start start = waitForGame(clock, [&] { return started; }, player->findChild<QWebEngineView*>());
     player->close();
     runUntil([] { return false; }, 1000);
     if (settle && !runUntil([&] { return RuffleView::spareReady(appPath); }, 30000)) {
         std::fprintf(stderr, "no player was readied after the game closed\n");
         std::exit(1);
     }
-    return ms;
+    return start;
 }
 
-double plainOnce(const QString& appPath, const QString& movie) {
+Start plainOnce(const QString& appPath, const QString& movie) {
     QElapsedTimer clock;
     clock.start();
     QWebEngineView view;
@@ -96,11 +164,12 @@ double plainOnce(const QString& appPath, const QString& movie) {
     view.resize(798, 569);
     view.show();
     view.setUrl(RuffleView::pageUrl(appPath, movie));
-    if (!runUntil([&] { return page->playing; }, 30000)) {
-        std::fprintf(stderr, "the plain view did not start the movie\n");
-        std::exit(1);
-    }
-    return double(clock.nsecsElapsed()) / 1e6;
+    return waitForGame(clock, [&] { return page->playing; }, &view);
+}
+
+void print(const char* what, const Start& total, int runs) {
+    std::printf("%-42s %8.1f ms on screen (%6.1f ms reported by the page)%s\n", what, total.drawn / runs,
+                total.reported / runs, runs > 1 ? qPrintable(QStringLiteral(", mean of %1").arg(runs)) : "");
 }
 
 } // namespace
@@ -142,17 +211,17 @@ int main(int argc, char** argv) {
     mainWindow.show();
     GameLauncher launcher(state, &mainWindow, {}, engineViews(appPath));
 
-    std::printf("cold launch (engine not started):    %8.1f ms\n", launchOnce(launcher, appPath, true));
-    double warm = 0;
-    double hurried = 0;
-    double plain = 0;
+    print("cold launch (engine not started):", launchOnce(launcher, appPath, true), 1);
+    Start warm;
+    Start hurried;
+    Start plain;
     for (int i = 0; i < runs; ++i) {
         warm += launchOnce(launcher, appPath, false);
         hurried += launchOnce(launcher, appPath, true);
         plain += plainOnce(appPath, appPath + QStringLiteral("game/猜大小.swf"));
     }
-    std::printf("warm launch (player readied):        %8.1f ms (mean of %d)\n", warm / runs, runs);
-    std::printf("hurried launch (a second after a close): %5.1f ms (mean of %d)\n", hurried / runs, runs);
-    std::printf("plain web view, same page:           %8.1f ms (mean of %d)\n", plain / runs, runs);
+    print("warm launch (player readied):", warm, runs);
+    print("hurried launch (a second after a close):", hurried, runs);
+    print("plain web view, same page:", plain, runs);
     return 0;
 }

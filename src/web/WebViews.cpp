@@ -9,12 +9,13 @@ class EngineViews final : public WebViewFactory {
   public:
     EngineViews() {
         // Ruffle is 14 MB of WebAssembly. V8 starts it on its quick baseline code and optimises the
-        // code that runs often in the background, on the cores that are starting the game; ten times
-        // the usual budget before that optimisation brings a game's first frame a quarter sooner,
-        // and the game's own loops still get optimised. Read when the engine starts: before any view.
+        // code that runs often in the background, on the cores that are starting the game. A hundred
+        // times the usual budget before that optimisation brings a game's first frame about 0.3 s
+        // sooner on two cores; the game's own busy code still gets optimised within its first
+        // seconds. Read when the engine starts: before any view.
         QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
         if (!flags.contains("--js-flags")) {
-            flags += QByteArray(flags.isEmpty() ? "" : " ") + "--js-flags=--wasm-tiering-budget=18000000";
+            flags += QByteArray(flags.isEmpty() ? "" : " ") + "--js-flags=--wasm-tiering-budget=180000000";
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
         }
     }
