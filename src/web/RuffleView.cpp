@@ -21,8 +21,6 @@ namespace {
 
 const QString kProfileName = QStringLiteral("tembrisk-player");
 const QString kConsolePrefix = QStringLiteral("tembrisk-player: ");
-// A closed player's page is freed at once; its successor is readied this long after.
-constexpr int kSpareAfterCloseMs = 500;
 
 // One persistent profile for every player window of the run; it lives as long as the application,
 // longer than any page that uses it.
@@ -180,9 +178,9 @@ RuffleView::~RuffleView() {
     // game took goes with it.
     delete view_.data();
     if (worked) {
-        // A fresh page for the next game, readied once the main window is back and painted.
-        QTimer::singleShot(kSpareAfterCloseMs, &spares,
-                           [appPath = appPath_, dataPath = dataPath_] { prepareSpare(appPath, dataPath); });
+        // A fresh page for the next game, started as soon as the closing is done: a player who picks
+        // the next game a second later finds Ruffle mostly compiled.
+        QTimer::singleShot(0, &spares, [appPath = appPath_, dataPath = dataPath_] { prepareSpare(appPath, dataPath); });
     }
 }
 

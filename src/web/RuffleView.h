@@ -31,7 +31,7 @@ class RuffleView final : public SwfView {
 
     // Starts a hidden player page with Ruffle compiled and no movie, which the next RuffleView of
     // the same folders takes instead of loading its own. One spare at most; none while a RuffleView
-    // exists (a closing one readies the next spare itself, half a second later).
+    // exists (a closing one readies the next spare itself, right after).
     static void prepareSpare(const QString& appPath, const QString& dataPath = QString());
     // The spare of these folders has Ruffle running: a RuffleView made now starts its movie at once.
     static bool spareReady(const QString& appPath, const QString& dataPath = QString());
