@@ -61,9 +61,7 @@ class SparePlayer final : public QObject {
         return std::exchange(page_, nullptr);
     }
     void keep(QWebEnginePage* page, const QString& key) {
-        if (page_ != page) {
-            drop();
-        }
+        drop();
         page->setParent(this);
         page_ = page;
         key_ = key;
@@ -161,9 +159,7 @@ class RuffleView::Page final : public QWebEnginePage {
 
 RuffleView::RuffleView(const QString& appPath, QWidget* parent, const QString& dataPath)
     : appPath_(appPath), dataPath_(dataPath.isEmpty() ? appPath : dataPath) {
-    auto* spare = static_cast<Page*>(SparePlayer::instance().take(spareKey(appPath_, dataPath_)));
-    pageStarting_ = spare && spare->isLoading();
-    makeView(parent, spare);
+    makeView(parent, static_cast<Page*>(SparePlayer::instance().take(spareKey(appPath_, dataPath_))));
     ++SparePlayer::instance().playersInUse;
 }
 
@@ -186,21 +182,19 @@ RuffleView::~RuffleView() {
 
 void RuffleView::prepareSpare(const QString& appPath, const QString& dataPath) {
     SparePlayer& spares = SparePlayer::instance();
-    const QString folder = dataPath.isEmpty() ? appPath : dataPath;
-    const QString key = spareKey(appPath, folder);
+    const QString key = spareKey(appPath, dataPath);
     // A player in use readies the next one when it closes; a page now would only take the playing
     // game's processor time.
     if (spares.playersInUse > 0 || spares.peek(key)) {
         return;
     }
-    Page* page = newPage(folder, nullptr);
+    Page* page = newPage(dataPath.isEmpty() ? appPath : dataPath, nullptr);
     page->setUrl(QUrl::fromLocalFile(appPath + QStringLiteral("ruffle/player.html")));
     spares.keep(page, key);
 }
 
 bool RuffleView::spareReady(const QString& appPath, const QString& dataPath) {
-    const auto* page = static_cast<const Page*>(
-        SparePlayer::instance().peek(spareKey(appPath, dataPath.isEmpty() ? appPath : dataPath)));
+    const auto* page = static_cast<const Page*>(SparePlayer::instance().peek(spareKey(appPath, dataPath)));
     return page && page->ruffleReady;
 }
 
@@ -228,16 +222,15 @@ void RuffleView::makeView(QWidget* parent, Page* spare) {
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     page_ = spare ? spare : newPage(dataPath_, view_);
     page_->setParent(view_);
-    page_->setAudioMuted(false);
     page_->owner = this;
     view_->setPage(page_);
     blockRightClicks();
 }
 
+// An empty data folder is the program folder, as for RuffleView itself.
 QString RuffleView::spareKey(const QString& appPath, const QString& dataPath) {
-    return appPath + QLatin1Char('\n') + dataPath;
+    return appPath + QLatin1Char('\n') + (dataPath.isEmpty() ? appPath : dataPath);
 }
-
 
 QWidget* RuffleView::widget() {
     return view_;
@@ -251,8 +244,9 @@ void RuffleView::playMovie(const QString& path) {
     movie_ = path;
     if (page_->playerLoaded && !page_->broken) {
         switchMovie(path);
-    } else if (pageStarting_ && page_->isLoading() && !page_->broken) {
-        // A spare taken while its page still loads has begun Ruffle's compile: let it finish.
+    } else if (page_->isLoading() && !page_->broken) {
+        // The page is on its way (a spare taken while loading has begun Ruffle's compile): let it
+        // finish and then switch to this movie.
         pendingMovie_ = path;
     } else {
         view_->setUrl(pageUrl(appPath_, path));
@@ -266,7 +260,6 @@ void RuffleView::switchMovie(const QString& path) {
 }
 
 void RuffleView::playPendingMovie(bool pageLoaded) {
-    pageStarting_ = false;
     const QString movie = std::exchange(pendingMovie_, QString());
     if (movie.isEmpty()) {
         return;

@@ -48,8 +48,7 @@ class RuffleView final : public SwfView {
     QString appPath_;
     QString dataPath_;
     QString movie_;
-    QString pendingMovie_;      // asked for while a taken spare's page still loaded
-    bool pageStarting_ = false; // the page is a spare that was still loading when taken
+    QString pendingMovie_; // asked for while the page was still loading
     QPointer<QWebEngineView> view_;
     Page* page_ = nullptr; // owned by the view
 };

@@ -54,16 +54,29 @@ TEST(RuffleViewTest, PageAddressCarriesTheMovieAsOneParameter) {
     EXPECT_EQ(QUrl(movie).toLocalFile(), "/box/game/3/a #?&%.swf");
 }
 
+const QString kRuffle = QStringLiteral(TEMBRISK_BOX_DIR "/ruffle");
+const QString kDemo = QStringLiteral(TEMBRISK_SITE_DIR "/swf/hilo.swf");
+
+bool ruffleBuilt() {
+    return QFile::exists(kRuffle + "/ruffle.js") && QFile::exists(kDemo);
+}
+
+// A program folder with the built Ruffle and the demo game under each of `movies`.
+bool makeProgramFolder(TempFolder& folder, const QStringList& movies) {
+    bool made = QFile::link(kRuffle, folder.File("ruffle"));
+    for (const QString& movie : movies) {
+        made = made && QFile::copy(kDemo, folder.File(movie));
+    }
+    return made;
+}
+
 // The real web engine and the pinned Ruffle play a demo game from the program folder's page.
 TEST(RuffleViewTest, PlaysALocalDemoGame) {
-    const QString ruffle = QStringLiteral(TEMBRISK_BOX_DIR "/ruffle");
-    const QString demo = QStringLiteral(TEMBRISK_SITE_DIR "/swf/hilo.swf");
-    if (!QFile::exists(ruffle + "/ruffle.js") || !QFile::exists(demo)) {
+    if (!ruffleBuilt()) {
         GTEST_SKIP() << "Ruffle or the demo games are not built";
     }
     TempFolder folder;
-    ASSERT_TRUE(QFile::link(ruffle, folder.File("ruffle")));
-    ASSERT_TRUE(QFile::copy(demo, folder.File("hilo.swf")));
+    ASSERT_TRUE(makeProgramFolder(folder, {"hilo.swf"}));
     QWidget host;
     host.resize(640, 480);
     {
@@ -98,15 +111,11 @@ bool plays(RuffleView& view, const QString& movie) {
 // A closed player's page goes at once with its game; a fresh one with Ruffle compiled is readied for
 // the next game of the same folders and taken by it; another folder's spare replaces it.
 TEST(RuffleViewTest, TheNextGameStartsOnAReadiedPage) {
-    const QString ruffle = QStringLiteral(TEMBRISK_BOX_DIR "/ruffle");
-    const QString demo = QStringLiteral(TEMBRISK_SITE_DIR "/swf/hilo.swf");
-    if (!QFile::exists(ruffle + "/ruffle.js") || !QFile::exists(demo)) {
+    if (!ruffleBuilt()) {
         GTEST_SKIP() << "Ruffle or the demo games are not built";
     }
     TempFolder folder;
-    ASSERT_TRUE(QFile::link(ruffle, folder.File("ruffle")));
-    ASSERT_TRUE(QFile::copy(demo, folder.File("a.swf")));
-    ASSERT_TRUE(QFile::copy(demo, folder.File("b #2.swf")));
+    ASSERT_TRUE(makeProgramFolder(folder, {"a.swf", "b #2.swf"}));
     const QString appPath = folder.path() + "/";
     QWidget host;
     host.resize(640, 480);
@@ -133,8 +142,7 @@ TEST(RuffleViewTest, TheNextGameStartsOnAReadiedPage) {
     }
 
     TempFolder other;
-    ASSERT_TRUE(QFile::link(ruffle, other.File("ruffle")));
-    ASSERT_TRUE(QFile::copy(demo, other.File("c.swf")));
+    ASSERT_TRUE(makeProgramFolder(other, {"c.swf"}));
     const QString otherPath = other.path() + "/";
     ASSERT_TRUE(QTest::qWaitFor([&] { return RuffleView::spareReady(appPath); }, 30000));
     RuffleView::prepareSpare(otherPath);
