@@ -9,11 +9,11 @@
 // Each is timed to the first frame on screen (the X server's pixels of the view's middle stop being
 // flat) and to the page's own "playing" report, which comes a little earlier.
 // Usage: player_start_bench [runs] (default 5 runs of each but cold). Prints milliseconds.
-#include "app/AppState.h"
+#include "catalog/CatalogDatabase.h"
 #include "player/GameLauncher.h"
 #include "player/PlayerWindow.h"
 #include "platform/WebBrowser.h"
-#include "player/SwfView.h"
+#include "platform/SwfView.h"
 #include "web/RuffleView.h"
 #include "web/WebViews.h"
 
@@ -142,7 +142,7 @@ class WatchingPage final : public QWebEnginePage {
 Start launchOnce(GameLauncher& launcher, const QString& appPath, bool settle) {
     QElapsedTimer clock;
     clock.start();
-    PlayerWindow* player = launcher.launch({-1, QStringLiteral("猜大小"), QStringLiteral("http://bench/hilo.swf")});
+    PlayerWindow* player = launcher.launch({-1, QStringLiteral("猜大小"), QStringLiteral("http://bench/hilo.swf"), true});
     bool started = false;
     QObject::connect(player, &PlayerWindow::movieStarted, player, [&] { started = true; });
     const Start start = waitForGame(clock, [&] { return started; }, player->findChild<QWebEngineView*>());
@@ -204,12 +204,11 @@ int main(int argc, char** argv) {
 
     QTemporaryDir box;
     const QString appPath = makeBox(box);
-    AppState state;
-    state.appPath = appPath;
-    state.homeView = true;
+    CatalogDatabase noCatalog; // featured games need none
     QWidget mainWindow;
     mainWindow.show();
-    GameLauncher launcher(state, &mainWindow, {}, engineViews(appPath));
+    GameLauncher launcher({noCatalog, QString(), PlayerWindow::Context{appPath, appPath, QString()}}, &mainWindow, {},
+                          engineViews(appPath));
 
     print("cold launch (engine not started):", launchOnce(launcher, appPath, true), 1);
     Start warm;

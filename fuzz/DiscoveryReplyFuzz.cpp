@@ -1,7 +1,7 @@
 // libFuzzer harness for the discovery reply: whatever the server sends (decoded as the request
 // decodes it), the box ends up with the default address, "offline" (empty) or an http(s) address of
 // bounded length, and a refused address always falls back to the default.
-#include "app/ServerDiscovery.h"
+#include "net/ServerDiscovery.h"
 
 #include <QUrl>
 

@@ -4,8 +4,8 @@
 // setting keeps its value.
 #include "FuzzFiles.h"
 
-#include "app/AppSettings.h"
-#include "app/IniFile.h"
+#include "settings/AppSettings.h"
+#include "settings/IniFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // frame can be drawn with.
 #include "FuzzFiles.h"
 
-#include "app/IniFile.h"
-#include "skin/SkinMetrics.h"
+#include "settings/IniFile.h"
+#include "drawing/SkinMetrics.h"
 
 #include <cmath>
 #include <cstddef>

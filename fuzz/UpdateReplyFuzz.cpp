@@ -1,6 +1,6 @@
 // libFuzzer harness for the version reply (update.xml): any text gives no offer or an offer of
 // another version with an absolute installer address.
-#include "app/UpdateCheck.h"
+#include "update/UpdateCheck.h"
 
 #include <cstddef>
 #include <cstdint>

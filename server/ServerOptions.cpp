@@ -1,6 +1,6 @@
 #include "ServerOptions.h"
 
-#include "app/Version.h"
+#include "update/Version.h"
 
 #include <QDir>
 

@@ -1,5 +1,5 @@
 #include "app/Application.h"
-#include "app/ProgramVersion.h"
+#include "update/ProgramVersion.h"
 
 #include <QApplication>
 

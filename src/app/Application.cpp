@@ -1,15 +1,15 @@
 #include "app/Application.h"
 
-#include "app/AppState.h"
-#include "app/ServerDiscovery.h"
+#include "app/WindowContext.h"
+#include "net/ServerDiscovery.h"
 #include "app/Startup.h"
 #include "main_window/MainWindow.h"
 #include "platform/AppFolder.h"
-#include "platform/QtMessageBoxes.h"
+#include "controls/QtMessageBoxes.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserFolders.h"
 #include "player/PlayerWindow.h"
-#include "search/MyGames.h"
+#include "mygames/MyGames.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -71,7 +71,7 @@ int runApplication(QApplication& app) {
     MyGames myGames(state->dataPath());
     MainWindow::Services services;
     services.myGames = &myGames;
-    MainWindow window(*state, services);
+    MainWindow window(windowContext(*state), services);
     window.load();
     window.show();
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] { bringForward(window); });

@@ -139,11 +139,11 @@ bool prepareState(AppState& state, const UserFolders& folders, Environment& env)
 
     state.appPath = folder;
     state.folders = folders;
-    state.pageSize = 32;
+    state.tiles.appPath = folder;
 
     // Choosing means sorting every installed family; the cache spares that while the count holds.
     std::optional<QString> cached = cachedCaptionFont(folders.data, env.installedFonts);
-    state.captionFontFamily = cached ? *cached : chooseCaptionFont(folders.data, env.installedFonts);
+    state.tiles.captionFontFamily = cached ? *cached : chooseCaptionFont(folders.data, env.installedFonts);
 
     // Without the catalog the window still opens: the home view needs none. So the window does not
     // wait for the catalog either: it opens meanwhile and is there by the first list.
@@ -156,14 +156,13 @@ bool prepareState(AppState& state, const UserFolders& folders, Environment& env)
 
     // A skin draws dark captions, so its text is white; the default look keeps black on light.
     if (!state.usesDefaultSkin()) {
-        state.captionColor = 0xFFFFFFFFu;
+        state.tiles.captionColor = 0xFFFFFFFFu;
         state.breadcrumbColor = 0x8000000Fu;
     } else {
-        state.captionColor = 0xFF000000u;
+        state.tiles.captionColor = 0xFF000000u;
         state.breadcrumbColor = 0xC0C0C0u;
     }
 
-    state.nextPageStart = 1;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/SearchTable.h"
+#include "catalog/SearchTable.h"
 
 #include <QByteArray>
 #include <QString>

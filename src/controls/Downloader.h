@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/DownloadFileName.h"
+#include "net/DownloadFileName.h"
 
 #include <QFont>
 #include <QObject>

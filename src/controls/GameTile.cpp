@@ -1,9 +1,8 @@
 #include "controls/GameTile.h"
 
-#include "app/AppState.h"
-#include "controls/CaptionResources.h"
-#include "controls/PictureCacheName.h"
-#include "controls/TileSkin.h"
+#include "drawing/CaptionResources.h"
+#include "drawing/TileResources.h"
+#include "drawing/TileSkin.h"
 #include "imaging/WindowsPath.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/FileIcons.h"
@@ -11,16 +10,11 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
-
-bool isWebAddress(const QString& text) {
-    return text.contains(QLatin1String("http://")) || text.contains(QLatin1String("https://"));
-}
 
 // An extension names a picture file only when it is one plain name: the backslash-only extension
 // of a web address or a Linux path may hold "/" and must not lead the lookup into other folders.
@@ -38,7 +32,8 @@ bool isPlainExtension(const QString& ext) {
 
 } // namespace
 
-GameTile::GameTile(AppState& state, QWidget* parent, QSize startSize) : QWidget(parent), state_(state) {
+GameTile::GameTile(TileResources& resources, QWidget* parent, QSize startSize)
+    : QWidget(parent), appPath_(resources.appPath) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     resize(startSize);
@@ -46,12 +41,15 @@ GameTile::GameTile(AppState& state, QWidget* parent, QSize startSize) : QWidget(
     connect(&hoverPollTimer_, &QTimer::timeout, this, &GameTile::onHoverPoll);
     cursorSource_ = [] { return QCursor::pos(); };
 
-    skin_ = TileSkin::shared(state_.tileSkin, state_.appPath);
+    skin_ = TileSkin::shared(resources.tileSkin, resources.appPath);
     captionResources_ =
-        CaptionResources::shared(state_.captionResources, state_.captionFontFamily, state_.captionColor);
+        CaptionResources::shared(resources.captionResources, resources.captionFontFamily, resources.captionColor);
+    // Until it is given content, a tile draws nothing but its (empty) caption.
+    content_.gridLook = false;
+    content_.sharedStatePictures = false;
     composition_ = ImageFiles::createBitmap(startSize.width(), startSize.height());
-    reDrawCaption();
-    reDrawBitmap(false);
+    redrawCaption();
+    recompose(false);
 }
 
 GameTile::~GameTile() {
@@ -67,85 +65,61 @@ void GameTile::setCursorSource(std::function<QPoint()> source) {
 }
 
 void GameTile::loadSlot(int slot, const QString& fileName) {
-    ImageFiles::loadSizedImage(state_.appPath, fileName, slots_[size_t(slot)]);
+    ImageFiles::loadSizedImage(appPath_, fileName, slots_[size_t(slot)]);
 }
 
-void GameTile::setPath(const QString& captionText, const QString& linkPath, const QString& picture,
-                       const QString& focusPicture, const QString& downPicture, const QString& overPicture,
-                       bool gridLook, bool sharedStatePictures) {
-    const QString& appPath = state_.appPath;
-    if (!appPath.isEmpty()) {
-        for (const char* folder : {"Resources", "Resources/Item"}) {
-            const QString path = AppFolder::resolve(appPath, QString::fromLatin1(folder));
-            if (!QFileInfo(path).isDir()) {
-                QDir().mkdir(path);
-            }
-        }
-        // The picture cache may lie outside the program folder, in a user folder not made yet.
-        const QString cache = AppFolder::resolve(state_.cachePath(), QStringLiteral("Resources/img"));
-        if (!QFileInfo(cache).isDir()) {
-            QDir().mkpath(cache);
-        }
-    }
-    sharedStatePictures_ = sharedStatePictures;
-    gridLook_ = gridLook;
-    icoPath_ = picture;
-    path_ = linkPath;
-    const QString ext = WindowsPath::getExtension(linkPath).toLower();
-    caption_ = captionText;
+void GameTile::setContent(const Content& content) {
+    content_ = content;
     for (int slot = 0; slot < 4; ++slot) {
         ImageFiles::disposeSizedImage(slots_[size_t(slot)]);
     }
+    if (!content_.picture.isEmpty()) {
+        loadSlot(0, content_.picture);
+        loadSlot(1, content_.focusPicture);
+        loadSlot(2, content_.downPicture);
+        loadSlot(3, content_.overPicture);
+    } else if (content_.iconFromLink) {
+        loadLinkIcon();
+    }
+    redrawCaption();
+    recompose(true);
+}
 
-    if (!picture.isEmpty() && isWebAddress(picture)) {
-        const std::optional<QString> name = pictureCacheName(picture);
-        pictureFileName_ = name.value_or(QString());
-        if (name) {
-            const QString cached = state_.pictureCache.find(state_.cachePath(), *name);
-            if (!cached.isEmpty()) {
-                loadSlot(0, cached);
-            } else {
-                // A full queue drops the picture: the tile keeps its placeholder.
-                state_.pictures.append(picture, qint16(state_.tileIndex));
-            }
-        }
-    } else if (!picture.isEmpty()) {
-        loadSlot(0, picture);
-        loadSlot(1, focusPicture);
-        loadSlot(2, downPicture);
-        loadSlot(3, overPicture);
-    } else if (ext == QLatin1String("lnk")) {
+void GameTile::setPicture(const QString& file) {
+    content_.picture = file;
+    ImageFiles::disposeSizedImage(slots_[0]);
+    loadSlot(0, file);
+    recompose(true);
+}
+
+void GameTile::loadLinkIcon() {
+    const QString& link = content_.link;
+    const QString ext = WindowsPath::getExtension(link).toLower();
+    if (ext == QLatin1String("lnk")) {
         // Links come with either separator here; the shortcut's folder is everything before the last.
         ShortcutInfo info;
-        FileIcons::resolveShortcut(
-            WindowsPath::getFolder(QString(path_).replace(QLatin1Char('/'), QLatin1Char('\\'))), caption_,
-            info);
+        FileIcons::resolveShortcut(WindowsPath::getFolder(QString(link).replace(QLatin1Char('/'), QLatin1Char('\\'))),
+                                   content_.caption, info);
         FileIcons::shortcutIcon(info, slots_[0]);
     } else if (ext == QLatin1String("exe")) {
-        FileIcons::extractFileIcon(path_, 0, slots_[0]);
+        FileIcons::extractFileIcon(link, 0, slots_[0]);
     } else if (isPlainExtension(ext)) {
         const QString extensionPicture =
-            AppFolder::resolve(appPath, QStringLiteral("Resources/Item/ext/") + ext + ".png");
+            AppFolder::resolve(appPath_, QStringLiteral("Resources/Item/ext/") + ext + ".png");
         if (QFileInfo(extensionPicture).isFile()) {
             loadSlot(0, extensionPicture);
         }
     }
-    reDrawCaption();
-    reDrawBitmap(true);
 }
 
-void GameTile::setItemIndex(qint32 index) {
-    index_ = index;
-}
-
-void GameTile::reDrawCaption() {
+void GameTile::redrawCaption() {
     captionPicture_ = QImage();
-    if (caption_.isEmpty()) {
+    if (content_.caption.isEmpty()) {
         captionPicture_ = ImageFiles::createBitmap(kCaptionWidth, kCaptionHeight);
         return;
     }
     captionPicture_ = ImageFiles::renderCaptionText(
-        caption_, captionResources_->captionFont, captionResources_->captionFormat,
+        content_.caption, captionResources_->captionFont, captionResources_->captionFormat,
         captionResources_->captionBrush, kCaptionWidth, kCaptionHeight, kCaptionMargin);
 }
 
@@ -172,16 +146,16 @@ const QImage& GameTile::layerImage(TileLayout::Layer layer) const {
     return captionPicture_;
 }
 
-void GameTile::reDrawBitmap(bool repaint) {
+void GameTile::recompose(bool repaint) {
     if (!composition_.isNull()) {
         composition_.fill(Qt::transparent);
         TileLayout::Input input;
-        input.gridLook = gridLook_;
-        input.sharedStatePictures = sharedStatePictures_;
+        input.gridLook = content_.gridLook;
+        input.sharedStatePictures = content_.sharedStatePictures;
         input.pressed = pressed_;
         input.hovered = hovered_;
         input.focused = focused_;
-        input.iconState = state_.iconState;
+        input.iconState = content_.largePicture;
         input.slot0HasPicture = slots_[0].hasPicture();
         input.tile = size();
         input.down = QSize(skin_->downPicture.width, skin_->downPicture.height);
@@ -204,12 +178,8 @@ void GameTile::reDrawBitmap(bool repaint) {
     }
     emit pictureChanged();
     if (repaint) {
-        refresh();
+        update();
     }
-}
-
-void GameTile::refresh() {
-    update();
 }
 
 void GameTile::paintEvent(QPaintEvent* /*event*/) {
@@ -226,13 +196,13 @@ void GameTile::paintEvent(QPaintEvent* /*event*/) {
 void GameTile::mousePressEvent(QMouseEvent* event) {
     clicks_.onPress();
     pressed_ = true;
-    reDrawBitmap(true);
+    recompose(true);
     emit pressed(event->button(), event->modifiers(), event->position());
 }
 
 void GameTile::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
-    reDrawBitmap(true);
+    recompose(true);
     emit released(event->button(), event->modifiers(), event->position());
     if (clicks_.onRelease(*event, rect())) {
         emit clicked();
@@ -252,19 +222,19 @@ void GameTile::mouseMoveEvent(QMouseEvent* event) {
     if (!hovered_ && !pressed_) {
         hovered_ = true;
         startHoverPoll();
-        reDrawBitmap(true);
+        recompose(true);
     }
     emit hovered(event->buttons(), event->modifiers(), event->position());
 }
 
 void GameTile::focusInEvent(QFocusEvent* /*event*/) {
     focused_ = true;
-    reDrawBitmap(true);
+    recompose(true);
 }
 
 void GameTile::focusOutEvent(QFocusEvent* /*event*/) {
     focused_ = false;
-    reDrawBitmap(true);
+    recompose(true);
 }
 
 void GameTile::pollHover() {
@@ -291,7 +261,7 @@ void GameTile::onHoverPoll() {
         return;
     }
     hovered_ = false;
-    reDrawBitmap(true);
+    recompose(true);
     stopHoverPoll();
     emit left();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ClickSynthesizer.h"
-#include "controls/TileLayout.h"
+#include "drawing/TileLayout.h"
 #include "imaging/SizedImage.h"
 
 #include <QImage>
@@ -15,11 +15,13 @@
 #include <functional>
 #include <memory>
 
-struct AppState;
 class CaptionResources;
 class TileSkin;
+struct TileResources;
 
 // One entry of the main window: a 92 × 92 grid tile (game, category or tag) or a picture button.
+// A tile only paints what it is given: it reads pictures named in its Content and the shared tile
+// skin, and never fetches, queues or creates anything.
 //
 // Everything the tile shows is composed into one ARGB picture (composedPicture()) made once, at the size the
 // tile has when it is created, and scaled to the tile's current size when painted: painting never
@@ -28,7 +30,7 @@ class TileSkin;
 //
 // Events: pressed and released come after the pressed or released look is drawn; hovered after a
 // hover start is drawn; left after the end of a hover is drawn; pictureChanged at the end of every
-// reDrawBitmap(), before the optional repaint (also the one at creation, which does not repaint).
+// recompose(), before the optional repaint (also the one at creation, which does not repaint).
 // A click gives pressed, released, clicked; a double click adds doubleClicked and a second released.
 // Positions are in tile pixels. Redraws and the hover poll run straight through: no host handler runs
 // in the middle of them.
@@ -36,7 +38,7 @@ class GameTile final : public QWidget {
     Q_OBJECT
     Q_PROPERTY(qint32 id READ id WRITE setId)
     Q_PROPERTY(QString caption READ caption)
-    Q_PROPERTY(QString path READ path)
+    Q_PROPERTY(QString link READ link)
 
 public:
     static constexpr int kCaptionWidth = 90;
@@ -46,26 +48,39 @@ public:
     // Polls that find the pointer where it was before the poll rests until the pointer moves.
     static constexpr int kStillPollsBeforeRest = 25;
 
+    // What the tile shows. Picture files are absolute or relative to the program folder.
+    struct Content {
+        QString caption;
+        // What the tile opens; with no picture, a shortcut's or program's icon or the picture of its
+        // extension (Resources/Item/ext/) stands in, unless iconFromLink is off.
+        QString link;
+        QString picture;
+        QString focusPicture;
+        QString downPicture;
+        QString overPicture;
+        // Grid tile: skin state pictures, frame and placeholder. Button: its own pictures per state.
+        bool gridLook = true;
+        bool sharedStatePictures = true;
+        // The home view's large pictures.
+        bool largePicture = false;
+        // Off while a picture is on its way: the placeholder shows until setPicture().
+        bool iconFromLink = true;
+    };
+
     // `startSize` is the tile's size at creation, which fixes the size of its composition picture.
-    explicit GameTile(AppState& state, QWidget* parent = nullptr, QSize startSize = QSize(92, 92));
+    explicit GameTile(TileResources& resources, QWidget* parent = nullptr, QSize startSize = QSize(92, 92));
     ~GameTile() override;
 
-    // Configures the tile: caption, link, its pictures (a web address is taken from the picture cache
-    // or queued for download), and its look (both flags true: grid tile; both false: picture button).
-    void setPath(const QString& captionText, const QString& linkPath = QString(),
-                 const QString& picture = QString(), const QString& focusPicture = QString(),
-                 const QString& downPicture = QString(), const QString& overPicture = QString(),
-                 bool gridLook = true, bool sharedStatePictures = true);
-    void setItemIndex(qint32 index);
-    void reDrawCaption();
-    void reDrawBitmap(bool repaint = true);
-    void refresh();
+    void setContent(const Content& content);
+    // The tile's picture arrived (a downloaded file): it replaces the placeholder.
+    void setPicture(const QString& file);
+    // Draws the composition picture again, and repaints when `repaint`.
+    void recompose(bool repaint = true);
 
     const QImage& composedPicture() const { return composition_; }
-    QString path() const { return path_; }
-    QString caption() const { return caption_; }
-    QString icoPath() const { return icoPath_; }
-    qint16 index() const { return qint16(index_); }
+    const Content& content() const { return content_; }
+    QString link() const { return content_.link; }
+    QString caption() const { return content_.caption; }
     qint32 id() const { return id_; }
     void setId(qint32 id) { id_ = id; }
 
@@ -107,21 +122,17 @@ private:
     void onHoverPoll();
     void startHoverPoll();
     void stopHoverPoll();
+    void redrawCaption();
     void loadSlot(int slot, const QString& fileName);
+    void loadLinkIcon();
     const QImage& layerImage(TileLayout::Layer layer) const;
 
-    AppState& state_;
+    QString appPath_;
     std::shared_ptr<const TileSkin> skin_;
     std::shared_ptr<const CaptionResources> captionResources_;
 
-    QString caption_;
-    QString path_;
-    QString icoPath_;
-    QString pictureFileName_;
+    Content content_;
     qint32 id_ = 0;
-    qint32 index_ = 0;
-    bool gridLook_ = false;
-    bool sharedStatePictures_ = false;
     bool hovered_ = false;
     bool pressed_ = false;
     bool focused_ = false;

@@ -1,7 +1,7 @@
 #include "controls/ProgressBar.h"
 
 #include "controls/ControlPropertyBag.h"
-#include "controls/ProgressBarGeometry.h"
+#include "drawing/ProgressBarGeometry.h"
 #include "platform/BgrColor.h"
 
 #include <QApplication>

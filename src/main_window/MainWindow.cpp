@@ -1,27 +1,29 @@
 #include "main_window/MainWindow.h"
 
-#include "app/AppState.h"
-#include "catalog/ViewBuilders.h"
+#include "catalog/PageBuilder.h"
 #include "controls/PictureBox.h"
 #include "controls/ImageButtons.h"
-#include "app/SelfUpdate.h"
+#include "update/SelfUpdate.h"
 #include "controls/Downloader.h"
 #include "controls/GameTile.h"
 #include "controls/ProgressBar.h"
-#include "main_window/GridGeometry.h"
-#include "main_window/MainLayout.h"
-#include "main_window/Navigation.h"
+#include "drawing/GridGeometry.h"
+#include "drawing/MainLayout.h"
+#include "browse/Navigation.h"
 #include "main_window/OfflinePage.h"
-#include "main_window/PictureChain.h"
+#include "net/PictureFetcher.h"
 #include "platform/AppFolder.h"
 #include "platform/HttpStatisticsBrowser.h"
 #include "platform/BgrColor.h"
-#include "platform/QtMessageBoxes.h"
+#include "controls/QtMessageBoxes.h"
 #include "platform/WebBrowser.h"
-#include "platform/WebViewFactory.h"
+#include "webmodule/WebViewFactory.h"
 #include "player/GameLauncher.h"
+#include "drawing/TileResources.h"
+#include "platform/UserFolders.h"
+#include "settings/AppSettings.h"
 #include "search/GameSearch.h"
-#include "search/MyGames.h"
+#include "mygames/MyGames.h"
 #include "skin/SkinnedFrame.h"
 
 #include <QApplication>
@@ -116,10 +118,18 @@ QImage loadingBarPicture(bool full) {
 
 } // namespace
 
-MainWindow::MainWindow(AppState& state, QWidget* parent) : MainWindow(state, Services{}, parent) {}
+QString MainWindow::Context::cachePath() const {
+    return folders.cache.isEmpty() ? appPath : folders.cache;
+}
 
-MainWindow::MainWindow(AppState& state, Services services, QWidget* parent)
-    : QWidget(parent), state_(state), services_(std::move(services)) {
+QString MainWindow::Context::dataPath() const {
+    return folders.data.isEmpty() ? appPath : folders.data;
+}
+
+MainWindow::MainWindow(const Context& context, QWidget* parent) : MainWindow(context, Services{}, parent) {}
+
+MainWindow::MainWindow(const Context& context, Services services, QWidget* parent)
+    : QWidget(parent), ctx_(context), services_(std::move(services)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Tembrisk"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -140,7 +150,7 @@ MainWindow::MainWindow(AppState& state, Services services, QWidget* parent)
             // The web engine runs from now on; a Flash player readied in the background once the
             // hot page had its time lets the first game start without waiting for it.
             QTimer::singleShot(kPreparePlayerDelayMs, this,
-                               [this] { WebModule::prepareSwfView(state_.appPath, state_.dataPath()); });
+                               [this] { WebModule::prepareSwfView(ctx_.appPath, ctx_.dataPath()); });
             return browser;
         };
     }
@@ -151,30 +161,32 @@ MainWindow::MainWindow(AppState& state, Services services, QWidget* parent)
         services_.setCursorPos = [](QPoint at) { QCursor::setPos(at); };
     }
     if (!services_.myGames) {
-        ownMyGames_ = std::make_unique<MyGames>(state_.dataPath());
+        ownMyGames_ = std::make_unique<MyGames>(ctx_.dataPath());
         services_.myGames = ownMyGames_.get();
     }
     imageButtons_ = std::make_unique<ImageButtons>();
-    views_ = std::make_unique<ViewBuilders>(state_, *this);
-    views_->setPlayerListsShown(true);
-    nav_ = std::make_unique<Navigation>(state_, static_cast<NavigationHost&>(*this));
-    chain_ = std::make_unique<PictureChain>(state_, static_cast<PictureChainHost&>(*this));
-    launcher_ = std::make_unique<GameLauncher>(state_, this, [this](const QString& page) { requestStatistics(page); });
+    pages_ = std::make_unique<PageBuilder>(ctx_.catalog, ctx_.appPath, ctx_.settings.cardSiteUrl);
+    pages_->setPlayerListsShown(true);
+    nav_ = std::make_unique<Navigation>(*pages_, static_cast<NavigationHost&>(*this));
+    fetcher_ = new PictureFetcher(ctx_.cachePath(), this);
+    connect(fetcher_, &PictureFetcher::pictureReady, this, &MainWindow::onPictureReady);
+    const GameLauncher::Context launch{ctx_.catalog, ctx_.settings.swfHostUrl,
+                                       PlayerWindow::Context{ctx_.appPath, ctx_.dataPath(), ctx_.skinName}};
+    launcher_ = std::make_unique<GameLauncher>(launch, this, [this](const QString& page) { requestStatistics(page); });
     createControls();
 }
 
 MainWindow::~MainWindow() {
     pickTimer_.stop();
-    pictureStepTimer_.stop();
     hoverTimer_.stop();
     searchTimer_.stop();
-    if (pictureDownloader_) {
-        pictureDownloader_->cancelDownload();
+    if (fetcher_) {
+        fetcher_->stop();
     }
 }
 
 QString MainWindow::resource(const QString& relative) const {
-    return AppFolder::resolve(state_.appPath, relative);
+    return AppFolder::resolve(ctx_.appPath, relative);
 }
 
 // A shipped picture of the window, or a drawn one of the same role when it is missing.
@@ -184,7 +196,7 @@ QImage MainWindow::pictureOr(const QString& relative, const QImage& drawn) const
 }
 
 GameTile* MainWindow::newTile(QWidget* parent, QSize size) {
-    auto* tile = new GameTile(state_, parent, size);
+    auto* tile = new GameTile(ctx_.tiles, parent, size);
     tile->resize(size);
     return tile;
 }
@@ -194,7 +206,7 @@ void MainWindow::wireTile(GameTile* tile, int n) {
     connect(tile, &GameTile::left, this, [this, n] { onTileLeft(n); });
     connect(tile, &GameTile::released, this, [this, n, tile](Qt::MouseButton button, Qt::KeyboardModifiers, QPointF at) {
         // Only game lists have a menu; elsewhere a right release counts as any other.
-        if (button == Qt::RightButton && isControlVisible(Control::PickForMeButton)) {
+        if (button == Qt::RightButton && nav_->view().listsGames()) {
             onTileContextMenu(n, tile->mapToGlobal(at.toPoint()));
             return;
         }
@@ -325,33 +337,34 @@ void MainWindow::createControls() {
 
     updateDownloader_ = new Downloader(this);
     updateDownloader_->setMessageBoxes(services_.messages);
-    pictureDownloader_ = new Downloader(this);
-    pictureDownloader_->setMessageBoxes(services_.messages);
-    connect(pictureDownloader_.data(), &Downloader::completed, this,
-            [this](qint32 bytes) { chain_->onPictureDownloadCompleted(bytes, pictureDownloader_->saveFileName()); });
-    connect(pictureDownloader_.data(), &Downloader::failed, this,
-            [this](qint32 number, const QString& description) { chain_->onPictureDownloadFailed(number, description); });
 
     pickTimer_.setInterval(10);
-    pictureStepTimer_.setInterval(100);
     hoverTimer_.setInterval(100);
     connect(&pickTimer_, &QTimer::timeout, this, [this] { onPickTimer(); });
-    connect(&pictureStepTimer_, &QTimer::timeout, this, [this] { onPictureStepTimer(); });
     connect(&hoverTimer_, &QTimer::timeout, this, [this] { onHoverTimer(); });
 }
 
 void MainWindow::load() {
     auto buttonTile = [this](GameTile* tile, const QString& caption) {
-        tile->setPath(caption, QString(), resource(QStringLiteral("Resources/Item/moer1.png")),
-                      resource(QStringLiteral("Resources/Item/moer.png")), QString(), QString(), false,
-                      false);
+        GameTile::Content button;
+        button.caption = caption;
+        button.picture = resource(QStringLiteral("Resources/Item/moer1.png"));
+        button.focusPicture = resource(QStringLiteral("Resources/Item/moer.png"));
+        button.gridLook = false;
+        button.sharedStatePictures = false;
+        tile->setContent(button);
     };
     // The button tiles and the detail panel's background.
     buttonTile(nextBatchButton_, kNextBatch);
     buttonTile(pickForMeButton_, kPickForMe);
     buttonTile(categoriesButton_, kCategories);
     const QString panel = resource(QStringLiteral("Resources/Item/tsr.png"));
-    detailPanel_->setPath(QString(), QString(), panel, panel, QString(), QString(), false, false);
+    GameTile::Content background;
+    background.picture = panel;
+    background.focusPicture = panel;
+    background.gridLook = false;
+    background.sharedStatePictures = false;
+    detailPanel_->setContent(background);
     // Window size and position, centred on the primary screen.
     logo_->setGeometry(MainLayout::kLogo);
     hover_ = HoverDelay();
@@ -366,7 +379,7 @@ void MainWindow::load() {
     tiles_[0]->move(MainLayout::kFirstTile);
     // The content area, with the breadcrumb colour and a statistics hit for the start.
     panelBackground_->hide();
-    setTextColor(listCaption_, BgrColor::toQColor(state_.breadcrumbColor));
+    setTextColor(listCaption_, BgrColor::toQColor(ctx_.breadcrumbColor));
     requestStatistics(QStringLiteral("xyxtj.html?qd"));
     panelBackground_->show();
     updateNotice_->move(MainLayout::updateBar(panelBackground_->size()));
@@ -374,13 +387,11 @@ void MainWindow::load() {
     listCaption_->hide();
     hintBubble_->move(MainLayout::kHintBubble);
     // The page the web view will show once it exists; while discovery runs it waits for the address.
-    if (!state_.discoveringServer) {
+    if (!ctx_.discoveringServer) {
         startPage_ = hotStartPage();
     }
     // The home view with the featured games.
-    state_.homeView = true;
-    qint32 start = 1;
-    views_->showFeaturedGames(start);
+    nav_->showHome();
     webContainer_->hide();
     layOut();
 }
@@ -390,11 +401,11 @@ void MainWindow::setSkin() {
     panelBackground_->hide();
     // The skin frame paints the window from now on.
     skinFrame_.reset();
-    skinFrame_ = std::make_unique<SkinnedFrame>(state_.appPath);
+    skinFrame_ = std::make_unique<SkinnedFrame>(ctx_.appPath);
     connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this, &MainWindow::onCaptionButtonClicked);
-    skinFrame_->setBackState(state_.appPath + QStringLiteral("Skin/") + state_.skinName +
+    skinFrame_->setBackState(ctx_.appPath + QStringLiteral("Skin/") + ctx_.skinName +
                               QStringLiteral("/bkg.jpg"));
-    skinFrame_->skin(state_.skinName, this);
+    skinFrame_->skin(ctx_.skinName, this);
     skinFrame_->maxButton(false);
     for (int i = 0; i < 4; ++i) {
         navButtons_[size_t(i)]->setGeometry(MainLayout::navButton(size(), i));
@@ -403,8 +414,8 @@ void MainWindow::setSkin() {
     imageButtons_->load(panelBackground_, 3, QString(), QString(), 10, 255, ImageButtons::PictureTop, panelBackground_->width(),
               panelBackground_->height());
     // The skin's own logo when it has one, the shipped one otherwise.
-    const QString skinLogo = resource(QStringLiteral("Skin/") + state_.skinName + QStringLiteral("/log.png"));
-    if (!state_.skinName.isEmpty() && QFileInfo(skinLogo).isFile()) {
+    const QString skinLogo = resource(QStringLiteral("Skin/") + ctx_.skinName + QStringLiteral("/log.png"));
+    if (!ctx_.skinName.isEmpty() && QFileInfo(skinLogo).isFile()) {
         imageButtons_->load(logo_, 5, skinLogo, QString(), 10, 255, logo_->width(), logo_->height(), 32);
     } else {
         imageButtons_->load(logo_, 5, resource(QStringLiteral("Resources/log.png")), QString(), 10, 255,
@@ -439,17 +450,17 @@ void MainWindow::layOut() {
     const MainLayout::ResizeLayout r = MainLayout::resize(size(), loadingBar_->width());
     panelBackground_->setGeometry(r.contentArea);
     nextBatchButton_->setGeometry(r.nextBatch);
-    nextBatchButton_->reDrawBitmap();
+    nextBatchButton_->recompose();
     pickForMeButton_->setGeometry(r.pickForMe);
-    pickForMeButton_->reDrawBitmap();
+    pickForMeButton_->recompose();
     loadingBar_->move(r.loadingBar);
     searchField_->setGeometry(r.searchField);
     emptyNotice_->setGeometry(0, r.contentArea.height() / 2 - 20, r.contentArea.width(), 40);
     categoriesButton_->setGeometry(r.categories);
-    categoriesButton_->reDrawBitmap();
+    categoriesButton_->recompose();
     listCaption_->move(r.listCaption);
     detailPanel_->setGeometry(r.detailPanel);
-    detailPanel_->reDrawBitmap();
+    detailPanel_->recompose();
     panelBackground_->update();
 }
 
@@ -459,9 +470,11 @@ void MainWindow::unload() {
     }
     unloaded_ = true;
     pickTimer_.stop();
-    pictureStepTimer_.stop();
     hoverTimer_.stop();
     searchTimer_.stop();
+    if (fetcher_) {
+        fetcher_->stop();
+    }
     removeEventFilter(this);
     // The close request may come from inside the frame's own mouse handling.
     if (skinFrame_) {

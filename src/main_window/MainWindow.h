@@ -1,10 +1,8 @@
 #pragma once
 
-#include "catalog/GridView.h"
-#include "main_window/HoverDelay.h"
-#include "main_window/NavigationHost.h"
-#include "main_window/PictureChainHost.h"
-#include "skin/FrameLayout.h"
+#include "browse/HoverDelay.h"
+#include "browse/NavigationHost.h"
+#include "drawing/FrameLayout.h"
 
 #include <QImage>
 #include <QPointer>
@@ -16,7 +14,8 @@
 #include <memory>
 #include <vector>
 
-struct AppState;
+struct AppSettings;
+class CatalogDatabase;
 class Downloader;
 class GameLauncher;
 class GameSearch;
@@ -25,8 +24,9 @@ class QLineEdit;
 class GameTile;
 class MessageBoxes;
 class Navigation;
+class PageBuilder;
 class PictureBox;
-class PictureChain;
+class PictureFetcher;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -34,20 +34,40 @@ class StatisticsBrowser;
 class ImageButtons;
 class ProgressBar;
 class SkinnedFrame;
-class ViewBuilders;
 class SelfUpdate;
 class WebBrowser;
+struct TileResources;
+struct UserFolders;
 
 // The main window: a borderless, skinned 770 x 570 window with the navigation bar, the game grid and
-// its detail panel, the "hot" web view, the picture downloader and the loading bar. It implements the
-// grid the view builders fill. All of it runs on the UI thread, and a view is built in one go
-// (32 tiles take well under a millisecond), so no handler can run while a view is half built.
+// its detail panel, the "hot" web view and the loading bar. Navigation decides which view shows and
+// hands the window each page to render; the picture fetcher brings the missing tile pictures. All of
+// it runs on the UI thread, and a page is built and rendered in one go (32 tiles take well under a
+// millisecond), so no handler can run while a view is half built.
 //
 // The hot view's web view is made when the player first opens it, so the window and its home view
 // never wait for the web engine.
-class MainWindow final : public QWidget, public GridView, private NavigationHost, private PictureChainHost {
+class MainWindow final : public QWidget, private NavigationHost {
     Q_OBJECT
   public:
+    // What the window reads of the run: references into what start-up filled, which outlives the
+    // window. The server address and discoveringServer change once, when discovery answers.
+    struct Context {
+        const QString& appPath; // program folder, ending in "/"
+        const UserFolders& folders;
+        const QString& serverUrl;
+        const bool& discoveringServer;
+        const AppSettings& settings;
+        CatalogDatabase& catalog;
+        const QString& skinName;
+        const quint32& breadcrumbColor; // OLE colour
+        TileResources& tiles;
+
+        // Where the picture cache (Resources/img/) and the player's data live, ending in "/".
+        QString cachePath() const;
+        QString dataPath() const;
+    };
+
     // What the window uses of the system; tests replace each with a double.
     struct Services {
         std::function<std::unique_ptr<WebBrowser>(QWidget* parent)> makeWebBrowser;
@@ -64,8 +84,8 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
         MyGames* myGames = nullptr;
     };
 
-    explicit MainWindow(AppState& state, QWidget* parent = nullptr);
-    MainWindow(AppState& state, Services services, QWidget* parent = nullptr);
+    explicit MainWindow(const Context& context, QWidget* parent = nullptr);
+    MainWindow(const Context& context, Services services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void load();
@@ -74,7 +94,7 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void terminate();
     void setSkin();
     void onCaptionButtonClicked(FrameLayout::CaptionButton button, QPoint anchor, bool& cancel);
-    // Discovery has answered: AppState::serverUrl holds the address and discoveringServer is false.
+    // Discovery has answered: Context::serverUrl holds the address and discoveringServer is false.
     // Sends the statistics pages held back meanwhile and opens the hot page (the offline page when
     // the address is empty). Called once, after load().
     void onServerAddressKnown();
@@ -82,20 +102,6 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     // it; never waits. Call after the window is shown, once the server address is known.
     void checkForUpdate();
     SelfUpdate* selfUpdate() const { return selfUpdate_.get(); }
-
-    // GridView
-    void addGameTile(const QString& name, const QString& address, const QString& picture, qint32 id) override;
-    void parkTiles(int firstSlot) override;
-    void setGridVisible(bool visible) override;
-    void setLoadingVisible(bool visible) override;
-    void setLoadingMax(int max) override;
-    void setLoadingValue(int value) override;
-    int loadingValue() const override;
-    void setListCaption(const QString& caption) override;
-    void setNextBatchVisible(bool visible) override;
-    void setPickForMeVisible(bool visible) override;
-    void cancelPictureDownload() override;
-    void startPictureDownload(const QString& url, const QString& folder) override;
 
     // Handlers of the navigation bar, the buttons, the tiles and the timers.
     void onNavButtonPressed(int index, int x, int y);
@@ -113,7 +119,6 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     void onSearchTimer();
     void launchGame(int slot);
     void onPickTimer();
-    void onPictureStepTimer();
     void onHoverTimer();
     void showGameDetails(int index);
     void hideGameDetails();
@@ -138,12 +143,14 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     const HoverDelay& hoverDelay() const { return hover_; }
     bool pickRunning() const { return pickTimer_.isActive(); }
     bool hoverDelayRunning() const { return hoverTimer_.isActive(); }
-    bool pictureStepPending() const { return pictureStepTimer_.isActive(); }
+    bool pictureStepPending() const;
     bool webViewCreated() const { return hotView_ != nullptr; }
     WebBrowser* webView() const { return hotView_.get(); }
     SkinnedFrame* skinFrame() const { return skinFrame_.get(); }
     QString startPage() const { return startPage_; }
-    ViewBuilders& views() { return *views_; }
+    Navigation& navigation() { return *nav_; }
+    PictureFetcher& pictureFetcher() { return *fetcher_; }
+    PageBuilder& pages() { return *pages_; }
     QLineEdit* searchField() const;
     bool searchPending() const { return searchTimer_.isActive(); }
     QString emptyNotice() const; // empty while hidden
@@ -160,23 +167,18 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
 
   private:
     // NavigationHost
-    void showFeaturedGames() override;
-    void showGames(qint32& startId, const QString& filterText) override;
-    void showCategories(qint32& startId) override;
+    void showPage(const BrowseView& view, const Page& page) override;
     void requestStatistics(const QString& page) override;
     void refreshWeb() override;
     void setControlVisible(Control control, bool visible) override;
-    bool isControlVisible(Control control) const override;
-    std::optional<TileEntry> entryOfTile(int tile) const override;
-    void showListedGames(qint32& startId) override;
     std::vector<qint32> findGames(const QString& text) override;
-    std::vector<qint32> playerList(TileEntry::Kind list) override;
+    std::vector<qint32> playerList(BrowseView::List list) override;
     void clearSearchText() override;
-    // PictureChainHost
-    bool beginDownload(const QString& url, const QString& folder) override;
-    void cancelDownload() override;
-    void setStepTimerEnabled(bool enabled) override;
-    void showTilePicture(int tile, const QString& url) override;
+
+    // Puts the page's tiles into the grid and hands the missing pictures to the fetcher.
+    void renderTiles(const Page& page);
+    void setListCaption(const QString& caption);
+    void onPictureReady(int slot, const QString& file);
 
     void createControls();
     QWidget* controlWidget(Control control) const;
@@ -197,7 +199,7 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     // Reads the catalog into the search index once; the field's focus does it before the first key.
     bool prepareSearch();
 
-    AppState& state_;
+    Context ctx_;
     Services services_;
     std::unique_ptr<StatisticsBrowser> ownStatistics_;
     std::unique_ptr<MessageBoxes> ownMessages_;
@@ -222,9 +224,8 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     QPointer<QLabel> emptyNotice_;
     QPointer<QMenu> tileMenu_;
     QPointer<Downloader> updateDownloader_;
-    QPointer<Downloader> pictureDownloader_;
+    PictureFetcher* fetcher_ = nullptr; // child
     QTimer pickTimer_;
-    QTimer pictureStepTimer_;
     QTimer hoverTimer_;
     QTimer searchTimer_; // the typing pause before a search; runs only while the player types
 
@@ -232,14 +233,15 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     std::unique_ptr<SelfUpdate> selfUpdate_;
     std::unique_ptr<SkinnedFrame> skinFrame_;
     std::unique_ptr<ImageButtons> imageButtons_;
-    std::unique_ptr<ViewBuilders> views_;
+    std::unique_ptr<PageBuilder> pages_;
     std::unique_ptr<Navigation> nav_;
-    std::unique_ptr<PictureChain> chain_;
     std::unique_ptr<GameLauncher> launcher_;
     std::unique_ptr<MyGames> ownMyGames_;
     std::unique_ptr<GameSearch> search_; // made at the first search
     HoverDelay hover_;
     qint32 pickCountdown_ = 0;
+    // The last slot of the page on show; -1 when it has no tiles.
+    int lastSlot_ = -1;
     QString startPage_;
     QStringList pendingStatistics_; // held while discovery runs
     bool unloaded_ = false;

@@ -1,13 +1,12 @@
 // The detail panel that opens over a hovered tile, and the random pick.
 #include "main_window/MainWindow.h"
 
-#include "app/AppState.h"
 #include "controls/GameTile.h"
 #include "controls/PictureBox.h"
-#include "main_window/DetailPanelPlacement.h"
-#include "main_window/GameDetails.h"
-#include "main_window/GridGeometry.h"
-#include "main_window/PictureChain.h"
+#include "drawing/DetailPanelPlacement.h"
+#include "browse/GameDetails.h"
+#include "drawing/GridGeometry.h"
+#include "browse/Navigation.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -22,7 +21,7 @@ constexpr int kRandomPickSteps = 32;
 } // namespace
 
 void MainWindow::onTileHovered(int index) {
-    if (hover_.hovered(index, isControlVisible(Control::PickForMeButton)) == HoverDelay::Action::StartTimer) {
+    if (hover_.hovered(index, nav_->view().listsGames()) == HoverDelay::Action::StartTimer) {
         hoverTimer_.start();
     }
 }
@@ -39,7 +38,7 @@ void MainWindow::onTileLeft(int index) {
 }
 
 void MainWindow::onHoverTimer() {
-    const HoverDelay::Action action = hover_.tick(state_.homeView);
+    const HoverDelay::Action action = hover_.tick(nav_->view().kind == BrowseView::Kind::Home);
     if (!hover_.running()) {
         hoverTimer_.stop();
     }
@@ -53,7 +52,7 @@ void MainWindow::showGameDetails(int index) {
     if (!tile || tile->isHidden()) {
         return;
     }
-    const auto details = GameDetails::read(state_, tile->id());
+    const auto details = GameDetails::read(ctx_.catalog, tile->id());
     if (!details) {
         return;
     }
@@ -99,7 +98,7 @@ void MainWindow::showGameDetails(int index) {
     descriptionLabel_->setGeometry(rects.info);
 
     detailPanel_->move(at);
-    detailPanel_->reDrawBitmap();
+    detailPanel_->recompose();
     detailPanel_->show();
     detailPanel_->raise();
     update();
@@ -133,10 +132,10 @@ void MainWindow::onPickTimer() {
     if (pickCountdown_ <= 0) {
         pickTimer_.stop();
     }
-    if (state_.tileIndex < 0) {
+    if (lastSlot_ < 0) {
         return;
     }
-    const int k = int(QRandomGenerator::global()->generateDouble() * state_.tileIndex);
+    const int k = int(QRandomGenerator::global()->generateDouble() * lastSlot_);
     GameTile* tile = tileAt(k);
     if (!tile) {
         return;
@@ -144,6 +143,3 @@ void MainWindow::onPickTimer() {
     services_.setCursorPos(GridGeometry::pickPoint(panelBackground_->mapToGlobal(QPoint(0, 0)), tile->pos()));
 }
 
-void MainWindow::onPictureStepTimer() {
-    chain_->onPictureStepTimer();
-}

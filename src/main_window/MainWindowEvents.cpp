@@ -2,10 +2,9 @@
 // tests read of the window.
 #include "main_window/MainWindow.h"
 
-#include "app/AppState.h"
 #include "controls/GameTile.h"
 #include "controls/PictureBox.h"
-#include "main_window/MainLayout.h"
+#include "drawing/MainLayout.h"
 #include "main_window/OfflinePage.h"
 #include "platform/WebBrowser.h"
 
@@ -18,12 +17,12 @@
 #include <utility>
 
 QString MainWindow::hotStartPage() const {
-    if (!state_.serverUrl.isEmpty()) {
-        return state_.serverUrl + QStringLiteral("webgame.html");
+    if (!ctx_.serverUrl.isEmpty()) {
+        return ctx_.serverUrl + QStringLiteral("webgame.html");
     }
     // A read-only program folder gets the page in the user's data folder.
-    const QString data = state_.dataPath();
-    return OfflinePage::write(state_.appPath, data == state_.appPath ? QString() : data);
+    const QString data = ctx_.dataPath();
+    return OfflinePage::write(ctx_.appPath, data == ctx_.appPath ? QString() : data);
 }
 
 void MainWindow::onServerAddressKnown() {

@@ -1,13 +1,13 @@
-// The main window as the grid the view builders fill, and the picture chain's hands on the tiles.
+// The main window's grid: rendering a page into the tiles, and the pictures that arrive for them.
 #include "main_window/MainWindow.h"
 
-#include "app/AppState.h"
-#include "controls/Downloader.h"
+#include "catalog/Page.h"
 #include "controls/GameTile.h"
 #include "controls/PictureBox.h"
 #include "controls/ProgressBar.h"
-#include "main_window/GridGeometry.h"
-#include "main_window/PictureChain.h"
+#include "drawing/TileResources.h"
+#include "drawing/GridGeometry.h"
+#include "net/PictureFetcher.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -24,121 +24,75 @@ constexpr int kCaptionWidth = 86;
 
 QString MainWindow::captionForTile(const QString& name) const {
     QFont font;
-    if (!state_.captionFontFamily.isEmpty()) {
-        font.setFamily(state_.captionFontFamily);
+    if (!ctx_.tiles.captionFontFamily.isEmpty()) {
+        font.setFamily(ctx_.tiles.captionFontFamily);
     }
     font.setPixelSize(12);
     return QFontMetrics(font).elidedText(name, Qt::ElideRight, kCaptionWidth);
 }
 
-void MainWindow::addGameTile(const QString& name, const QString& address, const QString& picture, qint32 id) {
-    const int n = state_.tileIndex;
-    if (n < 0) {
-        return;
-    }
-    state_.iconState = state_.homeView;
-    if (size_t(n) >= tiles_.size()) {
-        tiles_.resize(size_t(n) + 1, nullptr);
-    }
-    GameTile*& tile = tiles_[size_t(n)];
-    if (!tile) {
-        tile = newTile(panelBackground_, QSize(kTileSize, kTileSize));
-        wireTile(tile, n);
-    }
-    tile->resize(kTileSize, kTileSize);
-    tile->setItemIndex(n);
-    const GridGeometry geometry(panelBackground_->size(), state_.pageSize);
-    tile->move(
-        geometry.tilePosition(n, state_.homeView ? GridGeometry::Layout::Home : GridGeometry::Layout::Grid));
-    tile->setPath(captionForTile(name), address, picture);
-    tile->setId(id);
-    tile->show();
-    ++state_.tileIndex;
-}
+void MainWindow::renderTiles(const Page& page) {
+    // Hidden while the tiles move, so the grid is drawn once with all of them.
+    panelBackground_->setVisible(false);
+    const GridGeometry geometry(panelBackground_->size(), GridGeometry::kPageSize);
+    const auto layout = page.homeLayout ? GridGeometry::Layout::Home : GridGeometry::Layout::Grid;
+    std::vector<PictureFetcher::Request> missing;
+    for (size_t n = 0; n < page.entries.size(); ++n) {
+        const PageEntry& entry = page.entries[n];
+        if (n >= tiles_.size()) {
+            tiles_.resize(n + 1, nullptr);
+        }
+        GameTile*& tile = tiles_[n];
+        if (!tile) {
+            tile = newTile(panelBackground_, QSize(kTileSize, kTileSize));
+            wireTile(tile, int(n));
+        }
+        tile->resize(kTileSize, kTileSize);
+        tile->move(geometry.tilePosition(int(n), layout));
 
-void MainWindow::parkTiles(int firstSlot) {
-    const GridGeometry geometry(panelBackground_->size(), state_.pageSize);
-    for (size_t i = size_t(std::max(firstSlot, 0)); i < tiles_.size(); ++i) {
+        GameTile::Content content;
+        content.caption = captionForTile(entry.name);
+        content.link = entry.link();
+        content.largePicture = page.homeLayout;
+        if (PictureFetcher::isWebAddress(entry.picture)) {
+            // A picture on the web shows from the cache, or the placeholder shows until it arrives.
+            content.picture = fetcher_->cachedFile(entry.picture);
+            content.iconFromLink = false;
+            if (content.picture.isEmpty() && PictureFetcher::isFetchable(entry.picture)) {
+                missing.push_back({int(n), entry.picture});
+            }
+        } else {
+            content.picture = entry.picture;
+        }
+        tile->setContent(content);
+        tile->setId(entry.id);
+        tile->show();
+    }
+    // Tiles past the page are kept for reuse, out of sight.
+    for (size_t i = page.entries.size(); i < tiles_.size(); ++i) {
         if (tiles_[i]) {
             tiles_[i]->move(geometry.parkedPosition(tiles_[i]->pos()));
         }
     }
+    lastSlot_ = int(page.entries.size()) - 1;
+    fetcher_->fetch(std::move(missing));
+    panelBackground_->setVisible(true);
 }
 
-void MainWindow::setGridVisible(bool visible) {
-    panelBackground_->setVisible(visible);
-}
-
-void MainWindow::setLoadingVisible(bool visible) {
-    loadingBar_->setVisible(visible);
-    if (visible) {
-        loadingBar_->raise();
+void MainWindow::onPictureReady(int slot, const QString& file) {
+    if (GameTile* tile = tileAt(slot)) {
+        tile->setPicture(file);
+        update();
     }
 }
 
-void MainWindow::setLoadingMax(int max) {
-    loadingBar_->setMax(max);
-}
-
-void MainWindow::setLoadingValue(int value) {
-    loadingBar_->setValue(value);
-}
-
-int MainWindow::loadingValue() const {
-    return loadingBar_->value();
+bool MainWindow::pictureStepPending() const {
+    return fetcher_->stepPending();
 }
 
 void MainWindow::setListCaption(const QString& caption) {
     listCaption_->setText(caption);
     listCaption_->adjustSize();
-}
-
-void MainWindow::setNextBatchVisible(bool visible) {
-    nextBatchButton_->setVisible(visible);
-}
-
-void MainWindow::setPickForMeVisible(bool visible) {
-    pickForMeButton_->setVisible(visible);
-}
-
-void MainWindow::cancelPictureDownload() {
-    chain_->viewBuildStarting();
-}
-
-void MainWindow::startPictureDownload(const QString& url, const QString& folder) {
-    chain_->chainStarted();
-    beginDownload(url, folder);
-}
-
-bool MainWindow::beginDownload(const QString& url, const QString& folder) {
-    pictureDownloader_->setFileURL(url);
-    pictureDownloader_->setSaveFilePath(folder);
-    return pictureDownloader_->beginDownload();
-}
-
-void MainWindow::cancelDownload() {
-    pictureDownloader_->cancelDownload();
-}
-
-void MainWindow::setStepTimerEnabled(bool enabled) {
-    if (enabled) {
-        pictureStepTimer_.start();
-    } else {
-        pictureStepTimer_.stop();
-    }
-}
-
-void MainWindow::showTilePicture(int tile, const QString& url) {
-    GameTile* t = tileAt(tile);
-    if (!t) {
-        return;
-    }
-    // The picture is in the cache now; should it still be missing, the tile must not queue it into
-    // the running chain.
-    const PictureQueue queue = state_.pictures;
-    t->setPath(t->caption(), t->path(), url);
-    state_.pictures = queue;
-    update();
 }
 
 GameTile* MainWindow::tileAt(int index) const {

@@ -1,45 +1,50 @@
 // The main window's side of navigation: switching views, the navigation bar's buttons and hints.
 #include "main_window/MainWindow.h"
 
-#include "app/AppState.h"
-#include "catalog/ViewBuilders.h"
+#include "catalog/Page.h"
 #include "controls/GameTile.h"
 #include "controls/ImageButtons.h"
 #include "controls/PictureBox.h"
-#include "main_window/Navigation.h"
+#include "browse/Navigation.h"
 #include "player/GameLauncher.h"
-#include "search/MyGames.h"
+#include "mygames/MyGames.h"
 #include "platform/StatisticsBrowser.h"
 #include "platform/WebBrowser.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
-void MainWindow::showFeaturedGames() {
+void MainWindow::showPage(const BrowseView& view, const Page& page) {
     hideGameDetails();
     showEmptyNotice(false);
-    qint32 start = 1;
-    views_->showFeaturedGames(start);
-}
-
-void MainWindow::showGames(qint32& startId, const QString& filterText) {
-    hideGameDetails();
-    showEmptyNotice(false);
-    views_->showGames(startId, filterText);
-}
-
-void MainWindow::showCategories(qint32& startId) {
-    hideGameDetails();
-    showEmptyNotice(false);
-    views_->showCategories(startId);
+    loadingBar_->hide();
+    if (page.caption) {
+        setListCaption(*page.caption);
+    }
+    if (page.outcome == Page::Outcome::BeyondEnd) {
+        // Nothing past the end: the grid keeps the page before, and its pictures keep coming.
+        nextBatchButton_->hide();
+        return;
+    }
+    renderTiles(page);
+    if (!page.homeLayout) {
+        nextBatchButton_->setVisible(page.hasNext);
+        pickForMeButton_->setVisible(page.pickForMe);
+    } else {
+        nextBatchButton_->hide();
+        pickForMeButton_->hide();
+    }
+    if (view.kind == BrowseView::Kind::List) {
+        showEmptyNotice(page.outcome == Page::Outcome::Empty);
+    }
 }
 
 void MainWindow::requestStatistics(const QString& page) {
-    if (state_.discoveringServer) {
+    if (ctx_.discoveringServer) {
         pendingStatistics_.append(page);
         return;
     }
-    services_.statistics->navigate(state_.serverUrl + page);
+    services_.statistics->navigate(ctx_.serverUrl + page);
 }
 
 // The hot button shows the recommendation page again, whatever the page did meanwhile. The first
@@ -83,44 +88,6 @@ void MainWindow::setControlVisible(Control control, bool visible) {
     if (control == Control::HotView && hotView_) {
         hotView_->setControlVisible(visible);
     }
-}
-
-bool MainWindow::isControlVisible(Control control) const {
-    // Its own flag: the content area is hidden while a view is built, its children are not.
-    const QWidget* w = controlWidget(control);
-    return w && !w->isHidden();
-}
-
-std::optional<NavigationHost::TileEntry> MainWindow::entryOfTile(int tile) const {
-    const auto& shown = views_->shown();
-    if (tile < 0 || size_t(tile) >= shown.size()) {
-        return std::nullopt;
-    }
-    const ShownEntry& e = shown[size_t(tile)];
-    TileEntry entry;
-    switch (e.kind) {
-    case ShownEntry::Kind::Game:
-        entry.kind = TileEntry::Kind::Game;
-        break;
-    case ShownEntry::Kind::Category:
-        entry.kind = TileEntry::Kind::Category;
-        break;
-    case ShownEntry::Kind::Tag:
-        entry.kind = TileEntry::Kind::Tag;
-        break;
-    case ShownEntry::Kind::Featured:
-        entry.kind = TileEntry::Kind::Featured;
-        break;
-    case ShownEntry::Kind::Recent:
-        entry.kind = TileEntry::Kind::Recent;
-        break;
-    case ShownEntry::Kind::Favourites:
-        entry.kind = TileEntry::Kind::Favourites;
-        break;
-    }
-    entry.id = e.id;
-    entry.caption = e.name;
-    return entry;
 }
 
 void MainWindow::onNavButtonPressed(int index, int, int) {
@@ -170,20 +137,20 @@ void MainWindow::onTileReleased(int index) {
 
 void MainWindow::onTileDoubleClicked(int index) {
     // Category and tag tiles open lists; only game lists and the home view start games.
-    if (isControlVisible(Control::PickForMeButton) || state_.homeView) {
+    const BrowseView& view = nav_->view();
+    if (view.listsGames() || view.kind == BrowseView::Kind::Home) {
         launchGame(index);
     }
 }
 
 void MainWindow::launchGame(int slot) {
-    const auto& shown = views_->shown();
-    if (slot < 0 || size_t(slot) >= shown.size()) {
+    const std::optional<PageEntry> entry = nav_->entryOfTile(slot);
+    if (!entry || !entry->isGame()) {
         return;
     }
     // The entry holds the whole name; the tile's caption may be shortened to fit.
-    const ShownEntry entry = shown[size_t(slot)];
-    if (launcher_->launch({entry.id, entry.name, entry.address}) && entry.kind == ShownEntry::Kind::Game &&
-        entry.id > 0) {
-        services_.myGames->recordPlayed(entry.id);
+    if (launcher_->launch({entry->id, entry->name, entry->address, entry->kind == PageEntry::Kind::Featured}) &&
+        entry->kind == PageEntry::Kind::Game && entry->id > 0) {
+        services_.myGames->recordPlayed(entry->id);
     }
 }

@@ -2,10 +2,12 @@
 // self-update's notice.
 #include "main_window/MainWindow.h"
 
-#include "app/AppState.h"
-#include "app/SelfUpdate.h"
+#include "settings/AppSettings.h"
+#include "platform/UserFolders.h"
+
+#include "update/SelfUpdate.h"
 #include "controls/Downloader.h"
-#include "main_window/HotViewRule.h"
+#include "browse/HotViewRule.h"
 #include "platform/WebBrowser.h"
 
 #include <QLabel>
@@ -38,12 +40,12 @@ void MainWindow::showUpdateNotice(const QString& text) {
 }
 
 void MainWindow::checkForUpdate() {
-    if (selfUpdate_ || state_.serverUrl.isEmpty() || !updateDownloader_) {
+    if (selfUpdate_ || ctx_.serverUrl.isEmpty() || !updateDownloader_) {
         return;
     }
     // An installed copy belongs to the package manager, which updates it; the installer could not
     // replace its files anyway.
-    if (!state_.folders.programWritable) {
+    if (!ctx_.folders.programWritable) {
         std::fputs("tembrisk: the program folder is read-only; updates come from the package manager\n", stderr);
         return;
     }
@@ -51,12 +53,12 @@ void MainWindow::checkForUpdate() {
     hooks.showNotice = [this](const QString& text) { showUpdateNotice(text); };
     hooks.launch = services_.launchInstaller;
     hooks.quit = services_.quitForUpdate;
-    QString folder = state_.appPath;
+    QString folder = ctx_.appPath;
     while (folder.endsWith(QLatin1Char('/')) && folder.size() > 1) {
         folder.chop(1);
     }
     selfUpdate_ = std::make_unique<SelfUpdate>(*updateDownloader_, *services_.messages, folder,
-                                               state_.settings.updatePublicKey.toLatin1(), hooks);
+                                               ctx_.settings.updatePublicKey.toLatin1(), hooks);
     selfUpdate_->setMessageTitle(windowTitle());
-    selfUpdate_->checkForUpdate(state_.serverUrl);
+    selfUpdate_->checkForUpdate(ctx_.serverUrl);
 }

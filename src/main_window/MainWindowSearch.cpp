@@ -2,15 +2,14 @@
 // player's own lists, and the game tiles' right-click menu.
 #include "main_window/MainWindow.h"
 
-#include "app/AppState.h"
-#include "catalog/ViewBuilders.h"
+#include "catalog/Page.h"
 #include "controls/GameTile.h"
 #include "controls/PictureBox.h"
-#include "main_window/Navigation.h"
+#include "browse/Navigation.h"
 #include "platform/BgrColor.h"
 #include "player/GameLauncher.h"
 #include "search/GameSearch.h"
-#include "search/MyGames.h"
+#include "mygames/MyGames.h"
 
 #include <QAction>
 #include <QDebug>
@@ -70,7 +69,7 @@ void MainWindow::createSearchControls() {
 // The field and the menu take the skin's breadcrumb colour for their edges, so they sit with the
 // caption text on either kind of skin.
 void MainWindow::styleSearchControls() {
-    const QColor accent = BgrColor::toQColor(state_.breadcrumbColor);
+    const QColor accent = BgrColor::toQColor(ctx_.breadcrumbColor);
     const QColor edge = accent.lightness() > 200 ? accent.darker(140) : accent;
     searchField_->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 13px; padding: 0 12px;"
@@ -122,7 +121,7 @@ bool MainWindow::prepareSearch() {
     if (!search_) {
         auto index = std::make_unique<GameSearch>();
         QString error;
-        if (!index->load(state_.catalogConnection, &error)) {
+        if (!index->load(ctx_.catalog, &error)) {
             qWarning().noquote() << "cannot search the catalog:" << error;
             return false;
         }
@@ -135,27 +134,20 @@ std::vector<qint32> MainWindow::findGames(const QString& text) {
     return prepareSearch() ? search_->find(text) : std::vector<qint32>{};
 }
 
-std::vector<qint32> MainWindow::playerList(TileEntry::Kind list) {
-    return list == TileEntry::Kind::Favourites ? services_.myGames->favourites() : services_.myGames->recent();
-}
-
-void MainWindow::showListedGames(qint32& startId) {
-    hideGameDetails();
-    views_->showListedGames(startId);
-    showEmptyNotice(state_.tileIndex < 0);
+std::vector<qint32> MainWindow::playerList(BrowseView::List list) {
+    return list == BrowseView::List::Favourites ? services_.myGames->favourites() : services_.myGames->recent();
 }
 
 void MainWindow::showEmptyNotice(bool shown) {
     if (shown) {
-        switch (state_.listView) {
-        case AppState::ListView::Recent:
+        switch (nav_->view().list) {
+        case BrowseView::List::Recent:
             emptyNotice_->setText(kNothingPlayed);
             break;
-        case AppState::ListView::Favourites:
+        case BrowseView::List::Favourites:
             emptyNotice_->setText(kNoFavourites);
             break;
-        case AppState::ListView::Search:
-        case AppState::ListView::None:
+        case BrowseView::List::Search:
             emptyNotice_->setText(kNothingFound);
             break;
         }
@@ -181,32 +173,23 @@ QString MainWindow::emptyNotice() const {
 }
 
 void MainWindow::onTileContextMenu(int index, QPoint globalPos) {
-    const auto& shown = views_->shown();
-    if (index < 0 || size_t(index) >= shown.size() || shown[size_t(index)].kind != ShownEntry::Kind::Game ||
-        shown[size_t(index)].id <= 0) {
+    const std::optional<PageEntry> shown = nav_->entryOfTile(index);
+    if (!shown || shown->kind != PageEntry::Kind::Game || shown->id <= 0) {
         return;
     }
     hideGameDetails();
     hoverTimer_.stop();
     // The entry is copied: the view may change while the menu is open.
-    const ShownEntry entry = shown[size_t(index)];
+    const PageEntry entry = *shown;
     const bool favourite = services_.myGames->isFavourite(entry.id);
     tileMenu_->clear();
     connect(tileMenu_->addAction(favourite ? kUnfavourite : kFavourite), &QAction::triggered, this, [this, entry, favourite] {
         services_.myGames->setFavourite(entry.id, !favourite);
-        if (state_.listView == AppState::ListView::Favourites) {
-            // The favourites on show follow at once, on the same page while it still has games.
-            state_.listedGames = services_.myGames->favourites();
-            qint32 start = std::max(1, state_.nextPageStart - state_.pageSize);
-            if (start > qint32(state_.listedGames.size())) {
-                start = 1;
-            }
-            showListedGames(start);
-        }
+        nav_->onFavouritesChanged();
     });
     tileMenu_->addSeparator();
     connect(tileMenu_->addAction(kPlay), &QAction::triggered, this, [this, entry] {
-        if (launcher_->launch({entry.id, entry.name, entry.address})) {
+        if (launcher_->launch({entry.id, entry.name, entry.address, false})) {
             services_.myGames->recordPlayed(entry.id);
         }
     });

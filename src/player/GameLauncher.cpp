@@ -1,33 +1,38 @@
 #include "player/GameLauncher.h"
 
-#include "app/AppState.h"
+#include "catalog/CatalogDatabase.h"
 #include "catalog/CatalogSchema.h"
+#include "catalog/RecordSet.h"
 
 #include <QDebug>
 
-GameLauncher::GameLauncher(AppState& state, QWidget* mainWindow, std::function<void(const QString&)> reportLaunch,
+GameLauncher::GameLauncher(Context context, QWidget* mainWindow, std::function<void(const QString&)> reportLaunch,
                            PlayerWindow::Services playerServices, QObject* parent)
-    : QObject(parent), state_(state), mainWindow_(mainWindow), reportLaunch_(std::move(reportLaunch)),
+    : QObject(parent), ctx_(std::move(context)), mainWindow_(mainWindow), reportLaunch_(std::move(reportLaunch)),
       playerServices_(std::move(playerServices)) {}
 
 PlayerWindow* GameLauncher::launch(const Tile& tile) {
     if (mainWindow_) {
         mainWindow_->setWindowState(mainWindow_->windowState() | Qt::WindowMinimized);
     }
-    if (state_.homeView) {
-        state_.currentGame = CurrentGame::fromTile(tile.caption, tile.path, state_.currentGame.idText);
-    } else if (!fillFromCatalog(tile.id)) {
+    CurrentGame game;
+    if (tile.featured) {
+        game = CurrentGame::fromTile(tile.caption, tile.path, lastIdText_);
+    } else if (std::optional<CurrentGame> row = fromCatalog(tile.id)) {
+        game = *row;
+        lastIdText_ = game.idText;
+    } else {
         qWarning().noquote() << "player: no catalog row for game" << tile.id;
         restoreMainWindow();
         return nullptr;
     }
     if (reportLaunch_) {
-        reportLaunch_(QStringLiteral("xyxtj.html?") + state_.currentGame.name);
+        reportLaunch_(QStringLiteral("xyxtj.html?") + game.name);
     }
     if (player_) {
         player_->close();
     }
-    auto* player = new PlayerWindow(state_, playerServices_);
+    auto* player = new PlayerWindow(ctx_.player, std::move(game), playerServices_);
     player_ = player;
     connect(player, &PlayerWindow::closed, this, &GameLauncher::restoreMainWindow);
     player->show();
@@ -35,19 +40,16 @@ PlayerWindow* GameLauncher::launch(const Tile& tile) {
     return player;
 }
 
-bool GameLauncher::fillFromCatalog(qint32 id) {
+std::optional<CurrentGame> GameLauncher::fromCatalog(qint32 id) const {
     using namespace CatalogSchema;
-    RecordSet& rows = state_.gameRecordset;
-    rows.Close();
-    if (!state_.catalogConnection.isOpen() ||
-        !rows.open(QStringLiteral("select * from GameTable where ID=") + QString::number(id), state_.catalogConnection) ||
+    RecordSet rows;
+    if (!ctx_.catalog.isOpen() ||
+        !rows.open(QStringLiteral("select * from GameTable where ID=") + QString::number(id), ctx_.catalog) ||
         rows.eof()) {
-        return false;
+        return std::nullopt;
     }
-    state_.currentGame = CurrentGame::fromRow(rows.field(kGameName), rows.field(kGameIntroduction),
-                                              rows.field(kGameInstructions), rows.field(kGameAddress), id,
-                                              state_.settings.swfHostUrl);
-    return true;
+    return CurrentGame::fromRow(rows.field(kGameName), rows.field(kGameIntroduction), rows.field(kGameInstructions),
+                                rows.field(kGameAddress), id, ctx_.swfHostUrl);
 }
 
 void GameLauncher::restoreMainWindow() {

@@ -7,12 +7,13 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
-struct AppState;
+class CatalogDatabase;
 
-// Starts the game of a grid tile: puts the main window out of the way, fills AppState::currentGame
-// from the tile (home view) or from the tile's catalog row, reports the launch and opens a fresh
-// player window, closing the one before. Whenever no player window ends up open the main window is
+// Starts the game of a grid tile: puts the main window out of the way, reads the game from the tile
+// (a featured game) or from the tile's catalog row, reports the launch and opens a fresh player
+// window for it, closing the one before. Whenever no player window ends up open the main window is
 // back in its normal state.
 class GameLauncher final : public QObject {
     Q_OBJECT
@@ -21,10 +22,16 @@ class GameLauncher final : public QObject {
         qint32 id = 0;
         QString caption;
         QString path;
+        bool featured = false; // a home view card game, not a catalog row
+    };
+    struct Context {
+        const CatalogDatabase& catalog;
+        QString swfHostUrl; // put in front of a catalog game's address that is not absolute
+        PlayerWindow::Context player;
     };
 
     // `reportLaunch` gets the statistics page name ("xyxtj.html?" + game name).
-    GameLauncher(AppState& state, QWidget* mainWindow, std::function<void(const QString& page)> reportLaunch,
+    GameLauncher(Context context, QWidget* mainWindow, std::function<void(const QString& page)> reportLaunch,
                  PlayerWindow::Services playerServices = {}, QObject* parent = nullptr);
 
     // The player window opened, or null when the tile's game is not in the catalog.
@@ -35,10 +42,12 @@ class GameLauncher final : public QObject {
     void launched(PlayerWindow* player);
 
   private:
-    bool fillFromCatalog(qint32 id);
+    std::optional<CurrentGame> fromCatalog(qint32 id) const;
     void restoreMainWindow();
 
-    AppState& state_;
+    Context ctx_;
+    // A featured game is filed under the ID of the last catalog game launched (game/ before any).
+    QString lastIdText_;
     QPointer<QWidget> mainWindow_;
     std::function<void(const QString&)> reportLaunch_;
     PlayerWindow::Services playerServices_;

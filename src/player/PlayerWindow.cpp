@@ -1,14 +1,13 @@
 #include "player/PlayerWindow.h"
 
-#include "app/AppState.h"
 #include "controls/Downloader.h"
 #include "controls/ProgressBar.h"
 #include "platform/RoundHalfEven.h"
 #include "platform/WebBrowser.h"
-#include "platform/WebViewFactory.h"
-#include "player/CurrentGame.h"
-#include "player/PlayerLayout.h"
-#include "player/SwfView.h"
+#include "webmodule/WebViewFactory.h"
+#include "catalog/CurrentGame.h"
+#include "drawing/PlayerLayout.h"
+#include "platform/SwfView.h"
 #include "skin/SkinnedFrame.h"
 
 #include <QCloseEvent>
@@ -79,13 +78,14 @@ QLabel* transparentLabel(QWidget* parent, const QString& text, const QFont& font
 
 } // namespace
 
-PlayerWindow::PlayerWindow(AppState& state, Services services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), state_(state), services_(std::move(services)) {
+PlayerWindow::PlayerWindow(Context context, CurrentGame game, Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ctx_(std::move(context)), game_(std::move(game)),
+      services_(std::move(services)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("PlayerWindow"));
     if (!services_.makeSwfView) {
-        const QString appPath = state_.appPath;
-        const QString dataPath = state_.dataPath();
+        const QString appPath = ctx_.appPath;
+        const QString dataPath = ctx_.dataPath;
         services_.makeSwfView = [appPath, dataPath](QWidget* p) { return WebModule::makeSwfView(appPath, dataPath, p); };
     }
     if (!services_.makeWebBrowser) {
@@ -111,7 +111,7 @@ void PlayerWindow::createControls() {
     instructionsPanel_->setStyleSheet(
         QStringLiteral("#instructionsPanel { background: #f3f7fc; border: 1px solid #7f9cc0; }"));
     instructionsPanel_->setGeometry(QRect(QPoint(128, 64), PlayerLayout::kPanel));
-    const QString pictures = state_.appPath + QStringLiteral("Resources/");
+    const QString pictures = ctx_.appPath + QStringLiteral("Resources/");
     const QImage panelPicture(pictures + QStringLiteral("player/panel.png"));
     if (!panelPicture.isNull()) {
         auto* background = new QLabel(instructionsPanel_);
@@ -157,7 +157,7 @@ void PlayerWindow::createControls() {
 }
 
 void PlayerWindow::load() {
-    const CurrentGame& game = state_.currentGame;
+    const CurrentGame& game = game_;
     createControls();
     resize(PlayerLayout::kWindow);
     setWindowIcon(QIcon());
@@ -179,13 +179,13 @@ void PlayerWindow::load() {
 }
 
 void PlayerWindow::setSkin() {
-    skinFrame_ = std::make_unique<SkinnedFrame>(state_.appPath);
+    skinFrame_ = std::make_unique<SkinnedFrame>(ctx_.appPath);
     connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this, &PlayerWindow::onCaptionButtonClicked);
     skinFrame_->showCaption(true);
     skinFrame_->showIcon(true);
     skinFrame_->setResizable(true);
-    skinFrame_->setBackState(state_.appPath + QStringLiteral("Skin/") + state_.skinName + QStringLiteral("/bkg.jpg"));
-    skinFrame_->skin(state_.skinName, this);
+    skinFrame_->setBackState(ctx_.appPath + QStringLiteral("Skin/") + ctx_.skinName + QStringLiteral("/bkg.jpg"));
+    skinFrame_->skin(ctx_.skinName, this);
 }
 
 void PlayerWindow::showWebPage() {
@@ -195,14 +195,14 @@ void PlayerWindow::showWebPage() {
     webGameView_ = services_.makeWebBrowser(playArea_);
     webGameView_->setSilent(true);
     webGameView_->setControlVisible(true);
-    webGameView_->navigate(state_.currentGame.address);
+    webGameView_->navigate(game_.address);
 }
 
 void PlayerWindow::playSwf() {
-    const CurrentGame& game = state_.currentGame;
-    const QString folder = GameLaunch::gameFolder(state_.dataPath(), game.idText);
+    const CurrentGame& game = game_;
+    const QString folder = GameLaunch::gameFolder(ctx_.dataPath, game.idText);
     QDir().mkpath(folder);
-    swfFile_ = GameLaunch::swfPath(state_.dataPath(), game);
+    swfFile_ = GameLaunch::swfPath(ctx_.dataPath, game);
     if (!swfView_) {
         swfView_ = services_.makeSwfView(playArea_);
         swfView_->setSilent(true);
@@ -261,7 +261,7 @@ void PlayerWindow::onDownloadCompleted(qint32 bytes) {
 
 void PlayerWindow::onDownloadFailed(const QString& reason) {
     mode_ = Mode::SwfDownloadFailed;
-    qWarning().noquote() << "player: download of" << state_.currentGame.address << "failed:" << reason;
+    qWarning().noquote() << "player: download of" << game_.address << "failed:" << reason;
     downloadBar_->setCaptionCustom(kDownloadFailed);
     downloadBar_->setCaptionFormat(99);
     downloadBar_->refresh();

@@ -3,7 +3,7 @@
 #include "controls/Downloader.h"
 #include "controls/ProgressBar.h"
 
-#include "skin/FrameLayout.h"
+#include "drawing/FrameLayout.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -12,14 +12,14 @@
 #include <functional>
 #include <memory>
 
-struct AppState;
+#include "catalog/CurrentGame.h"
+
 class QPlainTextEdit;
 class SkinnedFrame;
 class SwfView;
 class WebBrowser;
 
-// The skinned 800 x 600 window a launched game runs in. It reads AppState::currentGame when it is
-// built and then either plays the game's SWF file (downloading it into game/<ID>/ first, with the
+// The skinned 800 x 600 window a launched game runs in. It is built for one game and then either plays the game's SWF file (downloading it into game/<ID>/ first, with the
 // instructions panel and a progress bar showing) or shows the game's web page.
 //
 // Closing it cancels a running download (no partial file stays), stops the movie and its sound,
@@ -32,9 +32,15 @@ class PlayerWindow final : public QWidget {
         std::function<std::unique_ptr<SwfView>(QWidget* parent)> makeSwfView;
         std::function<std::unique_ptr<WebBrowser>(QWidget* parent)> makeWebBrowser;
     };
+    // Where the window finds its pictures and skin and keeps downloaded games.
+    struct Context {
+        QString appPath;  // program folder, ending in "/"
+        QString dataPath; // the player's data folder (game/, the web profile), ending in "/"
+        QString skinName;
+    };
     enum class Mode { WebPage, SwfPlaying, SwfDownloading, SwfDownloadFailed };
 
-    explicit PlayerWindow(AppState& state, Services services = {}, QWidget* parent = nullptr);
+    PlayerWindow(Context context, CurrentGame game, Services services = {}, QWidget* parent = nullptr);
     ~PlayerWindow() override;
 
     void layOut();
@@ -56,6 +62,7 @@ class PlayerWindow final : public QWidget {
     WebBrowser* webGameView() const { return webGameView_.get(); }
     SkinnedFrame* skinFrame() const { return skinFrame_.get(); }
     QString swfFile() const { return swfFile_; }
+    const CurrentGame& game() const { return game_; }
 
   signals:
     // The window closed: the launcher puts the main window back.
@@ -80,7 +87,8 @@ class PlayerWindow final : public QWidget {
     void onDownloadFailed(const QString& reason);
     void unload();
 
-    AppState& state_;
+    Context ctx_;
+    CurrentGame game_;
     Services services_;
     Mode mode_ = Mode::WebPage;
     QString swfFile_;

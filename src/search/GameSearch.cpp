@@ -2,7 +2,7 @@
 
 #include "catalog/CatalogDatabase.h"
 #include "catalog/CatalogSchema.h"
-#include "search/SearchTable.h"
+#include "catalog/SearchTable.h"
 
 #include <QHash>
 

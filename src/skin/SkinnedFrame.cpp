@@ -1,7 +1,7 @@
 #include "skin/SkinnedFrame.h"
 
-#include "skin/BuiltinSkin.h"
-#include "skin/FrameDrawing.h"
+#include "drawing/BuiltinSkin.h"
+#include "drawing/FrameDrawing.h"
 
 #include "platform/AppFolder.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "skin/FrameLayout.h"
-#include "skin/SkinMetrics.h"
+#include "drawing/FrameLayout.h"
+#include "drawing/SkinMetrics.h"
 
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <QCursor>
 #include <QImage>

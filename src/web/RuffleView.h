@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/SwfView.h"
+#include "platform/SwfView.h"
 
 #include <QPointer>
 #include <QString>

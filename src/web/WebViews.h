@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WebViewFactory.h"
+#include "webmodule/WebViewFactory.h"
 
 // The real web views: QtWebBrowser and RuffleView.
 namespace WebViews {

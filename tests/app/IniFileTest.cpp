@@ -1,4 +1,4 @@
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 #include "platform/Gbk.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,8 @@
 #include "app/AppState.h"
-#include "app/ServerDiscovery.h"
+#include "net/ServerDiscovery.h"
 #include "app/Startup.h"
 #include "catalog/CatalogSchema.h"
+#include "catalog/RecordSet.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NetworkTextRequest.h"
@@ -318,10 +319,9 @@ TEST_F(StartupTest, PreparesTheStateAndWritesTheFontCacheWithoutAskingTheServer)
     ASSERT_TRUE(Run(QByteArray()));
     EXPECT_EQ(state.serverUrl, QString()) << "discovery runs later, in the background";
     EXPECT_EQ(state.appPath, dir.path() + QLatin1Char('/'));
-    EXPECT_EQ(state.captionFontFamily, QStringLiteral("宋体"));
+    EXPECT_EQ(state.tiles.captionFontFamily, QStringLiteral("宋体"));
+    EXPECT_EQ(state.tiles.appPath, state.appPath);
     EXPECT_EQ(dir.read(Startup::kFontCacheName), Gbk::fromUnicode(QStringLiteral("2\r\n宋体\r\n")));
-    EXPECT_EQ(state.pageSize, 32);
-    EXPECT_EQ(state.nextPageStart, 1);
     EXPECT_FALSE(state.catalogConnection.isOpen());
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -343,7 +343,7 @@ TEST_P(StartupConfigTest, ReadsSkinIconStateAndColours) {
     ASSERT_TRUE(Run(Gbk::fromUnicode(c.config)));
     EXPECT_EQ(state.skinName, c.skin);
     EXPECT_EQ(state.iconState, c.iconState);
-    EXPECT_EQ(state.captionColor, c.defaultColours ? 0xFF000000u : 0xFFFFFFFFu);
+    EXPECT_EQ(state.tiles.captionColor, c.defaultColours ? 0xFF000000u : 0xFFFFFFFFu);
     EXPECT_EQ(state.breadcrumbColor, c.defaultColours ? 0xC0C0C0u : 0x8000000Fu);
 }
 
@@ -363,7 +363,8 @@ TEST_F(StartupTest, OpensTheCatalogWithThePasswordSetting) {
                                      FixtureCatalog::Generated(3, 1, 1), "other-secret"));
     ASSERT_TRUE(Run("[Catalog]\r\nPassword=other-secret"));
     EXPECT_TRUE(state.catalogConnection.isOpen());
-    EXPECT_TRUE(state.gameRecordset.open(CatalogSchema::selectAllGames(), state.catalogConnection));
+    RecordSet games;
+    EXPECT_TRUE(games.open(CatalogSchema::selectAllGames(), state.catalogConnection));
 }
 
 } // namespace

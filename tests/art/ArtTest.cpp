@@ -1,6 +1,6 @@
 // The pictures the program loads by name exist in the program folder with the size the program
 // draws them at, and every skin shipped reads back as a complete, consistent description.
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "controls/DownloadFileName.h"
-#include "controls/PictureCacheName.h"
+#include "net/DownloadFileName.h"
+#include "net/PictureCacheName.h"
 #include "support/NamedCase.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"

@@ -1,5 +1,5 @@
 #include "platform/RoundHalfEven.h"
-#include "controls/ProgressBarGeometry.h"
+#include "drawing/ProgressBarGeometry.h"
 #include "support/NamedCase.h"
 #include "support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
-#include "main_window/GameDetails.h"
+#include "browse/GameDetails.h"
 
-#include "app/AppState.h"
+#include "catalog/CatalogDatabase.h"
 #include "support/FixtureCatalog.h"
 #include "support/NamedCase.h"
 #include "support/TempFolder.h"
@@ -45,18 +45,16 @@ TEST_P(GameDetailsTable, ReadsThePanelTexts) {
     c.games = {GetParam().game};
     const QString file = dir.File(QStringLiteral("c.ocx"));
     ASSERT_TRUE(FixtureCatalog::Make(file, c));
-    AppState state;
-    ASSERT_TRUE(state.catalogConnection.open(file, FixtureCatalog::kPassword));
+    CatalogDatabase catalog;
+    ASSERT_TRUE(catalog.open(file, FixtureCatalog::kPassword));
 
-    const auto d = GameDetails::read(state, GetParam().game.id);
+    const auto d = GameDetails::read(catalog, GetParam().game.id);
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->name, GetParam().game.name);
     EXPECT_EQ(d->category, GetParam().category);
     EXPECT_EQ(d->size, GetParam().size);
     EXPECT_EQ(d->tags, GetParam().tags);
     EXPECT_EQ(d->description, GetParam().description);
-    EXPECT_FALSE(state.listRecordset.isOpen());
-    EXPECT_FALSE(state.labelRecordset.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameDetailsTest, ClosedCatalogOrUnknownGameGivesNothing) {
-    AppState state;
-    EXPECT_FALSE(GameDetails::read(state, 1).has_value());
+    CatalogDatabase closed;
+    EXPECT_FALSE(GameDetails::read(closed, 1).has_value());
 }
 
 } // namespace

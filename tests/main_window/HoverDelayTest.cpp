@@ -1,4 +1,4 @@
-#include "main_window/HoverDelay.h"
+#include "browse/HoverDelay.h"
 
 #include "support/NamedCase.h"
 

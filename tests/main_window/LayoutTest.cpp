@@ -1,4 +1,4 @@
-#include "main_window/MainLayout.h"
+#include "drawing/MainLayout.h"
 
 #include "support/NamedCase.h"
 

@@ -1,15 +1,15 @@
 #include "main_window/MainWindow.h"
 
-#include "app/AppState.h"
+#include "app/WindowContext.h"
 #include "catalog/CatalogSchema.h"
 #include "controls/PictureBox.h"
 #include "controls/ImageButtons.h"
 #include "controls/GameTile.h"
-#include "main_window/GameDetails.h"
-#include "search/MyGames.h"
+#include "browse/GameDetails.h"
+#include "mygames/MyGames.h"
 #include "platform/MessageBoxes.h"
-#include "platform/RecordingStatisticsBrowser.h"
-#include "platform/RecordingWebBrowser.h"
+#include "support/RecordingStatisticsBrowser.h"
+#include "support/RecordingWebBrowser.h"
 
 #include "support/FixtureCatalog.h"
 #include "support/LoopbackServer.h"
@@ -64,7 +64,6 @@ class Box {
         const QString file = dir.File(QStringLiteral("Resources/Vellorin.ocx"));
         FixtureCatalog::Make(file, c);
         state.catalogConnection.open(file, FixtureCatalog::kPassword);
-        state.gameRecordset.open(CatalogSchema::selectAllGames(), state.catalogConnection);
         state.skinName = QStringLiteral("默认");
 
         MainWindow::Services services;
@@ -77,7 +76,7 @@ class Box {
         };
         services.setCursorPos = [this](QPoint at) { cursor.push_back(at); };
         services.endProgramOnClose = false;
-        window = std::make_unique<MainWindow>(state, services);
+        window = std::make_unique<MainWindow>(windowContext(state), services);
     }
 
     void load() {
@@ -100,6 +99,9 @@ class Box {
         return out;
     }
 
+    const BrowseView& view() const { return window->navigation().view(); }
+    int lastSlot() const { return int(window->navigation().page().entries.size()) - 1; }
+
     TempFolder dir;
     AppState state;
     RecordingStatisticsBrowser statistics;
@@ -112,7 +114,7 @@ class Box {
 TEST(MainWindowTest, LoadsIntoTheHomeViewWithTheOfflinePage) {
     Box box;
     box.load();
-    EXPECT_TRUE(box.state.homeView);
+    EXPECT_EQ(box.view().kind, BrowseView::Kind::Home);
     EXPECT_EQ(box.window->size(), QSize(770, 570));
     EXPECT_TRUE(box.window->webContainer()->isHidden());
     EXPECT_EQ(box.visibleTilePositions(), QStringList({"130,110", "272,110", "414,110", "556,110", "130,242",
@@ -239,13 +241,13 @@ TEST(MainWindowTest, CategoryTileOpensItsGamesAndTheToggleGoesBack) {
     box.load();
     box.press(3);
     box.window->onTileReleased(5); // category 4, after the player's two lists
-    EXPECT_EQ(box.state.breadcrumb, QStringLiteral(">> 分类4"));
-    EXPECT_EQ(box.state.gameFilterText, QStringLiteral("4"));
+    EXPECT_EQ(box.view().breadcrumb(), QStringLiteral(">> 分类4"));
+    EXPECT_EQ(box.view().filter, QStringLiteral("4"));
     EXPECT_FALSE(box.window->pickForMeButton()->isHidden());
     EXPECT_TRUE(box.window->listCaption().startsWith(QStringLiteral(">> 分类4 > ")));
     box.window->onCategoriesButtonReleased();
-    EXPECT_TRUE(box.state.categoryView);
-    EXPECT_EQ(box.state.breadcrumb, QStringLiteral(">> 全部分类"));
+    EXPECT_EQ(box.view().kind, BrowseView::Kind::Categories);
+    EXPECT_EQ(box.view().breadcrumb(), QStringLiteral(">> 全部分类"));
 }
 
 // The panel opens beside the tile, on the side with room, after six ticks of rest.
@@ -292,7 +294,6 @@ TEST(MainWindowTest, DetailPanelShowsTheGameAndLongCaptionsEndInAnEllipsis) {
     EXPECT_EQ(texts.value(2), QStringLiteral("102 KB"));
     EXPECT_EQ(texts.value(3), QStringLiteral(" 标签2"));
     EXPECT_TRUE(box.window->tileAt(0)->caption().endsWith(QChar(0x2026)));
-    EXPECT_EQ(box.state.breadcrumb, QString());
 }
 
 // The old tile reports the pointer gone after the next tile started its delay: the delay stands.
@@ -357,7 +358,7 @@ TEST(MainWindowTest, NoPanelOutsideGameLists) {
 TEST(MainWindowTest, RandomPickJumpsThirtyTwoTimesOverTheShownTiles) {
     Box box(1);
     box.load();
-    box.press(2); // the only game: tileIndex 0
+    box.press(2); // the only game, in slot 0
     box.window->onPickForMeClicked();
     for (int i = 0; i < 40 && box.window->pickRunning(); ++i) {
         box.window->onPickTimer();
@@ -372,7 +373,6 @@ TEST(MainWindowTest, RandomPickJumpsThirtyTwoTimesOverTheShownTiles) {
 
 TEST(MainWindowTest, ClosedCatalogShowsEmptyGridsAndStaysUsable) {
     Box box(0);
-    box.state.gameRecordset.Close();
     box.state.catalogConnection.Close();
     box.load();
     box.press(2);
@@ -473,21 +473,6 @@ TEST(MainWindowPictureChain, ThreeMissingPicturesArriveInQueueOrderEachShownBefo
     }
 }
 
-TEST(MainWindowPictureChain, AnEmptyAnswerForTheSecondRefetchesTheFirstThenTheSecond) {
-    PictureServer pictures;
-    pictures.emptyOnce = 2;
-    Box box(3, pictures.server.Url(QStringLiteral("pictures/")));
-    box.load();
-    box.press(2);
-    waitUntil([&] { return tilesWithPictures(*box.window, 3) == 3; });
-    std::vector<std::string> names;
-    for (const std::string& s : pictures.requestOrder()) {
-        names.push_back(s.substr(0, s.find('@')));
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"g1.png", "g2.png", "g1.png", "g2.png", "g3.png"}));
-    EXPECT_EQ(tilesWithPictures(*box.window, 3), 3);
-}
-
 TEST(MainWindowPictureChain, AViewSwitchMidDownloadStartsTheNewChainCleanly) {
     PictureServer pictures;
     pictures.slow = 1;
@@ -525,7 +510,7 @@ TEST(MainWindowTest, SearchFieldShowsMatchesAfterThePauseAndEscGoesBack) {
     waitUntil([&] { return !box.window->searchPending(); });
     EXPECT_EQ(box.window->listCaption(), QStringLiteral(">> 搜索：游戏6 > 11款")); // 6 and 60..69
     EXPECT_TRUE(box.window->listCaptionVisible());
-    EXPECT_EQ(box.state.tileIndex, 10);
+    EXPECT_EQ(box.lastSlot(), 10);
     EXPECT_EQ(box.window->tileAt(1)->id(), 60);
     EXPECT_TRUE(box.window->emptyNotice().isEmpty());
 
@@ -538,10 +523,10 @@ TEST(MainWindowTest, SearchFieldShowsMatchesAfterThePauseAndEscGoesBack) {
     QCoreApplication::sendEvent(field, &esc);
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_FALSE(box.window->searchPending());
-    EXPECT_TRUE(box.state.allGamesView);
+    EXPECT_EQ(box.view().kind, BrowseView::Kind::AllGames);
     EXPECT_FALSE(box.window->listCaptionVisible());
     EXPECT_TRUE(box.window->emptyNotice().isEmpty());
-    EXPECT_EQ(box.state.tileIndex, 31);
+    EXPECT_EQ(box.lastSlot(), 31);
 
     box.press(3); // the categories have no field
     EXPECT_TRUE(field->isHidden());

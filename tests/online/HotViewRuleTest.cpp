@@ -1,4 +1,4 @@
-#include "main_window/HotViewRule.h"
+#include "browse/HotViewRule.h"
 #include "support/NamedCase.h"
 
 #include <gtest/gtest.h>

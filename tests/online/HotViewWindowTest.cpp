@@ -1,11 +1,11 @@
-#include "app/AppState.h"
-#include "app/SelfUpdate.h"
-#include "app/UpdateSignature.h"
+#include "app/WindowContext.h"
+#include "update/SelfUpdate.h"
+#include "update/UpdateSignature.h"
 #include "main_window/MainWindow.h"
 #include "main_window/OfflinePage.h"
 #include "platform/MessageBoxes.h"
-#include "platform/RecordingStatisticsBrowser.h"
-#include "platform/RecordingWebBrowser.h"
+#include "support/RecordingStatisticsBrowser.h"
+#include "support/RecordingWebBrowser.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
 #include "support/RunEventsUntil.h"
@@ -41,7 +41,7 @@ class OnlineBox {
             return true;
         };
         services.quitForUpdate = [this] { ++quits; };
-        window = std::make_unique<MainWindow>(state, services);
+        window = std::make_unique<MainWindow>(windowContext(state), services);
         window->load();
         window->show();
         // The hot button makes the web view.

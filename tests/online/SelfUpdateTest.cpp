@@ -1,5 +1,5 @@
-#include "app/SelfUpdate.h"
-#include "app/UpdateSignature.h"
+#include "update/SelfUpdate.h"
+#include "update/UpdateSignature.h"
 #include "controls/Downloader.h"
 #include "platform/MessageBoxes.h"
 #include "support/LoopbackServer.h"

@@ -1,4 +1,4 @@
-#include "app/UpdateCheck.h"
+#include "update/UpdateCheck.h"
 #include "support/NamedCase.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "player/CurrentGame.h"
-#include "player/PlayerLayout.h"
+#include "catalog/CurrentGame.h"
+#include "drawing/PlayerLayout.h"
 
 #include "support/QtPrinters.h"
 

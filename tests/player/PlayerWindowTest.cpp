@@ -1,11 +1,11 @@
 #include "player/GameLauncher.h"
 #include "player/PlayerWindow.h"
-#include "player/SwfView.h"
+#include "platform/SwfView.h"
 
-#include "app/AppState.h"
+#include "catalog/CatalogDatabase.h"
 #include "controls/Downloader.h"
 #include "controls/ProgressBar.h"
-#include "platform/RecordingWebBrowser.h"
+#include "support/RecordingWebBrowser.h"
 #include "support/FixtureCatalog.h"
 #include "support/LoopbackServer.h"
 #include "support/QtPrinters.h"
@@ -49,8 +49,8 @@ const QByteArray kMovie = QByteArrayLiteral("FWS\x0a-new-movie-bytes");
 class PlayerWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        state.appPath = folder.path() + "/";
-        state.currentGame = CurrentGame{"二十一点", "操作说明:点击", "简介", QString(), "5"};
+        context = {folder.path() + "/", folder.path() + "/", QString()};
+        game = CurrentGame{"二十一点", "操作说明:点击", "简介", QString(), "5"};
         server.Http().Get("/swf/blackjack.swf", [this](const httplib::Request&, httplib::Response& res) {
             if (beforeReply) {
                 beforeReply();
@@ -76,8 +76,8 @@ class PlayerWindowTest : public ::testing::Test {
     }
 
     PlayerWindow* open(const QString& address) {
-        state.currentGame.address = address;
-        window = new PlayerWindow(state, services());
+        game.address = address;
+        window = new PlayerWindow(context, game, services());
         return window;
     }
     PlayerWindow::Services services() {
@@ -98,7 +98,8 @@ class PlayerWindowTest : public ::testing::Test {
     }
 
     TempFolder folder;
-    AppState state;
+    PlayerWindow::Context context;
+    CurrentGame game;
     LoopbackServer server;
     std::function<void()> beforeReply;
     std::atomic<bool> released{false};
@@ -204,7 +205,7 @@ class GameLauncherTest : public PlayerWindowTest {
   protected:
     void SetUp() override {
         PlayerWindowTest::SetUp();
-        state.settings.swfHostUrl = server.Url("swf");
+
         CatalogContents contents;
         CatalogGame game;
         game.id = 5;
@@ -214,15 +215,16 @@ class GameLauncherTest : public PlayerWindowTest {
         contents.games.push_back(game);
         contents.categories.push_back({1, "棋牌", "c.png"});
         ASSERT_TRUE(FixtureCatalog::Make(folder.File("catalog.db"), contents));
-        ASSERT_TRUE(state.catalogConnection.open(folder.File("catalog.db"), FixtureCatalog::kPassword));
+        ASSERT_TRUE(catalog.open(folder.File("catalog.db"), FixtureCatalog::kPassword));
         main.show();
-        launcher = std::make_unique<GameLauncher>(state, &main, [this](const QString& page) { pages << page; },
-                                                  services());
+        launcher = std::make_unique<GameLauncher>(GameLauncher::Context{catalog, server.Url("swf"), context}, &main,
+                                                  [this](const QString& page) { pages << page; }, services());
     }
     void TearDown() override {
         launcher.reset();
         PlayerWindowTest::TearDown();
     }
+    CatalogDatabase catalog;
     QWidget main;
     QStringList pages;
     std::unique_ptr<GameLauncher> launcher;
@@ -232,7 +234,7 @@ TEST_F(GameLauncherTest, CatalogGameIsReportedDownloadedAndPlayed) {
     window = launcher->launch({5, "tile caption", "ignored"});
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(main.isMinimized());
-    EXPECT_EQ(state.currentGame, (CurrentGame{"二十一点", "暂无", "暂无", server.Url("swf/blackjack.swf"), "5"}));
+    EXPECT_EQ(window->game(), (CurrentGame{"二十一点", "暂无", "暂无", server.Url("swf/blackjack.swf"), "5"}));
     EXPECT_EQ(pages, QStringList{"xyxtj.html?二十一点"});
     ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
     EXPECT_TRUE(QFileInfo(swfFile()).isFile());
@@ -243,13 +245,12 @@ TEST_F(GameLauncherTest, CatalogGameIsReportedDownloadedAndPlayed) {
 TEST_F(GameLauncherTest, SecondLaunchReplacesTheFirstAndLeavesTheMainWindowNormal) {
     folder.write("game/5/二十一点.swf", kMovie);
     QPointer<PlayerWindow> first = launcher->launch({5, {}, {}});
-    state.homeView = true;
-    window = launcher->launch({-1, "纸牌", "http://cards.example/klondike/game.html"});
+    window = launcher->launch({-1, "纸牌", "http://cards.example/klondike/game.html", true});
     QTest::qWait(0);
     EXPECT_TRUE(first.isNull() || !first->isVisible());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(launcher->player(), window);
-    EXPECT_EQ(state.currentGame.idText, "5") << "a featured game keeps the last catalog ID";
+    EXPECT_EQ(window->game().idText, "5") << "a featured game keeps the last catalog ID";
     EXPECT_EQ(window->mode(), PlayerWindow::Mode::WebPage);
     EXPECT_FALSE(main.isMinimized());
 }
@@ -257,7 +258,7 @@ TEST_F(GameLauncherTest, SecondLaunchReplacesTheFirstAndLeavesTheMainWindowNorma
 TEST_F(GameLauncherTest, MissingRowOrClosedCatalogOpensNothingAndRestoresTheMainWindow) {
     EXPECT_EQ(launcher->launch({99, "x", "y"}), nullptr);
     EXPECT_FALSE(main.isMinimized());
-    state.catalogConnection.Close();
+    catalog.Close();
     EXPECT_EQ(launcher->launch({5, "x", "y"}), nullptr);
     EXPECT_FALSE(main.isMinimized());
     EXPECT_TRUE(pages.isEmpty());

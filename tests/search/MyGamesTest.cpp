@@ -1,4 +1,4 @@
-#include "search/MyGames.h"
+#include "mygames/MyGames.h"
 
 #include "support/NamedCase.h"
 #include "support/TempFolder.h"

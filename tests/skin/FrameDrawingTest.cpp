@@ -1,5 +1,5 @@
-#include "skin/BuiltinSkin.h"
-#include "skin/FrameDrawing.h"
+#include "drawing/BuiltinSkin.h"
+#include "drawing/FrameDrawing.h"
 
 #include "support/NamedCase.h"
 

@@ -1,7 +1,7 @@
-#include "skin/FrameLayout.h"
-#include "skin/SkinMetrics.h"
+#include "drawing/FrameLayout.h"
+#include "drawing/SkinMetrics.h"
 
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 #include "support/NamedCase.h"
 #include "support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "skin/BuiltinSkin.h"
+#include "drawing/BuiltinSkin.h"
 #include "skin/SkinnedFrame.h"
 
 #include "SkinTestFolder.h"

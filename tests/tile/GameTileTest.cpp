@@ -50,50 +50,30 @@ class TileTest : public ::testing::Test, public TileFolder {};
 TEST_F(TileTest, StartDrawsThePlaceholderAndTheCompositionKeepsItsStartSize) {
     auto tile = Tile(QSize(92, 92));
     ASSERT_EQ(tile->composedPicture().size(), QSize(92, 92));
-    // Before setPath the tile is a button without a picture: nothing but a transparent caption.
+    // Before setContent the tile is a button without a picture: nothing but a transparent caption.
     EXPECT_EQ(at(*tile, 40, 30), 0u);
-    tile->setPath("纸牌");
+    tile->setContent(grid("纸牌"));
     EXPECT_EQ(at(*tile, 40, 30), kPlaceholder);
     EXPECT_EQ(at(*tile, 2, 2), 0u);
     tile->resize(184, 46);
-    tile->reDrawBitmap();
+    tile->recompose();
     EXPECT_EQ(tile->composedPicture().size(), QSize(92, 92));
 }
 
-// A page of tiles whose pictures are not downloaded yet must not list the picture folder once per
-// tile; a picture saved under another letter case is still found.
-TEST_F(TileTest, PictureCacheIsListedOncePerChangeOfTheFolder) {
-    picture("Resources/img/Upper.PNG", 0xFFAA0000u);
-    std::vector<std::unique_ptr<GameTile>> tiles;
-    for (int i = 0; i < 32; ++i) {
-        tiles.push_back(Tile());
-        tiles.back()->setPath(QStringLiteral("牌"), QString(),
-                              QStringLiteral("http://host/p/missing%1.png").arg(i));
-    }
-    EXPECT_EQ(state.pictureCache.listings(), 1);
-
-    auto found = Tile();
-    found->setPath(QStringLiteral("牌"), QString(), QStringLiteral("http://host/p/upper.png"));
-    EXPECT_TRUE(found->pictureSlot(0).hasPicture()) << "found without regard to letter case";
-    EXPECT_EQ(state.pictureCache.listings(), 1);
-}
-
-struct SetPathRow {
+struct ContentRow {
     const char* name;
     const char* caption;
     const char* link;    // "$" is the temp folder
     const char* picture; // "$" is the temp folder
-    bool cachedFile;     // put x.png into Resources/img/
     bool hasPicture;
     QRgb pixel; // a pixel of slot 0 when it has a picture
-    int queued; // picture queue entries afterwards
 };
-TEMBRISK_NAMED_CASE(SetPathRow)
+TEMBRISK_NAMED_CASE(ContentRow)
 
-class SetPathCases : public TileTest, public ::testing::WithParamInterface<SetPathRow> {};
+class ContentCases : public TileTest, public ::testing::WithParamInterface<ContentRow> {};
 
-TEST_P(SetPathCases, ChoosesThePictureOfEachKind) {
-    const SetPathRow& row = GetParam();
+TEST_P(ContentCases, ChoosesThePictureOfEachKind) {
+    const ContentRow& row = GetParam();
     using namespace IconFixtures;
     QImage iconImage(48, 48, QImage::Format_ARGB32);
     iconImage.fill(qRgba(0, 160, 0, 255));
@@ -101,17 +81,12 @@ TEST_P(SetPathCases, ChoosesThePictureOfEachKind) {
     folder.write("Desk/纸牌.lnk", BuildLnk(exe, QString(), 0));
     picture("Resources/Item/ext/swf.png", 0xFF804000u);
     picture("Resources/Item/moer1.png", 0xFF112233u);
-    if (row.cachedFile) {
-        picture("Resources/img/x.png", 0xFFAA0000u);
-    }
-    state.tileIndex = 7;
     auto tile = Tile();
     const auto expand = [&](const char* text) { return QString::fromUtf8(text).replace("$", folder.path()); };
-    tile->setPath(QString::fromUtf8(row.caption), expand(row.link), expand(row.picture));
+    tile->setContent(grid(QString::fromUtf8(row.caption), expand(row.link), expand(row.picture)));
 
     EXPECT_EQ(tile->caption(), QString::fromUtf8(row.caption));
-    EXPECT_EQ(tile->path(), expand(row.link));
-    EXPECT_EQ(tile->icoPath(), expand(row.picture));
+    EXPECT_EQ(tile->link(), expand(row.link));
     ASSERT_EQ(tile->pictureSlot(0).hasPicture(), row.hasPicture);
     if (row.hasPicture) {
         EXPECT_EQ(tile->pictureSlot(0).image.pixel(20, 20), row.pixel);
@@ -120,78 +95,44 @@ TEST_P(SetPathCases, ChoosesThePictureOfEachKind) {
     } else {
         EXPECT_EQ(at(*tile, 46, 34), kPlaceholder);
     }
-    EXPECT_EQ(state.pictures.position + 1, row.queued);
-    if (row.queued == 1) {
-        EXPECT_EQ(state.pictures.urls.value(0), expand(row.picture));
-        EXPECT_EQ(state.pictures.tiles.value(0), 7);
-    }
-    for (const char* created : {"Resources", "Resources/Item", "Resources/img"}) {
-        EXPECT_TRUE(QDir(AppFolder::resolve(state.appPath, created)).exists()) << created;
-    }
+    EXPECT_FALSE(QDir(AppFolder::resolve(resources.appPath, "Resources/img")).exists()) << "a tile makes no folders";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    table, SetPathCases,
+    table, ContentCases,
     ::testing::Values(
-        SetPathRow{"web_picture_in_cache", "牌", "", "http://host/p/x.png", true, true, 0xFFAA0000u, 0},
-        SetPathRow{"web_picture_missing_is_queued", "牌", "", "http://host/p/x.png", false, false, 0, 1},
-        SetPathRow{"https_picture_missing_is_queued", "牌", "", "https://host/p/x.png", false, false, 0, 1},
-        SetPathRow{"web_picture_named_dot_dot_is_neither_read_nor_queued", "牌", "", "http://host/p/..",
-                   false, false, 0, 0},
-        // The downloader saves this one as "x.png", so that is the name the cache is asked for.
-        SetPathRow{"web_picture_with_backslash_is_queued_under_its_last_part", "牌", "",
-                   R"(http://host/p/..\..\x.png)", false, false, 0, 1},
-        SetPathRow{"web_picture_without_name_is_not_queued", "牌", "", "http://host/p/", false, false, 0, 0},
-        SetPathRow{"local_picture_under_resources", "换一批", "", R"(Item\MOER1.png)", false, true,
-                   0xFF112233u, 0},
-        SetPathRow{"local_picture_absolute", "换一批", "", "$/box/Resources/Item/moer1.png", false, true,
-                   0xFF112233u, 0},
-        SetPathRow{"local_picture_missing", "换一批", "", "Item/none.png", false, false, 0, 0},
-        SetPathRow{"shortcut_icon", "纸牌", R"($\Desk\纸牌.lnk)", "", false, true, qRgba(0, 160, 0, 255), 0},
-        SetPathRow{"shortcut_icon_linux_separators", "纸牌", "$/Desk/纸牌.lnk", "", false, true,
-                   qRgba(0, 160, 0, 255), 0},
-        SetPathRow{"program_icon", "纸牌", "$/Games/Cards.exe", "", false, true, qRgba(0, 160, 0, 255), 0},
-        SetPathRow{"extension_picture_lower_case", "游戏", "http://host/games/g.SWF", "", false, true,
-                   0xFF804000u, 0},
-        SetPathRow{"extension_without_picture", "游戏", "http://host/games/g.unity3d", "", false, false, 0,
-                   0},
-        SetPathRow{"extension_with_slashes_reads_no_other_folder", "游戏", "http://host.com/../../swf", "",
-                   false, false, 0, 0}));
+        // A picture on its way: the placeholder, and no icon from the link in its place.
+        ContentRow{"web_picture_waits_with_the_placeholder", "牌", "http://host/games/g.swf", "http://host/p/x.png",
+                   false, 0},
+        ContentRow{"local_picture_under_resources", "换一批", "", R"(Item\MOER1.png)", true, 0xFF112233u},
+        ContentRow{"local_picture_absolute", "换一批", "", "$/box/Resources/Item/moer1.png", true, 0xFF112233u},
+        ContentRow{"local_picture_missing", "换一批", "", "Item/none.png", false, 0},
+        ContentRow{"shortcut_icon", "纸牌", R"($\Desk\纸牌.lnk)", "", true, qRgba(0, 160, 0, 255)},
+        ContentRow{"shortcut_icon_linux_separators", "纸牌", "$/Desk/纸牌.lnk", "", true, qRgba(0, 160, 0, 255)},
+        ContentRow{"program_icon", "纸牌", "$/Games/Cards.exe", "", true, qRgba(0, 160, 0, 255)},
+        ContentRow{"extension_picture_lower_case", "游戏", "http://host/games/g.SWF", "", true, 0xFF804000u},
+        ContentRow{"extension_without_picture", "游戏", "http://host/games/g.unity3d", "", false, 0},
+        ContentRow{"extension_with_slashes_reads_no_other_folder", "游戏", "http://host.com/../../swf", "", false, 0}));
 
-TEST_F(TileTest, SetPathReplacesAllFourSlotsAndTheCaption) {
+TEST_F(TileTest, NewContentReplacesAllFourSlotsAndTheCaption) {
     picture("Resources/Item/a.png", 0xFF010101u);
     picture("Resources/Item/b.png", 0xFF020202u);
     picture("Resources/Item/c.png", 0xFF030303u);
     picture("Resources/Item/d.png", 0xFF040404u);
     auto tile = Tile(QSize(85, 40));
-    tile->setPath("帮我选", "", "Item/a.png", "Item/b.png", "Item/c.png", "Item/d.png", false, false);
+    tile->setContent(button("帮我选", "Item/a.png", "Item/b.png", "Item/c.png", "Item/d.png"));
     for (int slot = 0; slot < 4; ++slot) {
         ASSERT_TRUE(tile->pictureSlot(slot).hasPicture()) << slot;
         EXPECT_EQ(tile->pictureSlot(slot).image.pixel(0, 0), 0xFF010101u * quint32(slot + 1) | 0xFF000000u);
     }
     EXPECT_FALSE(tile->pictureSlot(4).hasPicture());
-    tile->setPath("", "");
+    tile->setContent(grid(""));
     for (int slot = 0; slot < 4; ++slot) {
         EXPECT_FALSE(tile->pictureSlot(slot).hasPicture()) << slot;
     }
     // An empty caption is a blank picture: nothing is drawn where it would be.
     EXPECT_EQ(tile->captionPicture().size(), QSize(90, 20));
     EXPECT_EQ(tile->captionPicture().pixel(45, 10), 0u);
-}
-
-TEST_F(TileTest, PictureQueueTakesFiftyOneEntriesAndDropsTheRest) {
-    auto tile = Tile();
-    state.pictures.clear();
-    for (int i = 0; i < PictureQueue::kCapacity + 3; ++i) {
-        state.tileIndex = i;
-        tile->setPath("牌", "", QString("http://host/p/%1.png").arg(i));
-    }
-    EXPECT_EQ(state.pictures.position, 50);
-    EXPECT_EQ(state.pictures.urls.size(), 51);
-    EXPECT_EQ(state.pictures.urls.value(50), "http://host/p/50.png");
-    EXPECT_EQ(state.pictures.tiles.value(50), 50);
-    EXPECT_FALSE(tile->pictureSlot(0).hasPicture());
-    EXPECT_EQ(at(*tile, 46, 34), kPlaceholder);
 }
 
 struct StateRow {
@@ -211,9 +152,9 @@ TEST_P(StatePictures, OneStatePictureWins) {
     picture("Resources/Item/moer1.png", 0xFF400000u, 85, 40);
     picture("Resources/Item/moer.png", 0xFF004000u, 85, 40);
     auto tile = Tile(row.itemStyle ? QSize(92, 92) : QSize(85, 40));
-    tile->setPath("x");
+    tile->setContent(grid("x"));
     if (!row.itemStyle) {
-        tile->setPath("x", "", "Item/moer1.png", "Item/moer.png", "", "", false, false);
+        tile->setContent(button("x", "Item/moer1.png", "Item/moer.png"));
     }
     if (row.focused) {
         QFocusEvent in(QEvent::FocusIn);
@@ -245,21 +186,20 @@ INSTANTIATE_TEST_SUITE_P(
                       StateRow{"button_hovered_and_pressed", false, true, true, false, 0xFF400000u},
                       StateRow{"button_focused", false, false, false, true, 0xFF400000u}));
 
-TEST_F(TileTest, LargePictureStyleIsReadAtEveryRedraw) {
+TEST_F(TileTest, LargePictureStyleComesWithTheContent) {
     picture("Resources/Item/p.png", 0xFF00AA00u);
     auto tile = Tile();
-    tile->setPath("x", "", "Item/p.png");
+    tile->setContent(grid("x", "", "Item/p.png"));
     // Small style: slot 0 at (25, 12, 43, 44), so (20, 30) is outside it and inside no frame.
     EXPECT_NE(at(*tile, 20, 30), 0xFF00AA00u);
-    state.iconState = true;
-    tile->reDrawBitmap(false);
+    tile->setContent(grid("x", "", "Item/p.png", true));
     // Large style: slot 0 at (17, 7, 60, 62).
     EXPECT_EQ(at(*tile, 20, 30), 0xFF00AA00u);
 }
 
 TEST_F(TileTest, WithoutACaptionFontCaptionsStayTransparent) {
     auto withFont = Tile();
-    withFont->setPath("纸牌接龙");
+    withFont->setContent(grid("纸牌接龙"));
     bool ink = false;
     for (int x = 0; x < 90 && !ink; ++x) {
         for (int y = 0; y < 20 && !ink; ++y) {
@@ -268,9 +208,9 @@ TEST_F(TileTest, WithoutACaptionFontCaptionsStayTransparent) {
     }
     EXPECT_TRUE(ink);
 
-    state.captionFontFamily.clear();
+    resources.captionFontFamily.clear();
     auto without = Tile();
-    without->setPath("纸牌接龙");
+    without->setContent(grid("纸牌接龙"));
     for (int x = 0; x < 90; ++x) {
         for (int y = 0; y < 20; ++y) {
             ASSERT_EQ(without->captionPicture().pixel(x, y), 0u);
@@ -281,7 +221,7 @@ TEST_F(TileTest, WithoutACaptionFontCaptionsStayTransparent) {
 
 TEST_F(TileTest, MouseEventsComeAfterTheirPictureInTheirOrder) {
     auto tile = Tile();
-    tile->setPath("纸牌");
+    tile->setContent(grid("纸牌"));
     tile->setCursorSource([] { return QPoint(-1000, -1000); });
     EventLog log(*tile);
     QSignalSpy downs(tile.get(), &GameTile::pressed);
@@ -326,7 +266,7 @@ TEST_F(TileTest, MouseEventsComeAfterTheirPictureInTheirOrder) {
 
 TEST_F(TileTest, PressingKeepsTheHoverAndTheHoverEndKeepsThePress) {
     auto tile = Tile();
-    tile->setPath("纸牌");
+    tile->setContent(grid("纸牌"));
     tile->setCursorSource([] { return QPoint(-1000, -1000); });
     EventLog log(*tile);
     Send(*tile, QEvent::MouseButtonPress, QPointF(10, 10));
@@ -351,7 +291,7 @@ TEST_F(TileTest, HoverPollCountsTheRightAndBottomEdgesAsInside) {
     GameTile tile(state, &container);
     tile.move(15, 40);
     container.show();
-    tile.setPath("纸牌");
+    tile.setContent(grid("纸牌"));
     const QPoint origin = container.mapToGlobal(QPoint(0, 0)) + QPoint(15, 40);
     QPoint cursor = origin + QPoint(92, 92);
     tile.setCursorSource([&] { return cursor; });
@@ -367,7 +307,7 @@ TEST_F(TileTest, HoverPollCountsTheRightAndBottomEdgesAsInside) {
 
 TEST_F(TileTest, HoverTimerPollsEveryTenMillisecondsOnlyWhileHovered) {
     auto tile = Tile();
-    tile->setPath("纸牌");
+    tile->setContent(grid("纸牌"));
     int polls = 0;
     QPoint cursor = tile->mapToGlobal(QPoint(5, 5));
     tile->setCursorSource([&] {
@@ -395,7 +335,7 @@ TEST_F(TileTest, HoverTimerPollsEveryTenMillisecondsOnlyWhileHovered) {
 // (the detail panel covers the tile), wakes it.
 TEST_F(TileTest, HoverPollRestsWhileThePointerRests) {
     auto tile = Tile();
-    tile->setPath("纸牌");
+    tile->setContent(grid("纸牌"));
     QPoint cursor = tile->mapToGlobal(QPoint(5, 5));
     tile->setCursorSource([&] { return cursor; });
     QSignalSpy outs(tile.get(), &GameTile::left);
@@ -418,7 +358,7 @@ TEST_F(TileTest, HoverPollRestsWhileThePointerRests) {
 
 TEST_F(TileTest, PaintingScalesTheCompositionToTheCurrentSize) {
     auto tile = Tile();
-    tile->setPath("纸牌");
+    tile->setContent(grid("纸牌"));
     tile->resize(46, 46);
     const QImage shown = tile->grab().toImage();
     ASSERT_EQ(shown.size(), QSize(46, 46));

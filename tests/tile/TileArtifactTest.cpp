@@ -25,7 +25,7 @@ void Save(const QImage& image, const QString& path) {
 
 // Pictures in the spirit of the shipped ones, drawn here so the sheet shows real looks.
 void DrawSkin(TileFolder& f) {
-    const QString item = f.state.appPath + "Resources/Item/";
+    const QString item = f.resources.appPath + "Resources/Item/";
     auto state = [&](const char* name, QColor fill, QColor edge) {
         QImage image = Blank(92, 92);
         QPainter p(&image);
@@ -95,7 +95,7 @@ QString GamePicture(TileFolder& f, const char* name, QColor a, QColor b, const Q
     p.setFont(font);
     p.drawText(image.rect(), Qt::AlignCenter, symbol);
     p.end();
-    const QString path = f.state.appPath + "Resources/Item/" + name;
+    const QString path = f.resources.appPath + "Resources/Item/" + name;
     Save(image, path);
     return "Item/" + QString::fromLatin1(name);
 }
@@ -131,10 +131,11 @@ TEST(TilePictureGenerator, SheetOfLooksAndStates) {
             ++row;
         }
     };
+    bool large = false;
     auto grid = [&](const QString& caption, const QString& picture, const char* look) {
         auto tile = f.Tile();
         tile->setCursorSource([] { return QPoint(-1000, -1000); });
-        tile->setPath(caption, "", picture);
+        tile->setContent(TileFolder::grid(caption, "", picture, large));
         const QString how = QString::fromLatin1(look);
         if (how.contains("focus")) {
             QFocusEvent in(QEvent::FocusIn);
@@ -152,28 +153,28 @@ TEST(TilePictureGenerator, SheetOfLooksAndStates) {
     };
 
     // Row 1: small pictures in every state.
-    f.state.captionFontFamily = QStringLiteral("Noto Sans CJK SC");
-    f.state.iconState = false;
+    f.resources.captionFontFamily = QStringLiteral("Noto Sans CJK SC");
+    large = false;
     place(grid("蜘蛛纸牌", spade, "normal"));
     place(grid("蜘蛛纸牌", spade, "hover"));
     place(grid("蜘蛛纸牌", spade, "pressed"));
     place(grid("蜘蛛纸牌", spade, "focus"));
     place(grid("红心大战", "", "normal"));
     // Row 2: large pictures (home view), a long caption, a missing picture.
-    f.state.iconState = true;
+    large = true;
     place(grid("红心大战", heart, "normal"));
     place(grid("红心大战", heart, "hover"));
     place(grid("红心大战", heart, "pressed focus"));
-    f.state.iconState = false;
+    large = false;
     place(grid("超级豪华版蜘蛛纸牌接龙大全", spade, "normal"));
     place(grid("Solitaire", "http://host/p/missing.png", "hover"));
     // Row 3: the button look.
     for (const char* look : {"normal", "hover", "pressed"}) {
         auto tile = f.Tile(QSize(85, 40));
         tile->setCursorSource([] { return QPoint(-1000, -1000); });
-        tile->setPath(QString::fromUtf8(column % 2 ? "帮我选" : "换一批"), "",
-                      f.state.appPath + "Resources/Item/moer1.png",
-                      f.state.appPath + "Resources/Item/moer.png", "", "", false, false);
+        tile->setContent(TileFolder::button(QString::fromUtf8(column % 2 ? "帮我选" : "换一批"),
+                                            f.resources.appPath + "Resources/Item/moer1.png",
+                                            f.resources.appPath + "Resources/Item/moer.png"));
         if (QString(look) == "hover") {
             QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), Qt::NoButton, Qt::NoButton,
                              Qt::NoModifier);
@@ -184,7 +185,7 @@ TEST(TilePictureGenerator, SheetOfLooksAndStates) {
         }
         place(std::move(tile));
     }
-    f.state.captionFontFamily.clear();
+    f.resources.captionFontFamily.clear();
     place(grid("无字体", spade, "normal")); // no caption font: no caption
     painter.end();
     Save(sheet, ArtifactPath("tile_looks.png"));

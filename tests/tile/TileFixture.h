@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppState.h"
 #include "controls/GameTile.h"
+#include "drawing/TileResources.h"
 
 #include "support/TempFolder.h"
 
@@ -28,6 +28,13 @@ class TileFolder {
     QString picture(const QString& relative, QRgb color, int w = 40, int h = 40) const;
     std::unique_ptr<GameTile> Tile(QSize startSize = QSize(92, 92));
 
+    // A grid tile's content as the main window makes it: a picture on the web shows the placeholder
+    // until it is fetched.
+    static GameTile::Content grid(const QString& caption, const QString& link = {}, const QString& picture = {},
+                                  bool large = false);
+    static GameTile::Content button(const QString& caption, const QString& picture, const QString& focus,
+                                    const QString& down = {}, const QString& over = {});
+
     TempFolder folder;
-    AppState state;
+    TileResources resources;
 };

@@ -1,4 +1,4 @@
-#include "controls/TileLayout.h"
+#include "drawing/TileLayout.h"
 
 #include "support/NamedCase.h"
 

@@ -1,4 +1,4 @@
-#include "app/UpdateSignature.h"
+#include "update/UpdateSignature.h"
 #include "support/NamedCase.h"
 
 #include <QFile>

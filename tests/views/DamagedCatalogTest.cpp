@@ -1,12 +1,11 @@
 // A catalog whose file is damaged part-way through must read as unreadable, never as a shorter list
 // that looks complete.
-#include "app/AppState.h"
-#include "catalog/RecordSet.h"
+#include "catalog/CatalogDatabase.h"
 #include "catalog/CatalogSchema.h"
-#include "catalog/ViewBuilders.h"
+#include "catalog/PageBuilder.h"
+#include "catalog/RecordSet.h"
 #include "support/FixtureCatalog.h"
 #include "support/TempFolder.h"
-#include "views/RecordingGrid.h"
 
 #include <QFile>
 
@@ -45,23 +44,19 @@ TEST(DamagedCatalog, ReadingStopsWithAnErrorAndTheConnectionCountsAsClosed) {
 
 TEST(DamagedCatalog, ViewsShowNothingRatherThanAShortenedList) {
     TempFolder dir;
-    AppState state;
-    RecordingGrid grid{state};
-    ViewBuilders views{state, grid};
-    state.appPath = dir.path() + QLatin1Char('/');
-    ASSERT_TRUE(state.catalogConnection.open(MakeDamagedCatalog(dir), FixtureCatalog::kPassword));
-    state.breadcrumb = QStringLiteral(">> 类别");
+    CatalogDatabase catalog;
+    ASSERT_TRUE(catalog.open(MakeDamagedCatalog(dir), FixtureCatalog::kPassword));
+    const PageBuilder pages(catalog, dir.path() + QLatin1Char('/'), QString());
 
-    qint32 start = 1;
-    views.showGames(start, QStringLiteral("3")); // a category reads every row of the table
+    // A category reads every row of the table.
+    const Page page = pages.build(BrowseView::filtered(QStringLiteral("3"), QStringLiteral("类别")));
 
-    EXPECT_TRUE(grid.visibleIds().empty());
-    EXPECT_EQ(grid.caption, QStringLiteral(">> 类别 > 0款"));
-    EXPECT_FALSE(state.catalogConnection.isOpen());
+    EXPECT_EQ(page.outcome, Page::Outcome::Empty);
+    EXPECT_TRUE(page.entries.empty());
+    EXPECT_EQ(page.caption, QStringLiteral(">> 类别 > 0款"));
+    EXPECT_FALSE(catalog.isOpen());
 
-    qint32 first = 1;
-    views.showGames(first, QString());
-    EXPECT_TRUE(grid.visibleIds().empty()) << "every later view sees a closed catalog";
+    EXPECT_TRUE(pages.build(BrowseView::allGames(false)).entries.empty()) << "every later view sees a closed catalog";
 }
 
 } // namespace

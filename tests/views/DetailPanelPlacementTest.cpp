@@ -1,4 +1,4 @@
-#include "main_window/DetailPanelPlacement.h"
+#include "drawing/DetailPanelPlacement.h"
 
 #include "support/NamedCase.h"
 

@@ -1,4 +1,4 @@
-#include "main_window/GridGeometry.h"
+#include "drawing/GridGeometry.h"
 
 #include "support/NamedCase.h"
 

@@ -1,6 +1,6 @@
 // tembrisk-catalog: builds the keyed catalog file from its JSON source and prints a catalog back in
 // the same JSON layout, so that build followed by dump reproduces a canonical source exactly.
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "catalog/CatalogBaseUrl.h"
 #include "catalog/CatalogReader.h"
 #include "catalog/CatalogSource.h"

@@ -5,7 +5,7 @@
 //   # tembrisk-sign Ed25519 public key      (or: secret key)
 // The key stays on the first line so the file can still be pasted or read as a plain key. Files
 // without the label (the older form) are told apart by length: 32 bytes public, 64 bytes secret.
-#include "app/UpdateSignature.h"
+#include "update/UpdateSignature.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,0 +1,93 @@
+#include "catalog/CurrentGame.h"
+
+namespace {
+
+QString trimmedOr(const QVariant& value, const QString& whenEmpty) {
+    const QString text = value.isNull() ? QString() : value.toString().trimmed();
+    return text.isEmpty() ? whenEmpty : text;
+}
+
+bool isDecimal(const QString& text) {
+    if (text.isEmpty() || text.size() > 10) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+CurrentGame CurrentGame::fromTile(const QString& caption, const QString& path, const QString& previousIdText) {
+    return CurrentGame{caption, GameLaunch::kNothingYet, GameLaunch::kNothingYet, path, previousIdText};
+}
+
+CurrentGame CurrentGame::fromRow(const QVariant& name, const QVariant& introduction,
+                                 const QVariant& instructions, const QVariant& address, qint32 id,
+                                 const QString& swfHostUrl) {
+    CurrentGame game;
+    game.idText = QString::number(id);
+    game.name = trimmedOr(name, QString());
+    game.instructions = trimmedOr(instructions, GameLaunch::kNothingYet);
+    game.introduction = trimmedOr(introduction, GameLaunch::kNothingYet);
+    // The address is taken as stored: a blank inside a file name is part of it.
+    const QString raw = address.isNull() ? QString() : address.toString();
+    game.address = GameLaunch::absoluteAddress(raw, swfHostUrl);
+    return game;
+}
+
+namespace GameLaunch {
+
+QString absoluteAddress(const QString& address, const QString& swfHostUrl) {
+    if (address.isEmpty() || address.contains(QLatin1String("http://")) ||
+        address.contains(QLatin1String("https://"))) {
+        return address;
+    }
+    return swfHostUrl + address;
+}
+
+bool isSwfAddress(const QString& address) {
+    return address.right(8).contains(QLatin1String(".swf"));
+}
+
+QString panelText(const QString& introduction, const QString& instructions) {
+    QString steps = instructions;
+    steps.replace(QStringLiteral("百度搜索"), QStringLiteral("百度搜索 Tembrisk "));
+    steps.replace(QStringLiteral("操作说明:"), QStringLiteral("操作说明:\r\n    "));
+    QString intro = introduction;
+    intro.replace(QStringLiteral("百度搜索"), QStringLiteral("百度搜索 Tembrisk"));
+    return intro + QStringLiteral("\r\n\r\n") + steps;
+}
+
+QString safeFileName(const QString& name, const QString& extension) {
+    constexpr int kMaxBytes = 255;
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name) {
+        const bool unsafe = c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
+                            c.unicode() == 0x7F;
+        safe += unsafe ? QLatin1Char('_') : c;
+    }
+    if (safe.isEmpty() || safe == QLatin1String(".") || safe == QLatin1String("..")) {
+        safe = QStringLiteral("_");
+    }
+    const int room = kMaxBytes - int(extension.toUtf8().size());
+    while (safe.toUtf8().size() > room) {
+        safe.chop(safe.size() >= 2 && safe.back().isLowSurrogate() ? 2 : 1);
+    }
+    return safe + extension;
+}
+
+QString gameFolder(const QString& dataPath, const QString& idText) {
+    const QString base = dataPath + QStringLiteral("game/");
+    return isDecimal(idText) ? base + idText + QLatin1Char('/') : base;
+}
+
+QString swfPath(const QString& dataPath, const CurrentGame& game) {
+    return gameFolder(dataPath, game.idText) + safeFileName(game.name, QStringLiteral(".swf"));
+}
+
+} // namespace GameLaunch

@@ -1,0 +1,135 @@
+#include "drawing/FrameDrawing.h"
+
+#include "drawing/FrameLayout.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace FrameDrawing {
+
+namespace {
+
+constexpr QImage::Format kFormat = QImage::Format_RGB32;
+
+// Runs fn(dstX, dstY, srcX, srcY) for every pixel of `target` that lies on `dst` and whose nearest
+// source pixel of `source` lies on `src`.
+template <typename Fn>
+void forEachMapped(const QImage& dst, const QRect& target, const QImage& src, const QRect& source, Fn fn) {
+    const int x = target.x();
+    const int y = target.y();
+    const int w = target.width();
+    const int h = target.height();
+    const int sw = source.width();
+    const int sh = source.height();
+    if (dst.isNull() || src.isNull() || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) {
+        return;
+    }
+    const int x0 = std::max(0, x);
+    const int y0 = std::max(0, y);
+    const int x1 = std::min(dst.width(), x + w);
+    const int y1 = std::min(dst.height(), y + h);
+    for (int dy = y0; dy < y1; ++dy) {
+        const int srcY = source.y() + static_cast<int>((static_cast<qint64>(dy - y) * sh) / h);
+        if (srcY < 0 || srcY >= src.height()) {
+            continue;
+        }
+        for (int dx = x0; dx < x1; ++dx) {
+            const int srcX = source.x() + static_cast<int>((static_cast<qint64>(dx - x) * sw) / w);
+            if (srcX < 0 || srcX >= src.width()) {
+                continue;
+            }
+            fn(dx, dy, srcX, srcY);
+        }
+    }
+}
+
+inline QRgb* row(QImage& s, int y) {
+    return reinterpret_cast<QRgb*>(s.scanLine(y));
+}
+inline const QRgb* row(const QImage& s, int y) {
+    return reinterpret_cast<const QRgb*>(s.constScanLine(y));
+}
+
+} // namespace
+
+QImage createSurface(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    QImage s(width, height, kFormat);
+    if (s.isNull()) {
+        return {};
+    }
+    s.fill(Qt::black);
+    return s;
+}
+
+QImage toSurface(const QImage& picture) {
+    return picture.isNull() ? QImage() : picture.convertToFormat(kFormat);
+}
+
+void stretch(QImage& dst, const QRect& target, const QImage& src, const QRect& source) {
+    forEachMapped(dst, target, src, source,
+                  [&](int dx, int dy, int px, int py) { row(dst, dy)[dx] = row(src, py)[px]; });
+}
+
+void stretchKeyed(QImage& dst, const QRect& target, const QImage& src, const QRect& source, QRgb key) {
+    const QRgb rgbKey = key & 0xFFFFFFu;
+    forEachMapped(dst, target, src, source, [&](int dx, int dy, int px, int py) {
+        const QRgb p = row(src, py)[px];
+        if ((p & 0xFFFFFFu) != rgbKey) {
+            row(dst, dy)[dx] = p;
+        }
+    });
+}
+
+void blend(QImage& dst, const QRect& target, const QImage& src, const QRect& source, int opacity) {
+    const int a = std::clamp(opacity, 0, 255);
+    if (a == 0) {
+        return;
+    }
+    auto mix = [a](int s, int d) { return (s * a + d * (255 - a) + 127) / 255; };
+    forEachMapped(dst, target, src, source, [&](int dx, int dy, int px, int py) {
+        const QRgb s = row(src, py)[px];
+        QRgb& d = row(dst, dy)[dx];
+        d = qRgb(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)));
+    });
+}
+
+void drawSkinFrame(const QImage& skin, QImage& dst, const SkinMetrics& metrics) {
+    // Pieces are laid on a black frame of their own, so the previous picture never shows through.
+    QImage frame = createSurface(dst.width(), dst.height());
+    if (frame.isNull()) {
+        return;
+    }
+    for (const FrameLayout::Piece& piece :
+         FrameLayout::ninePieces(skin.width(), skin.height(), dst.width(), dst.height(), metrics)) {
+        const QRect target = piece.kind == FrameLayout::PieceKind::Copy
+                                 ? QRect(piece.destination.topLeft(), piece.source.size())
+                                 : piece.destination;
+        stretch(frame, target, skin, piece.source);
+    }
+    dst = frame;
+}
+
+void drawCaptionText(QImage& dst, const QString& text, const QRect& box, QColor colour, const QFont& font) {
+    if (dst.isNull() || box.width() <= 0 || box.height() <= 0) {
+        return;
+    }
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line = QFontMetrics(font).elidedText(line, Qt::ElideRight, box.width());
+    if (line.isEmpty()) {
+        return;
+    }
+    QPainter p(&dst);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(colour);
+    p.setClipRect(box);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+}
+
+} // namespace FrameDrawing

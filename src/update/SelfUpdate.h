@@ -1,0 +1,103 @@
+#pragma once
+
+#include "update/UpdateCheck.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+class Downloader;
+class MessageBoxes;
+class QNetworkReply;
+
+// The box's self-update: asks the server which version is current, downloads the installer it names
+// with the update downloader, and starts the installer only when its detached signature (the
+// installer's address + ".sig") verifies against the configured public key over the bytes on disk.
+// Nothing here waits: the check and the signature are asynchronous requests with a time limit, the
+// installer arrives through the downloader's events.
+//
+// The installer is saved in the "update" folder of the program folder, not beside the program files,
+// so an installer that is never verified cannot replace one of them by its name.
+class SelfUpdate final : public QObject {
+    Q_OBJECT
+  public:
+    enum class Outcome {
+        NoUpdate,       // no reply, garbage, the same version, or no installer address
+        DownloadFailed, // the installer did not arrive; the notice says so
+        NotVerified,    // missing, malformed or wrong signature: the installer was deleted
+        LaunchFailed,   // verified but could not be started: the installer was deleted
+        Launched,       // the installer runs; the program ends
+    };
+    Q_ENUM(Outcome)
+
+    // What the update does to the world; tests replace each.
+    struct Hooks {
+        // Shows the notice bar with `text` (the first call makes it visible).
+        std::function<void(const QString& text)> showNotice;
+        // Starts `program` detached with `arguments`; false when it could not start.
+        std::function<bool(const QString& program, const QStringList& arguments)> launch;
+        // Ends the program at once; none: the process exits without running unload handlers.
+        std::function<void()> quit;
+    };
+
+    static const QString kProgressText;   // followed by the whole percent and "%"
+    static const QString kRestartText;    // the message before the installer starts
+    static const QString kFailedText;     // the download failed
+    static const QString kUnverifiedText; // the signature did not verify
+    static const QString kLaunchFailedText;
+
+    // `downloader` and `messages` are not owned and must outlive this object.
+    SelfUpdate(Downloader& downloader, MessageBoxes& messages, QString programFolder, QByteArray publicKey,
+               Hooks hooks, QObject* parent = nullptr);
+
+    // Runs once per start, after the window is shown; an empty server address asks nothing.
+    void checkForUpdate(const QString& serverUrl);
+
+    QString programVersion() const { return version_; }
+    void setProgramVersion(const QString& version) { version_ = version; }
+    void setRequestLimit(std::chrono::milliseconds limit) { requestLimit_ = limit; }
+    QString messageTitle() const { return title_; }
+    void setMessageTitle(const QString& title) { title_ = title; }
+    // Where installers are saved.
+    QString updateFolder() const;
+
+    // The arguments the installer is started with: the program folder it replaces and the process it
+    // waits for.
+    static QStringList installerArguments(const QString& programFolder, qint64 processId);
+    // Makes `program` executable by its owner and starts it detached with an argument list.
+    static bool launchDetached(const QString& program, const QStringList& arguments);
+
+  signals:
+    void finished(SelfUpdate::Outcome outcome);
+
+  private:
+    QNetworkReply* get(const QString& address);
+    void onVersionReply(QNetworkReply* reply);
+    void startDownload(const UpdateCheck::Offer& offer);
+    void onProgress(float fraction);
+    void onDownloadFailed();
+    void onDownloadCompleted(qint32 bytes);
+    void onSignatureReply(QNetworkReply* reply);
+    void reject(Outcome outcome, const QString& notice);
+    void end(Outcome outcome);
+
+    Downloader& downloader_;
+    MessageBoxes& messages_;
+    QString programFolder_;
+    QByteArray publicKey_;
+    Hooks hooks_;
+    QString version_;
+    QString title_ = QStringLiteral("Tembrisk");
+    std::chrono::milliseconds requestLimit_{5000};
+    QNetworkAccessManager network_;
+    QString installerUrl_;
+    QString installerPath_;
+    bool started_ = false;
+    bool downloading_ = false;
+    bool ended_ = false;
+};
