@@ -1,6 +1,6 @@
 #include "controls/PictureCacheName.h"
 
-#include "controls/DownloadFileName.h"
+#include "net/DownloadFileName.h"
 
 std::optional<QString> pictureCacheName(const QString& url) {
     const QString name = DownloadFileName::nameFromAddress(url);

@@ -5,7 +5,6 @@
 #include "controls/PictureBox.h"
 #include "controls/ImageButtons.h"
 #include "app/SelfUpdate.h"
-#include "controls/Downloader.h"
 #include "controls/GameTile.h"
 #include "controls/ProgressBar.h"
 #include "main_window/GridGeometry.h"
@@ -13,6 +12,7 @@
 #include "main_window/Navigation.h"
 #include "main_window/OfflinePage.h"
 #include "main_window/PictureChain.h"
+#include "net/Downloader.h"
 #include "platform/AppFolder.h"
 #include "platform/HttpStatisticsBrowser.h"
 #include "platform/BgrColor.h"
@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QCursor>
 #include <QFileInfo>
+#include <QNetworkReply>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -169,7 +170,7 @@ MainWindow::~MainWindow() {
     hoverTimer_.stop();
     searchTimer_.stop();
     if (pictureDownloader_) {
-        pictureDownloader_->cancelDownload();
+        pictureDownloader_->cancel();
     }
 }
 
@@ -324,13 +325,22 @@ void MainWindow::createControls() {
     loadingBar_->hide();
 
     updateDownloader_ = new Downloader(this);
-    updateDownloader_->setMessageBoxes(services_.messages);
     pictureDownloader_ = new Downloader(this);
-    pictureDownloader_->setMessageBoxes(services_.messages);
-    connect(pictureDownloader_.data(), &Downloader::completed, this,
-            [this](qint32 bytes) { chain_->onPictureDownloadCompleted(bytes, pictureDownloader_->saveFileName()); });
-    connect(pictureDownloader_.data(), &Downloader::failed, this,
-            [this](qint32 number, const QString& description) { chain_->onPictureDownloadFailed(number, description); });
+    // An address that is no web address at all is a fault of the catalog or the server; it is shown,
+    // as it always was. Redirects (which carry their status) are not.
+    const auto reportRefusedAddress = [boxes = services_.messages](const DownloadResult& result) {
+        if (result.status != DownloadResult::Status::RefusedAddress || result.httpStatus != 0 || !boxes) {
+            return;
+        }
+        const QString code = QString::number(QNetworkReply::ProtocolUnknownError);
+        boxes->show(code + QStringLiteral("Error: \r\n") + result.message,
+                    QStringLiteral("Downloader Internal Error: ") + code, MessageBoxes::Icon::Critical);
+    };
+    for (Downloader* downloader : {updateDownloader_.data(), pictureDownloader_.data()}) {
+        connect(downloader, &Downloader::finished, this, reportRefusedAddress);
+    }
+    connect(pictureDownloader_.data(), &Downloader::finished, this,
+            [this](const DownloadResult& result) { chain_->onPictureDownloadFinished(result); });
 
     pickTimer_.setInterval(10);
     pictureStepTimer_.setInterval(100);

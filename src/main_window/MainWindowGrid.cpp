@@ -2,7 +2,7 @@
 #include "main_window/MainWindow.h"
 
 #include "app/AppState.h"
-#include "controls/Downloader.h"
+#include "net/Downloader.h"
 #include "controls/GameTile.h"
 #include "controls/PictureBox.h"
 #include "controls/ProgressBar.h"
@@ -111,13 +111,11 @@ void MainWindow::startPictureDownload(const QString& url, const QString& folder)
 }
 
 bool MainWindow::beginDownload(const QString& url, const QString& folder) {
-    pictureDownloader_->setFileURL(url);
-    pictureDownloader_->setSaveFilePath(folder);
-    return pictureDownloader_->beginDownload();
+    return pictureDownloader_->start(url, folder);
 }
 
 void MainWindow::cancelDownload() {
-    pictureDownloader_->cancelDownload();
+    pictureDownloader_->cancel();
 }
 
 void MainWindow::setStepTimerEnabled(bool enabled) {

@@ -4,7 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/SelfUpdate.h"
-#include "controls/Downloader.h"
+#include "net/Downloader.h"
 #include "main_window/HotViewRule.h"
 #include "platform/WebBrowser.h"
 

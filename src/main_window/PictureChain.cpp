@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "main_window/PictureChainHost.h"
+#include "net/DownloadResult.h"
 #include "platform/AppFolder.h"
 
 #include <QFileInfo>
@@ -22,18 +23,15 @@ void PictureChain::chainStarted() {
     emptyRetries_.clear();
 }
 
-void PictureChain::onPictureDownloadCompleted(qint32 bytes, const QString& savedFile) {
-    if (bytes == 0 || savedFile.isEmpty() || !QFileInfo(savedFile).isFile()) {
+void PictureChain::onPictureDownloadFinished(const DownloadResult& result) {
+    if (result.ok()) {
+        if (QFileInfo(result.file).isFile() && !state_.pictures.held) {
+            host_.setStepTimerEnabled(true);
+        }
         return;
     }
-    if (!state_.pictures.held) {
-        host_.setStepTimerEnabled(true);
-    }
-}
-
-void PictureChain::onPictureDownloadFailed(qint32, const QString& description) {
     PictureQueue& q = state_.pictures;
-    if (q.held || description != kZeroBytes || q.position < 1) {
+    if (q.held || result.status != DownloadResult::Status::Empty || q.position < 1) {
         return;
     }
     int& retries = emptyRetries_[q.position];

@@ -4,6 +4,7 @@
 #include <QString>
 
 struct AppState;
+struct DownloadResult;
 class PictureChainHost;
 
 // Fetches the current view's missing tile pictures one at a time, in queue order, and shows each on
@@ -17,7 +18,6 @@ class PictureChainHost;
 class PictureChain final {
   public:
     static constexpr int kMaxEmptyRetries = 3;
-    static inline const QString kZeroBytes = QStringLiteral("Zero bytes retrieved");
 
     PictureChain(AppState& state, PictureChainHost& host);
 
@@ -30,9 +30,8 @@ class PictureChain final {
     // The builders started entry 0 of a new chain.
     void chainStarted();
 
-    // The picture downloader's events and the step timer's tick. `savedFile` is where the download was saved.
-    void onPictureDownloadCompleted(qint32 bytes, const QString& savedFile);
-    void onPictureDownloadFailed(qint32 number, const QString& description);
+    // The picture downloader's ending and the step timer's tick.
+    void onPictureDownloadFinished(const DownloadResult& result);
     void onPictureStepTimer();
 
   private:

@@ -1,4 +1,4 @@
-#include "controls/DownloadFileName.h"
+#include "net/DownloadFileName.h"
 #include "controls/PictureCacheName.h"
 #include "support/NamedCase.h"
 #include "support/QtPrinters.h"

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "main_window/PictureChainHost.h"
+#include "net/DownloadResult.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -77,10 +78,10 @@ class PictureChainTest : public ::testing::Test {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("png");
             f.close();
-            chain.onPictureDownloadCompleted(3, saved);
+            chain.onPictureDownloadFinished(DownloadResult{DownloadResult::Status::Ok, {}, saved, 3, 200});
         } else {
-            chain.onPictureDownloadFailed(3, PictureChain::kZeroBytes);
-            chain.onPictureDownloadCompleted(0, saved);
+            chain.onPictureDownloadFinished(
+                DownloadResult{DownloadResult::Status::Empty, QStringLiteral("no data"), {}, 0, 200});
         }
     }
 
@@ -184,7 +185,8 @@ TEST_F(PictureChainTest, NothingHappensWhileAViewIsBeingBuilt) {
 TEST_F(PictureChainTest, ACompletionWithoutItsFileEndsTheChain) {
     buildView({"a.png", "b.png"});
     host.busy = false;
-    chain.onPictureDownloadCompleted(120, host.folder + QStringLiteral("missing.png"));
+    chain.onPictureDownloadFinished(
+        DownloadResult{DownloadResult::Status::Ok, {}, host.folder + QStringLiteral("missing.png"), 120, 200});
     EXPECT_FALSE(host.timer);
 }
 

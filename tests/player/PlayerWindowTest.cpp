@@ -3,7 +3,7 @@
 #include "player/SwfView.h"
 
 #include "app/AppState.h"
-#include "controls/Downloader.h"
+#include "net/Downloader.h"
 #include "controls/ProgressBar.h"
 #include "platform/RecordingWebBrowser.h"
 #include "support/FixtureCatalog.h"

@@ -1,4 +1,4 @@
-#include "controls/DownloadFileName.h"
+#include "net/DownloadFileName.h"
 
 #include "platform/AppFolder.h"
 
