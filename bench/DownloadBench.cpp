@@ -1,7 +1,7 @@
 // How fast the downloader saves a large body and how much memory it needs meanwhile: the body streams
 // into a part file, so the peak resident size must not grow with the body (run with --v=0 and compare
 // peak_rss_MiB between the 64 MiB and the 1 GiB case).
-#include "controls/Downloader.h"
+#include "net/Downloader.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -82,17 +82,14 @@ private:
 };
 
 // Runs one download to its end; the benchmark's thread has nothing else to do meanwhile.
-bool DownloadAndWait(Downloader& control) {
+bool DownloadAndWait(Downloader& control, const QString& url, const QString& folder) {
     QEventLoop loop;
-    bool ended = false;
-    QObject::connect(&control, &Downloader::completed, &loop, [&] {
-        ended = true;
+    bool saved = false;
+    QObject::connect(&control, &Downloader::finished, &loop, [&](const DownloadResult& result) {
+        saved = result.ok();
         loop.quit();
     });
-    if (control.beginDownload() && !ended) {
-        loop.exec();
-    }
-    return ended && control.succeeded();
+    return control.start(url, folder) && loop.exec() == 0 && saved;
 }
 
 void Download(benchmark::State& state) {
@@ -100,10 +97,9 @@ void Download(benchmark::State& state) {
     const qint64 bytes = state.range(0) << 20;
     QTemporaryDir dir;
     Downloader control;
-    control.setSaveFilePath(dir.path());
-    control.setFileURL(server.Url(bytes));
     for (auto _ : state) {
-        if (!DownloadAndWait(control) || QFileInfo(control.saveFileName()).size() != bytes) {
+        if (!DownloadAndWait(control, server.Url(bytes), dir.path()) ||
+            QFileInfo(control.saveFileName()).size() != bytes) {
             state.SkipWithError("the download did not save the whole body");
             break;
         }

@@ -1,8 +1,9 @@
 #include "controls/ProgressBar.h"
 
-#include "controls/ControlPropertyBag.h"
 #include "drawing/ProgressBarGeometry.h"
+#include "net/Downloader.h"
 #include "platform/BgrColor.h"
+#include "platform/RoundHalfEven.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -151,40 +152,30 @@ void ProgressBar::initProperties() {
     applySizing();
 }
 
-void ProgressBar::readProperties(const ControlPropertyBag& bag) {
-    fore_ = bag.readProperty(QStringLiteral("BarPictureFore")).value<QImage>();
-    back_ = bag.readProperty(QStringLiteral("BarPictureBack")).value<QImage>();
-    captionCustom_ = bag.readProperty(QStringLiteral("CaptionCustom"), QString()).toString();
-    captionFormat_ = bag.readProperty(QStringLiteral("CaptionFormat"), 0).toInt();
-    setEnabled(bag.readProperty(QStringLiteral("Enabled"), true).toBool());
-    setFont(bag.readProperty(QStringLiteral("Font"), containerFont()).value<QFont>());
-    fontColor_ = bag.readProperty(QStringLiteral("FontColor"), kDefaultFontColor).toUInt();
-    max_ = bag.readProperty(QStringLiteral("Max"), 100).toInt();
-    min_ = bag.readProperty(QStringLiteral("Min"), 0).toInt();
-    mouseIcon_ = bag.readProperty(QStringLiteral("MouseIcon")).value<QImage>();
-    orientation_ = bag.readProperty(QStringLiteral("Orientation"), 0).toInt();
-    value_ = bag.readProperty(QStringLiteral("Value"), 0).toInt();
-    setMousePointer(qint16(bag.readProperty(QStringLiteral("MousePointer"), 0).toInt()));
-    lastReported_ = min_;
-    range_ = max_ - min_;
-    applySizing();
+void ProgressBar::watch(Downloader* transfer, const QString& failedCaption) {
+    if (watched_) {
+        disconnect(watched_, nullptr, this, nullptr);
+    }
+    watched_ = transfer;
+    if (!transfer) {
+        return;
+    }
+    connect(transfer, &Downloader::progressed, this, [this](qint64 read, qint64 total) {
+        const double fraction = total > 0 ? double(read) / double(total) : 0.0;
+        setValue(qBound(min_, min_ + roundHalfEvenToInt(fraction * double(range_)), max_));
+    });
+    connect(transfer, &Downloader::finished, this, [this, failedCaption](const DownloadResult& result) {
+        if (!result.ok() && result.status != DownloadResult::Status::Cancelled && !failedCaption.isEmpty()) {
+            showFailure(failedCaption);
+        }
+    });
 }
 
-void ProgressBar::writeProperties(ControlPropertyBag& bag) const {
-    bag.writeProperty(QStringLiteral("BarPictureFore"), fore_);
-    bag.writeProperty(QStringLiteral("BarPictureBack"), back_);
-    bag.writeProperty(QStringLiteral("CaptionCustom"), captionCustom_, QString());
-    bag.writeProperty(QStringLiteral("CaptionFormat"), captionFormat_, 0);
-    bag.writeProperty(QStringLiteral("Enabled"), isEnabled(), true);
-    bag.writeProperty(QStringLiteral("Font"), font(), containerFont());
-    bag.writeProperty(QStringLiteral("FontColor"), fontColor_, kDefaultFontColor);
-    bag.writeProperty(QStringLiteral("Max"), max_, 100);
-    bag.writeProperty(QStringLiteral("Min"), min_, 0);
-    bag.writeProperty(QStringLiteral("MouseIcon"), mouseIcon_);
-    bag.writeProperty(QStringLiteral("Orientation"), orientation_, 0);
-    bag.writeProperty(QStringLiteral("Value"), value_, 0);
-    bag.writeProperty(QStringLiteral("MousePointer"), qint32(mousePointer_), 0);
-    bag.writeProperty(QStringLiteral("MouseIcon"), mouseIcon_);
+void ProgressBar::showFailure(const QString& caption) {
+    setCaptionCustom(caption);
+    setCaptionFormat(99);
+    refresh();
+    show();
 }
 
 // --- behaviour ------------------------------------------------------------------------------------

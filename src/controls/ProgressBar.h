@@ -5,10 +5,11 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class ControlPropertyBag;
+class Downloader;
 
 // A progress bar drawn from two pictures of one size: the back picture is the empty bar, the fore
 // picture the full one. The control always takes the back picture's size and shows the part of the
@@ -60,8 +61,13 @@ public:
     QString captionShown() const { return captionShown_; }
 
     void initProperties();
-    void readProperties(const ControlPropertyBag& bag);
-    void writeProperties(ControlPropertyBag& bag) const;
+
+    // Shows `transfer` from now on (not owned; it replaces the one watched before): the value follows
+    // the bytes read against the total, and stays at the minimum while the total is unknown. A transfer
+    // that ends in failure (not a cancel) shows `failedCaption`, when one is given, as showFailure does.
+    void watch(Downloader* transfer, const QString& failedCaption = QString());
+    // Shows `caption` in place of the numbers, and the bar itself.
+    void showFailure(const QString& caption);
 
 signals:
     void clicked();
@@ -110,4 +116,5 @@ private:
 
     QImage rendered_;
     QString captionShown_;
+    QPointer<Downloader> watched_;
 };

@@ -4,7 +4,7 @@
 #include "controls/PictureBox.h"
 #include "controls/ImageButtons.h"
 #include "update/SelfUpdate.h"
-#include "controls/Downloader.h"
+#include "net/Downloader.h"
 #include "controls/GameTile.h"
 #include "controls/ProgressBar.h"
 #include "drawing/GridGeometry.h"
@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 #include <QCursor>
 #include <QFileInfo>
+#include <QNetworkReply>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -336,7 +337,19 @@ void MainWindow::createControls() {
     loadingBar_->hide();
 
     updateDownloader_ = new Downloader(this);
-    updateDownloader_->setMessageBoxes(services_.messages);
+    // An address that is no web address at all is a fault of the catalog or the server; it is shown,
+    // as it always was. Redirects (which carry their status) are not.
+    const auto reportRefusedAddress = [boxes = services_.messages](const DownloadResult& result) {
+        if (result.status != DownloadResult::Status::RefusedAddress || result.httpStatus != 0 || !boxes) {
+            return;
+        }
+        const QString code = QString::number(QNetworkReply::ProtocolUnknownError);
+        boxes->show(code + QStringLiteral("Error: \r\n") + result.message,
+                    QStringLiteral("Downloader Internal Error: ") + code, MessageBoxes::Icon::Critical);
+    };
+    connect(updateDownloader_.data(), &Downloader::finished, this, reportRefusedAddress);
+    connect(fetcher_, &PictureFetcher::pictureFailed, this,
+            [reportRefusedAddress](int, const DownloadResult& result) { reportRefusedAddress(result); });
 
     pickTimer_.setInterval(10);
     hoverTimer_.setInterval(100);

@@ -6,7 +6,7 @@
 #include "platform/UserFolders.h"
 
 #include "update/SelfUpdate.h"
-#include "controls/Downloader.h"
+#include "net/Downloader.h"
 #include "browse/HotViewRule.h"
 #include "platform/WebBrowser.h"
 

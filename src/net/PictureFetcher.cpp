@@ -76,7 +76,10 @@ void PictureFetcher::start(int position) {
         QDir().mkpath(folder);
     }
     if (!downloader_->start(queue_[size_t(position)].url, folder)) {
-        fail(DownloadResult::Status::RefusedAddress, QStringLiteral("the picture download did not start"));
+        DownloadResult refused;
+        refused.status = DownloadResult::Status::RefusedAddress;
+        refused.message = QStringLiteral("the picture download did not start");
+        fail(refused);
     }
 }
 
@@ -89,7 +92,10 @@ void PictureFetcher::onFinished(const DownloadResult& result) {
             lastFile_ = result.file;
             stepTimer_.start();
         } else {
-            fail(DownloadResult::Status::WriteError, QStringLiteral("the picture was not saved"));
+            DownloadResult unsaved = result;
+            unsaved.status = DownloadResult::Status::WriteError;
+            unsaved.message = QStringLiteral("the picture was not saved");
+            fail(unsaved);
         }
         return;
     }
@@ -102,7 +108,7 @@ void PictureFetcher::onFinished(const DownloadResult& result) {
             return;
         }
     }
-    fail(result.status, result.message);
+    fail(result);
 }
 
 void PictureFetcher::onStep() {
@@ -117,8 +123,8 @@ void PictureFetcher::onStep() {
     }
 }
 
-void PictureFetcher::fail(DownloadResult::Status status, const QString& message) {
+void PictureFetcher::fail(DownloadResult result) {
     const int slot = position_ >= 0 && size_t(position_) < queue_.size() ? queue_[size_t(position_)].slot : -1;
     position_ = -1;
-    emit pictureFailed(slot, status, message);
+    emit pictureFailed(slot, result);
 }

@@ -61,13 +61,14 @@ class PictureFetcher final : public QObject {
 
   signals:
     void pictureReady(int slot, const QString& file);
-    void pictureFailed(int slot, DownloadResult::Status status, const QString& message);
+    // The queue ended at `slot` (-1 when no entry was running) with `result`.
+    void pictureFailed(int slot, const DownloadResult& result);
 
   private:
     void start(int position);
     void onFinished(const DownloadResult& result);
     void onStep();
-    void fail(DownloadResult::Status status, const QString& message);
+    void fail(DownloadResult result);
 
     QString cacheRoot_;
     Downloader* downloader_ = nullptr; // child

@@ -1,8 +1,7 @@
 #include "player/PlayerWindow.h"
 
-#include "controls/Downloader.h"
 #include "controls/ProgressBar.h"
-#include "platform/RoundHalfEven.h"
+#include "net/Downloader.h"
 #include "platform/WebBrowser.h"
 #include "webmodule/WebViewFactory.h"
 #include "catalog/CurrentGame.h"
@@ -145,15 +144,12 @@ void PlayerWindow::createControls() {
         shippedOr(pictures + QStringLiteral("progress/download_back.png"), barPicture(PlayerLayout::kDownloadBar, false)));
     downloadBar_->setBarPictureFore(
         shippedOr(pictures + QStringLiteral("progress/download_fore.png"), barPicture(PlayerLayout::kDownloadBar, true)));
-    downloadBar_->setMax(100); // the downloader reports a fraction; the bar shows it times 100
+    downloadBar_->setMax(100); // percent of the file
     downloadBar_->hide();
 
     swfDownloader_ = new Downloader(this);
-    connect(swfDownloader_, &Downloader::progressed, this,
-            [this](float percent, qint32, qint32) { onDownloadProgressed(percent); });
-    connect(swfDownloader_, &Downloader::completed, this, &PlayerWindow::onDownloadCompleted);
-    connect(swfDownloader_, &Downloader::failed, this,
-            [this](qint32, const QString& reason) { onDownloadFailed(reason); });
+    downloadBar_->watch(swfDownloader_, kDownloadFailed);
+    connect(swfDownloader_, &Downloader::finished, this, &PlayerWindow::onDownloadFinished);
 }
 
 void PlayerWindow::load() {
@@ -216,14 +212,12 @@ void PlayerWindow::playSwf() {
         return;
     }
     mode_ = Mode::SwfDownloading;
-    swfDownloader_->setFileURL(game.address);
-    swfDownloader_->setSaveFilePath(folder);
     downloadBar_->setCaptionFormat(0);
     downloadBar_->setValue(0);
     downloadBar_->show();
     instructionsPanel_->show();
     downloadBar_->raise();
-    if (!swfDownloader_->beginDownload() && !swfDownloader_->busy() && mode_ == Mode::SwfDownloading) {
+    if (!swfDownloader_->start(game.address, folder)) {
         onDownloadFailed(QStringLiteral("the download of %1 could not start").arg(game.address));
     }
 }
@@ -235,15 +229,17 @@ void PlayerWindow::playFile() {
     swfView_->widget()->lower();
 }
 
-void PlayerWindow::onDownloadProgressed(float percent) {
-    downloadBar_->setValue(qBound(0, roundHalfEvenToInt(double(percent) * 100.0), 100));
-}
-
-void PlayerWindow::onDownloadCompleted(qint32 bytes) {
-    const QString saved = swfDownloader_->saveFileName();
-    if (bytes == 0 || !QFileInfo(saved).isFile()) {
-        return; // the failure was reported
+void PlayerWindow::onDownloadFinished(const DownloadResult& result) {
+    if (result.status == DownloadResult::Status::Cancelled) {
+        return;
     }
+    if (!result.ok()) {
+        // The bar already shows the failure: it watches the transfer.
+        mode_ = Mode::SwfDownloadFailed;
+        logFailure(result.message);
+        return;
+    }
+    const QString saved = result.file;
     // rename(2) replaces an older file in one step, so the game folder never lacks a whole file.
     std::error_code error;
     if (QFileInfo(saved).absoluteFilePath() != QFileInfo(swfFile_).absoluteFilePath()) {
@@ -261,11 +257,12 @@ void PlayerWindow::onDownloadCompleted(qint32 bytes) {
 
 void PlayerWindow::onDownloadFailed(const QString& reason) {
     mode_ = Mode::SwfDownloadFailed;
+    logFailure(reason);
+    downloadBar_->showFailure(kDownloadFailed);
+}
+
+void PlayerWindow::logFailure(const QString& reason) const {
     qWarning().noquote() << "player: download of" << game_.address << "failed:" << reason;
-    downloadBar_->setCaptionCustom(kDownloadFailed);
-    downloadBar_->setCaptionFormat(99);
-    downloadBar_->refresh();
-    downloadBar_->show();
 }
 
 void PlayerWindow::layOut() {
@@ -341,8 +338,8 @@ void PlayerWindow::unload() {
     }
     unloaded_ = true;
     skinFrame_.reset();
-    if (swfDownloader_ && swfDownloader_->busy()) {
-        swfDownloader_->cancelDownload();
+    if (swfDownloader_) {
+        swfDownloader_->cancel();
     }
     swfView_.reset();
     webGameView_.reset();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/Downloader.h"
 #include "controls/ProgressBar.h"
+#include "net/Downloader.h"
 
 #include "drawing/FrameLayout.h"
 
@@ -82,9 +82,10 @@ class PlayerWindow final : public QWidget {
     void setSkin();
     void showWebPage();
     void playFile();
-    void onDownloadProgressed(float percent);
-    void onDownloadCompleted(qint32 bytes);
+    void onDownloadFinished(const DownloadResult& result);
+    // A failure of the player's own (the transfer could not start, the file could not be put in place).
     void onDownloadFailed(const QString& reason);
+    void logFailure(const QString& reason) const;
     void unload();
 
     Context ctx_;

@@ -2,7 +2,7 @@
 
 #include "update/ProgramVersion.h"
 #include "update/UpdateSignature.h"
-#include "controls/Downloader.h"
+#include "net/Downloader.h"
 #include "platform/MessageBoxes.h"
 
 #include <QCoreApplication>
@@ -51,19 +51,14 @@ SelfUpdate::SelfUpdate(Downloader& downloader, MessageBoxes& messages, QString p
         // At once, like the program always ended for an update: no unload handlers, no saved state.
         hooks_.quit = [] { std::_Exit(0); };
     }
-    connect(&downloader_, &Downloader::progressed, this, [this](float fraction, qint32, qint32) {
+    connect(&downloader_, &Downloader::progressed, this, [this](qint64 read, qint64 total) {
         if (downloading_) {
-            onProgress(fraction);
+            onProgress(total > 0 ? double(read) / double(total) : 0.0);
         }
     });
-    connect(&downloader_, &Downloader::failed, this, [this](qint32, const QString&) {
+    connect(&downloader_, &Downloader::finished, this, [this](const DownloadResult& result) {
         if (downloading_) {
-            onDownloadFailed();
-        }
-    });
-    connect(&downloader_, &Downloader::completed, this, [this](qint32 bytes) {
-        if (downloading_) {
-            onDownloadCompleted(bytes);
+            onDownloadFinished(result);
         }
     });
 }
@@ -132,35 +127,26 @@ void SelfUpdate::startDownload(const UpdateCheck::Offer& offer) {
         reject(Outcome::DownloadFailed, kFailedText);
         return;
     }
-    downloader_.setFileURL(installerUrl_);
-    downloader_.setSaveFilePath(updateFolder());
-    installerPath_ = downloader_.saveFileName();
-    downloading_ = true;
-    if (!downloader_.beginDownload()) {
-        // A refused name still ends through the failed event; anything else never started.
-        if (!downloader_.busy() && installerPath_.isEmpty()) {
-            downloading_ = false;
-            reject(Outcome::DownloadFailed, kFailedText);
-        }
-    }
-}
-
-void SelfUpdate::onProgress(float fraction) {
-    hooks_.showNotice(kProgressText + QString::number(int(fraction * 100)) + QLatin1Char('%'));
-}
-
-void SelfUpdate::onDownloadFailed() {
-    downloading_ = false;
-    reject(Outcome::DownloadFailed, kFailedText);
-}
-
-void SelfUpdate::onDownloadCompleted(qint32 bytes) {
-    downloading_ = false;
-    installerPath_ = downloader_.saveFileName();
-    if (bytes <= 0 || installerPath_.isEmpty() || !QFile::exists(installerPath_)) {
+    if (!downloader_.start(installerUrl_, updateFolder())) {
         reject(Outcome::DownloadFailed, kFailedText);
         return;
     }
+    downloading_ = true;
+}
+
+void SelfUpdate::onProgress(double fraction) {
+    hooks_.showNotice(kProgressText + QString::number(int(float(fraction) * 100)) + QLatin1Char('%'));
+}
+
+void SelfUpdate::onDownloadFinished(const DownloadResult& result) {
+    downloading_ = false;
+    if (!result.ok() || !QFile::exists(result.file)) {
+        // A part file never stays; an earlier installer of the same name goes too.
+        installerPath_ = downloader_.saveFileName();
+        reject(Outcome::DownloadFailed, kFailedText);
+        return;
+    }
+    installerPath_ = result.file;
     QNetworkReply* reply = get(installerUrl_ + QStringLiteral(".sig"));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();

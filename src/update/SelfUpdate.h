@@ -12,6 +12,7 @@
 #include <functional>
 
 class Downloader;
+struct DownloadResult;
 class MessageBoxes;
 class QNetworkReply;
 
@@ -79,9 +80,8 @@ class SelfUpdate final : public QObject {
     QNetworkReply* get(const QString& address);
     void onVersionReply(QNetworkReply* reply);
     void startDownload(const UpdateCheck::Offer& offer);
-    void onProgress(float fraction);
-    void onDownloadFailed();
-    void onDownloadCompleted(qint32 bytes);
+    void onProgress(double fraction);
+    void onDownloadFinished(const DownloadResult& result);
     void onSignatureReply(QNetworkReply* reply);
     void reject(Outcome outcome, const QString& notice);
     void end(Outcome outcome);

@@ -71,10 +71,9 @@ struct Fixture {
             readySlots.push_back(slot);
             ++pictures.ready;
         });
-        QObject::connect(&fetcher, &PictureFetcher::pictureFailed,
-                         [this](int slot, DownloadResult::Status status, const QString&) {
-                             failures.push_back({slot, status});
-                         });
+        QObject::connect(&fetcher, &PictureFetcher::pictureFailed, [this](int slot, const DownloadResult& result) {
+            failures.push_back({slot, result.status});
+        });
     }
     bool idle() const { return !fetcher.downloading() && !fetcher.stepPending(); }
 };

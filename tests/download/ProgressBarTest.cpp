@@ -1,4 +1,3 @@
-#include "controls/ControlPropertyBag.h"
 #include "controls/ProgressBar.h"
 #include "support/NamedCase.h"
 #include "support/QtPrinters.h"
@@ -308,50 +307,6 @@ TEST(ProgressBarTest, CaptionFollowsTheKind) {
     b.bar.setCaptionCustom(QStringLiteral("正在下载"));
     b.bar.setCaptionFormat(99);
     EXPECT_EQ(b.bar.captionShown(), QStringLiteral("正在下载"));
-}
-
-TEST(ProgressBarTest, SavesInItsOrderAndLoadsWithMinAsLastReported) {
-    ProgressBar defaults;
-    ControlPropertyBag nothing;
-    defaults.writeProperties(nothing);
-    EXPECT_TRUE(nothing.writtenKeys().isEmpty()) << nothing.writtenKeys().join(",").toStdString();
-
-    Bar b(QSize(222, 12));
-    b.bar.setCaptionCustom(QStringLiteral("x"));
-    b.bar.setCaptionFormat(99);
-    b.bar.setEnabled(false);
-    QFont font = b.bar.textFont();
-    font.setPointSize(font.pointSize() + 3);
-    b.bar.setTextFont(font);
-    b.bar.setFontColor(0x0000FFu);
-    b.bar.setMax(300);
-    b.bar.setMin(10);
-    b.bar.setMouseIcon(picture(QSize(16, 16), kFore, true));
-    b.bar.setOrientation(1);
-    b.bar.setValue(30);
-    b.bar.setMousePointer(99);
-    ControlPropertyBag bag;
-    b.bar.writeProperties(bag);
-    EXPECT_EQ(bag.writtenKeys(),
-              (QStringList{"BarPictureFore", "BarPictureBack", "CaptionCustom", "CaptionFormat", "Enabled",
-                           "Font", "FontColor", "Max", "Min", "MouseIcon", "Orientation", "Value",
-                           "MousePointer", "MouseIcon"}));
-
-    ProgressBar loaded;
-    loaded.readProperties(bag);
-    EXPECT_EQ(loaded.size(), QSize(222, 12));
-    EXPECT_EQ(loaded.value(), 30);
-    EXPECT_EQ(loaded.minimum(), 10);
-    EXPECT_EQ(loaded.maximum(), 300);
-    EXPECT_EQ(loaded.orientation(), 1);
-    EXPECT_EQ(loaded.captionShown(), QStringLiteral("x"));
-    EXPECT_EQ(loaded.fontColor(), 0x0000FFu);
-    EXPECT_EQ(loaded.mousePointer(), 99);
-    EXPECT_FALSE(loaded.enabled());
-    int changes = 0;
-    QObject::connect(&loaded, &ProgressBar::valueChanged, [&] { ++changes; });
-    loaded.setValue(10);
-    EXPECT_EQ(changes, 0) << "a loaded bar last reported its Min";
 }
 
 // Both hosts' bars at a few values, for a person to look at.

@@ -1,6 +1,7 @@
 #include "main_window/MainWindow.h"
 
 #include "app/WindowContext.h"
+#include "browse/Navigation.h"
 #include "catalog/CatalogSchema.h"
 #include "controls/PictureBox.h"
 #include "controls/ImageButtons.h"

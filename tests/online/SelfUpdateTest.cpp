@@ -1,6 +1,6 @@
 #include "update/SelfUpdate.h"
 #include "update/UpdateSignature.h"
-#include "controls/Downloader.h"
+#include "net/Downloader.h"
 #include "platform/MessageBoxes.h"
 #include "support/LoopbackServer.h"
 #include "support/NamedCase.h"

@@ -3,7 +3,7 @@
 #include "platform/SwfView.h"
 
 #include "catalog/CatalogDatabase.h"
-#include "controls/Downloader.h"
+#include "net/Downloader.h"
 #include "controls/ProgressBar.h"
 #include "support/RecordingWebBrowser.h"
 #include "support/FixtureCatalog.h"
