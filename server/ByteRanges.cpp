@@ -7,7 +7,7 @@
 namespace ByteRanges {
 
 bool ServeAsAsked(const httplib::Ranges& ranges, size_t length) {
-    if (ranges.size() <= 1) {
+    if (ranges.empty()) {
         return true;
     }
     if (ranges.size() > kMaxRanges) {
@@ -32,6 +32,7 @@ bool ServeAsAsked(const httplib::Ranges& ranges, size_t length) {
         }
         spans.emplace_back(begin, end);
     }
+    // One range is served as asked once it lies in the file.
     std::sort(spans.begin(), spans.end());
     for (size_t i = 1; i < spans.size(); ++i) {
         if (spans[i].first <= spans[i - 1].second) {

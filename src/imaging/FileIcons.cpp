@@ -14,6 +14,7 @@
 #undef LIBLNK_HAVE_BFIO
 #include <liblnk.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,11 +72,70 @@ QString lnkText(liblnk_file_t* file, SizeGetter size, TextGetter text) {
     return QString::fromUtf8(reinterpret_cast<const char*>(buffer.data()));
 }
 
+quint32 littleEndian(const QByteArray& bytes, qsizetype at, int width) {
+    quint32 value = 0;
+    for (int i = width - 1; i >= 0; --i) {
+        value = (value << 8) | quint8(bytes[at + i]);
+    }
+    return value;
+}
+
+// liblnk sets aside the link information and each extra data block at the size the file declares
+// for it (up to 4 GB) before reading any of it. A declared size must fit in what is left of the file.
+bool declaredSizesFit(const QByteArray& bytes) {
+    constexpr quint32 kHasIdList = 0x1, kHasLinkInfo = 0x2, kIsUnicode = 0x80;
+    const qsizetype size = bytes.size();
+    const quint32 flags = littleEndian(bytes, 0x14, 4);
+    qsizetype at = 0x4C;
+    // A 16-bit count of `unit`-byte items that follow it.
+    const auto skipCounted = [&](quint64 unit) {
+        if (at + 2 > size) {
+            return false;
+        }
+        const quint64 length = littleEndian(bytes, at, 2) * unit;
+        at += 2;
+        if (length > quint64(size - at)) {
+            return false;
+        }
+        at += qsizetype(length);
+        return true;
+    };
+    // A 32-bit size that counts itself.
+    const auto skipSized = [&] {
+        if (at + 4 > size) {
+            return false;
+        }
+        const quint64 length = littleEndian(bytes, at, 4);
+        if (length > quint64(size - at)) {
+            return false;
+        }
+        at += qsizetype(std::max<quint64>(length, 4));
+        return true;
+    };
+    if (((flags & kHasIdList) && !skipCounted(1)) || ((flags & kHasLinkInfo) && !skipSized())) {
+        return false;
+    }
+    // The strings' sizes are 16-bit counts, harmless; they are walked to find the extra data.
+    for (quint32 bit = 0x4; bit <= 0x40; bit <<= 1) {
+        if ((flags & bit) && !skipCounted((flags & kIsUnicode) ? 2 : 1)) {
+            return true;
+        }
+    }
+    // Extra data blocks, each led by its size (which counts itself), until one smaller than 4.
+    while (at + 4 <= size && littleEndian(bytes, at, 4) >= 4) {
+        if (!skipSized()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 LnkFile openShortcut(const QString& path) {
     const auto bytes = readSmallFile(path, kMaxShortcutFileSize);
     // The header is 76 bytes and starts with its own size; anything else is not a shortcut.
     static constexpr char kHeaderSize[] = {0x4C, 0, 0, 0};
-    if (!bytes || bytes->size() < 76 || !bytes->startsWith(QByteArrayView(kHeaderSize, 4))) {
+    if (!bytes || bytes->size() < 76 || !bytes->startsWith(QByteArrayView(kHeaderSize, 4)) ||
+        !declaredSizesFit(*bytes)) {
         return nullptr;
     }
     liblnk_file_t* raw = nullptr;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 struct ToolRun {
@@ -192,3 +194,72 @@ TEST(CatalogTool, DumpOfADamagedCatalogFailsInsteadOfPrintingPartOfIt) {
     EXPECT_TRUE(dump.out.isEmpty()) << "nothing half-read may look like a catalog";
     EXPECT_TRUE(dump.err.contains("damaged")) << dump.err.toStdString();
 }
+
+namespace {
+
+// A build that must refuse its input: `out` is made from the folder and the source's path.
+struct RefusedBuildCase {
+    const char* name;
+    QString (*out)(TempFolder& dir, const QString& source);
+    QByteArray (*source)(QByteArray demo);
+    const char* says;
+};
+TEMBRISK_NAMED_CASE(RefusedBuildCase)
+
+QString NewFile(TempFolder& dir, const QString&) {
+    return dir.File(QStringLiteral("out.ocx"));
+}
+QString SamePath(TempFolder&, const QString& source) {
+    return source;
+}
+QString SymbolicLink(TempFolder& dir, const QString& source) {
+    const QString link = dir.File(QStringLiteral("link.ocx"));
+    QFile::link(source, link);
+    return link;
+}
+QString HardLink(TempFolder& dir, const QString& source) {
+    const QString link = dir.File(QStringLiteral("hard.ocx"));
+    ::link(QFile::encodeName(source).constData(), QFile::encodeName(link).constData());
+    return link;
+}
+QByteArray Unchanged(QByteArray demo) {
+    return demo;
+}
+QByteArray GamesTwice(QByteArray demo) {
+    // An empty list after the real one: the parser keeps the later, so nothing would be built.
+    return demo.replace("  \"games\": [", "  \"games\": [],\n  \"games\": [");
+}
+QByteArray LongName(QByteArray demo) {
+    return demo.replace("\"name\": \"经典二十一点\"", "\"name\": \"" + QByteArray(201, 'x') + "\"");
+}
+
+class CatalogToolRefusedBuild : public ::testing::TestWithParam<RefusedBuildCase> {};
+
+TEST_P(CatalogToolRefusedBuild, SaysWhyAndKeepsTheSource) {
+    TempFolder dir;
+    QFile demo(kDemoSource);
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const QByteArray json = GetParam().source(demo.readAll());
+    const QString source = dir.write(QStringLiteral("catalog.json"), json);
+    const QString out = GetParam().out(dir, source);
+    const ToolRun build = Tool("tembrisk-catalog", {QStringLiteral("build"), source, out, QStringLiteral("--no-search-table")});
+    EXPECT_EQ(build.exitCode, 1);
+    EXPECT_TRUE(build.err.contains(GetParam().says)) << build.err.toStdString();
+    QFile after(source);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), json);
+    EXPECT_FALSE(QFile::exists(dir.File(QStringLiteral("out.ocx"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CatalogToolRefusedBuild,
+    ::testing::Values(RefusedBuildCase{"out_is_source", SamePath, Unchanged, "are the same file"},
+                      RefusedBuildCase{"out_links_to_source", SymbolicLink, Unchanged, "are the same file"},
+                      RefusedBuildCase{"out_is_a_hard_link", HardLink, Unchanged, "are the same file"},
+                      RefusedBuildCase{"top_level_key_twice", NewFile, GamesTwice,
+                                       "line 59: \"games\" is given twice in one object (first on line 58)"},
+                      RefusedBuildCase{"name_too_long", NewFile, LongName,
+                                       "games[0] (id 1): \"name\" is 201 characters long; at most 200"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
