@@ -15,7 +15,8 @@ using namespace std::chrono;
 // How often a waiting worker looks whether the server is stopping.
 constexpr milliseconds kSlice(100);
 
-bool WaitFor(int sock, short events, DeadlineStream::Clock::time_point until, const std::atomic<int>& listening) {
+bool WaitFor(int sock, short events, DeadlineStream::Clock::time_point until,
+             const std::atomic<int>& listening) {
     while (listening.load() != INVALID_SOCKET) {
         const auto now = DeadlineStream::Clock::now();
         if (now >= until) {

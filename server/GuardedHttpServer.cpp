@@ -32,6 +32,11 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
         static const char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
                                     "Retry-After: 10\r\nContent-Length: 0\r\n\r\n";
         send(sock, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        // Closing with the request unread would reset the connection, and the client could lose
+        // the answer with it.
+        char unread[4096];
+        for (int i = 0; i < 16 && recv(sock, unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
+        }
     }
     shutdown(sock, SHUT_RDWR);
     close(sock);

@@ -22,9 +22,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
             *error = Usage();
             return std::nullopt;
         }
-        static const QStringList known = {QStringLiteral("--port"),     QStringLiteral("--content"),
-                                          QStringLiteral("--data"),     QStringLiteral("--web-base"),
-                                          QStringLiteral("--revision"), QStringLiteral("--installer"),
+        static const QStringList known = {QStringLiteral("--port"),       QStringLiteral("--content"),
+                                          QStringLiteral("--data"),       QStringLiteral("--web-base"),
+                                          QStringLiteral("--revision"),   QStringLiteral("--installer"),
                                           QStringLiteral("--per-address")};
         if (!known.contains(arg)) {
             *error = QStringLiteral("unknown option %1\n%2").arg(arg, Usage());

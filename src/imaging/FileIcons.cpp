@@ -14,7 +14,6 @@
 #undef LIBLNK_HAVE_BFIO
 #include <liblnk.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,54 +79,24 @@ quint32 littleEndian(const QByteArray& bytes, qsizetype at, int width) {
     return value;
 }
 
-// liblnk sets aside the link information and each extra data block at the size the file declares
-// for it (up to 4 GB) before reading any of it. A declared size must fit in what is left of the file.
+// liblnk sets aside the link information at the size the file declares for it (up to 4 GB) before
+// reading any of it; that size must fit in what is left of the file.
 bool declaredSizesFit(const QByteArray& bytes) {
-    constexpr quint32 kHasIdList = 0x1, kHasLinkInfo = 0x2, kIsUnicode = 0x80;
+    constexpr quint32 kHasIdList = 0x1, kHasLinkInfo = 0x2;
     const qsizetype size = bytes.size();
     const quint32 flags = littleEndian(bytes, 0x14, 4);
     qsizetype at = 0x4C;
-    // A 16-bit count of `unit`-byte items that follow it.
-    const auto skipCounted = [&](quint64 unit) {
+    if (flags & kHasIdList) {
         if (at + 2 > size) {
             return false;
         }
-        const quint64 length = littleEndian(bytes, at, 2) * unit;
-        at += 2;
-        if (length > quint64(size - at)) {
-            return false;
-        }
-        at += qsizetype(length);
+        at += 2 + qsizetype(littleEndian(bytes, at, 2));
+    }
+    if (!(flags & kHasLinkInfo)) {
         return true;
-    };
-    // A 32-bit size that counts itself.
-    const auto skipSized = [&] {
-        if (at + 4 > size) {
-            return false;
-        }
-        const quint64 length = littleEndian(bytes, at, 4);
-        if (length > quint64(size - at)) {
-            return false;
-        }
-        at += qsizetype(std::max<quint64>(length, 4));
-        return true;
-    };
-    if (((flags & kHasIdList) && !skipCounted(1)) || ((flags & kHasLinkInfo) && !skipSized())) {
-        return false;
     }
-    // The strings' sizes are 16-bit counts, harmless; they are walked to find the extra data.
-    for (quint32 bit = 0x4; bit <= 0x40; bit <<= 1) {
-        if ((flags & bit) && !skipCounted((flags & kIsUnicode) ? 2 : 1)) {
-            return true;
-        }
-    }
-    // Extra data blocks, each led by its size (which counts itself), until one smaller than 4.
-    while (at + 4 <= size && littleEndian(bytes, at, 4) >= 4) {
-        if (!skipSized()) {
-            return false;
-        }
-    }
-    return true;
+    // The size counts its own four bytes.
+    return at + 4 <= size && littleEndian(bytes, at, 4) <= quint64(size - at);
 }
 
 LnkFile openShortcut(const QString& path) {

@@ -120,29 +120,16 @@ qint64 PeakMiB() {
     return -1;
 }
 
-TEST_F(Shortcuts, DeclaredSizesBeyondTheFileAreNotSetAside) {
-    const QByteArray good = BuildLnk(exe, icons, 1);
-    // The link information follows the 76-byte header; then the icon location's string, then the
-    // end of the extra data.
-    struct Case {
-        const char* what;
-        qsizetype at;
-        QByteArray size;
-    };
-    for (const Case& c : {Case{"link information", 76, QByteArray::fromHex("000000c0")},
-                          Case{"extra data block", good.size() - 4, QByteArray::fromHex("000000c0")}}) {
-        QByteArray bytes = good;
-        bytes.replace(c.at, 4, c.size);
-        if (c.at == good.size() - 4) {
-            bytes.append(QByteArray(8, '\0'));
-        }
-        folder.write("Desk/Huge.lnk", bytes);
-        const qint64 before = PeakMiB();
-        ShortcutInfo info;
-        FileIcons::resolveShortcut(folder.path() + "/Desk", "Huge.lnk", info);
-        EXPECT_LT(PeakMiB() - before, 256) << c.what;
-        EXPECT_TRUE(info.targetPath.isEmpty()) << c.what;
-    }
+TEST_F(Shortcuts, ALinkInformationSizeBeyondTheFileIsNotSetAside) {
+    QByteArray bytes = BuildLnk(exe, icons, 1);
+    // The link information follows the 76-byte header and begins with its size: here 3 GiB.
+    bytes.replace(76, 4, QByteArray::fromHex("000000c0"));
+    folder.write("Desk/Huge.lnk", bytes);
+    const qint64 before = PeakMiB();
+    ShortcutInfo info;
+    FileIcons::resolveShortcut(folder.path() + "/Desk", "Huge.lnk", info);
+    EXPECT_LT(PeakMiB() - before, 256);
+    EXPECT_TRUE(info.targetPath.isEmpty());
 }
 
 } // namespace

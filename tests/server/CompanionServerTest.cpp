@@ -26,7 +26,7 @@ namespace {
 
 // A content folder with one file of each kind, a secret beside it, and a link that leads out.
 class SiteFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (const char* name :
              {"web/webgame.html", "swf/game.swf", "swf/a b.swf", "cards/klondike/game.html",

@@ -144,7 +144,8 @@ TEST(ServerProcess, StatsTellsKeysWithPercentAndControlCharactersApart) {
     stats.start(kServer, {QStringLiteral("stats"), QStringLiteral("--data"), data});
     ASSERT_TRUE(stats.waitForFinished(10000));
     EXPECT_EQ(stats.exitCode(), 0);
-    QStringList lines = QString::fromUtf8(stats.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines =
+        QString::fromUtf8(stats.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.sort();
     EXPECT_EQ(lines, (QStringList{QStringLiteral("100%25 1"), QStringLiteral("a%0Ab 1"),
                                   QStringLiteral("a%250Ab 2"), QStringLiteral("a%E2%80%AEb 1")}));

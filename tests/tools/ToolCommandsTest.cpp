@@ -136,15 +136,18 @@ TEST_P(CatalogToolFailedBuild, SaysWhyAndLeavesNoWorkFilesBehind) {
     EXPECT_EQ(left, GetParam().outIsAFolder ? QStringList{QStringLiteral("c.ocx")} : QStringList{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CatalogToolFailedBuild,
-    ::testing::Values(FailedBuildCase{"empty_password", false, {QStringLiteral("--password"), QString()},
-                                      "--password is empty"},
-                      FailedBuildCase{"out_is_a_folder", true, {}, "cannot replace"},
-                      FailedBuildCase{"missing_pinyin_dictionary", false,
-                                      {QStringLiteral("--pinyin-dict"), QStringLiteral("/nonexistent/pinyin.dict.yaml")},
-                                      "--no-search-table"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, CatalogToolFailedBuild,
+                         ::testing::Values(FailedBuildCase{"empty_password",
+                                                           false,
+                                                           {QStringLiteral("--password"), QString()},
+                                                           "--password is empty"},
+                                           FailedBuildCase{"out_is_a_folder", true, {}, "cannot replace"},
+                                           FailedBuildCase{"missing_pinyin_dictionary",
+                                                           false,
+                                                           {QStringLiteral("--pinyin-dict"),
+                                                            QStringLiteral("/nonexistent/pinyin.dict.yaml")},
+                                                           "--no-search-table"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SignTool, PublicKeyIsRefusedForSigningAndTheGoodSignatureStays) {
     TempFolder dir;
@@ -158,7 +161,8 @@ TEST(SignTool, PublicKeyIsRefusedForSigningAndTheGoodSignatureStays) {
     const QByteArray goodSignature = dir.read(QStringLiteral("setup.bin.sig"));
 
     // A labelled public key, and the unlabelled demo one in the older form.
-    for (const QString& publicKey : {pub, QStringLiteral(TEMBRISK_SOURCE_DIR "/content/keys/demo-update.pub")}) {
+    for (const QString& publicKey :
+         {pub, QStringLiteral(TEMBRISK_SOURCE_DIR "/content/keys/demo-update.pub")}) {
         const ToolRun sign = Tool("tembrisk-sign", {QStringLiteral("sign"), file, publicKey});
         EXPECT_EQ(sign.exitCode, 1) << publicKey.toStdString();
         EXPECT_TRUE(sign.err.contains("is a public key")) << sign.err.toStdString();
@@ -178,9 +182,10 @@ TEST(SignTool, UnlabelledDemoKeysStillSignAndVerify) {
     ASSERT_EQ(Tool("tembrisk-sign", {QStringLiteral("sign"), file, keys + QStringLiteral("demo-update.key")})
                   .exitCode,
               0);
-    EXPECT_EQ(Tool("tembrisk-sign", {QStringLiteral("verify"), file, keys + QStringLiteral("demo-update.pub")})
-                  .exitCode,
-              0);
+    EXPECT_EQ(
+        Tool("tembrisk-sign", {QStringLiteral("verify"), file, keys + QStringLiteral("demo-update.pub")})
+            .exitCode,
+        0);
 }
 
 TEST(CatalogTool, DumpOfADamagedCatalogFailsInsteadOfPrintingPartOfIt) {
@@ -242,7 +247,8 @@ TEST_P(CatalogToolRefusedBuild, SaysWhyAndKeepsTheSource) {
     const QByteArray json = GetParam().source(demo.readAll());
     const QString source = dir.write(QStringLiteral("catalog.json"), json);
     const QString out = GetParam().out(dir, source);
-    const ToolRun build = Tool("tembrisk-catalog", {QStringLiteral("build"), source, out, QStringLiteral("--no-search-table")});
+    const ToolRun build =
+        Tool("tembrisk-catalog", {QStringLiteral("build"), source, out, QStringLiteral("--no-search-table")});
     EXPECT_EQ(build.exitCode, 1);
     EXPECT_TRUE(build.err.contains(GetParam().says)) << build.err.toStdString();
     QFile after(source);

@@ -10,7 +10,7 @@ namespace DuplicateKeys {
 namespace {
 
 class Scanner {
-  public:
+public:
     explicit Scanner(const QByteArray& json) : json_(json) {}
 
     // False when the text is not JSON or a duplicate was found (then in found_).
@@ -34,7 +34,7 @@ class Scanner {
 
     std::optional<Duplicate> found_;
 
-  private:
+private:
     static constexpr int kMaxDepth = 1024;
 
     bool nested(bool (Scanner::*read)()) {

@@ -32,15 +32,16 @@ int Fail(const QString& text) {
 }
 
 int Usage() {
-    Say(stderr, QStringLiteral(
-                    "usage: tembrisk-catalog build SOURCE.json OUT.ocx [--password P] [--base-url URL]\n"
-                    "                              [--pinyin-dict FILE | --no-search-table]\n"
-                    "       tembrisk-catalog dump CATALOG.ocx [--password P]\n"
-                    "The password defaults to $TEMBRISK_CATALOG_PASSWORD, else to the box's own default.\n"
-                    "--base-url puts URL in place of http://127.0.0.1:18090/ in game and picture addresses.\n"
-                    "The search table (pinyin and simplified names) needs a Rime pinyin dictionary, by default\n"
-                    "/usr/share/rime-data/luna_pinyin.dict.yaml (Debian: rime-data-luna-pinyin), and OpenCC's\n"
-                    "t2s data (libopencc-data); --no-search-table writes the catalog without it."));
+    Say(stderr,
+        QStringLiteral(
+            "usage: tembrisk-catalog build SOURCE.json OUT.ocx [--password P] [--base-url URL]\n"
+            "                              [--pinyin-dict FILE | --no-search-table]\n"
+            "       tembrisk-catalog dump CATALOG.ocx [--password P]\n"
+            "The password defaults to $TEMBRISK_CATALOG_PASSWORD, else to the box's own default.\n"
+            "--base-url puts URL in place of http://127.0.0.1:18090/ in game and picture addresses.\n"
+            "The search table (pinyin and simplified names) needs a Rime pinyin dictionary, by default\n"
+            "/usr/share/rime-data/luna_pinyin.dict.yaml (Debian: rime-data-luna-pinyin), and OpenCC's\n"
+            "t2s data (libopencc-data); --no-search-table writes the catalog without it."));
     return 2;
 }
 
@@ -79,8 +80,8 @@ Arguments ParseArguments(int argc, char** argv) {
             }
             a.password = QByteArray(argv[++i]);
         } else if (arg == QLatin1String("--base-url")) {
-            const auto base = i + 1 < argc ? CatalogBaseUrl::normalized(QString::fromLocal8Bit(argv[++i]))
-                                           : std::nullopt;
+            const auto base =
+                i + 1 < argc ? CatalogBaseUrl::normalized(QString::fromLocal8Bit(argv[++i])) : std::nullopt;
             if (!base) {
                 Say(stderr, QStringLiteral("tembrisk-catalog: --base-url needs an http or https address"));
                 a.ok = false;
