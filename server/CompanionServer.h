@@ -17,7 +17,7 @@
 // and the static files of the content folder. Bind() then Run() on one thread; Stop() from any
 // other thread (a signal watcher, a test) makes Run() return.
 class CompanionServer final {
-public:
+  public:
     using LogSink = std::function<void(const std::string& line)>;
 
     CompanionServer(ServerOptions options, LogSink log);
@@ -38,7 +38,7 @@ public:
     std::string DiscoveryReply() const;
     std::string VersionReply() const;
 
-private:
+  private:
     void Route();
     void Log(const httplib::Request& req, const httplib::Response& res);
 

@@ -16,7 +16,7 @@
 // `coreWorkers` end after `idleSeconds` without work. Only beyond `maxWorkers` busy connections does a
 // new one wait. shutdown() runs what is queued and joins every worker.
 class ElasticTaskQueue final : public httplib::TaskQueue {
-public:
+  public:
     ElasticTaskQueue(size_t coreWorkers, size_t maxWorkers, int idleSeconds = 30);
     ~ElasticTaskQueue() override;
     ElasticTaskQueue(const ElasticTaskQueue&) = delete;
@@ -25,7 +25,7 @@ public:
     void enqueue(std::function<void()> fn) override;
     void shutdown() override;
 
-private:
+  private:
     void Work(size_t slot);
     void ReapFinished(); // with mutex_ held
 

@@ -14,7 +14,7 @@ struct sqlite3;
 // than kMaxKeyLength characters is counted under kTooLongKey, and once a UTC day has brought
 // dailyNewKeys new queries, further new ones that day are counted under kOverDailyLimitKey.
 class StatisticsStore final {
-public:
+  public:
     static constexpr int kMaxKeyLength = 256;
     static constexpr int kDailyNewKeys = 5000;
     static constexpr const char* kTooLongKey = "(too long)";
@@ -34,7 +34,7 @@ public:
     // Highest count first, then by query.
     std::vector<std::pair<QString, qint64>> Counts(QString* error) const;
 
-private:
+  private:
     // The key `query` is counted under; with mutex_ held.
     QString KeyFor(const QString& query, const QByteArray& today);
 
