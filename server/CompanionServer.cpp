@@ -1,6 +1,5 @@
 #include "CompanionServer.h"
 
-#include "ByteRanges.h"
 #include "ElasticTaskQueue.h"
 #include "FileReply.h"
 
@@ -208,14 +207,12 @@ void CompanionServer::Route() {
     });
     http_.Get(R"(/(swf|cards|pictures|web)/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         const std::optional<QString> file = files_->resolve(req.target);
-        if (!file || !FileReply::Stream(*file, SiteFiles::MimeType(*file), res)) {
+        // The library cuts the reply by the request's ranges after this handler returns and hands
+        // handlers only a const view; the request itself is a mutable local of the library.
+        auto& ranges = const_cast<httplib::Request&>(req).ranges;
+        if (!file || !FileReply::Stream(*file, SiteFiles::MimeType(*file), ranges, res)) {
             res.status = 404;
             return;
-        }
-        if (!ByteRanges::ServeAsAsked(req.ranges, res.content_length_)) {
-            // The library cuts the reply by the request's ranges after this handler returns and
-            // hands handlers only a const view; the request itself is a mutable local of the library.
-            const_cast<httplib::Request&>(req).ranges.clear();
         }
         // The player page in the box loads SWF files across origins; everything here is public.
         res.set_header("Access-Control-Allow-Origin", "*");
