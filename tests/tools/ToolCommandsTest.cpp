@@ -224,7 +224,7 @@ QString SymbolicLink(TempFolder& dir, const QString& source) {
 }
 QString HardLink(TempFolder& dir, const QString& source) {
     const QString link = dir.File(QStringLiteral("hard.ocx"));
-    ::link(QFile::encodeName(source).constData(), QFile::encodeName(link).constData());
+    EXPECT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(link).constData()), 0);
     return link;
 }
 QByteArray Unchanged(QByteArray demo) {
