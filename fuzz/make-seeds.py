@@ -174,6 +174,10 @@ def shortcuts():
     put("shortcut", "env-block", lnk(target="C:\\g.exe", extra=env))
     put("shortcut", "header-only", lnk()[:76])
     put("shortcut", "truncated", lnk(target="C:\\Games\\a.exe", icon="C:\\a.ico")[:120])
+    # Sizes that promise far more than the file holds: nothing may be set aside for them.
+    huge = bytearray(lnk(target="C:\\Games\\a.exe"))
+    huge[76:80] = struct.pack("<I", 0xFFFFFFF0)
+    put("shortcut", "huge-link-info", bytes(huge))
 
 
 def pictures():

@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-dejavu-core haxe
   xvfb xdotool x11-apps x11-utils imagemagick librsvg2-bin curl
   nodejs npm
-  dpkg-dev file fakeroot lintian desktop-file-utils appstream nginx debootstrap
+  dpkg-dev file fakeroot lintian desktop-file-utils appstream nginx debootstrap devscripts
 )
 
 missing=()

@@ -6,14 +6,7 @@
 
 namespace ByteRanges {
 
-bool ServeAsAsked(const httplib::Ranges& ranges, size_t length) {
-    if (ranges.size() <= 1) {
-        return true;
-    }
-    if (ranges.size() > kMaxRanges) {
-        return false;
-    }
-    // Half-open [begin, end) spans within the file.
+std::vector<std::pair<size_t, size_t>> Spans(const httplib::Ranges& ranges, size_t length) {
     std::vector<std::pair<size_t, size_t>> spans;
     for (const auto& [first, last] : ranges) {
         size_t begin = 0;
@@ -27,14 +20,23 @@ bool ServeAsAsked(const httplib::Ranges& ranges, size_t length) {
                 end = std::min(size_t(last) + 1, length);
             }
         }
-        if (begin >= end) {
-            return false;
-        }
-        spans.emplace_back(begin, end);
+        spans.emplace_back(begin, std::max(begin, end));
     }
+    return spans;
+}
+
+bool ServeAsAsked(const httplib::Ranges& ranges, size_t length) {
+    if (ranges.empty()) {
+        return true;
+    }
+    if (ranges.size() > kMaxRanges) {
+        return false;
+    }
+    std::vector<std::pair<size_t, size_t>> spans = Spans(ranges, length);
+    // One range is served as asked once it lies in the file.
     std::sort(spans.begin(), spans.end());
-    for (size_t i = 1; i < spans.size(); ++i) {
-        if (spans[i].first <= spans[i - 1].second) {
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].first >= spans[i].second || (i > 0 && spans[i].first <= spans[i - 1].second)) {
             return false;
         }
     }

@@ -1,16 +1,16 @@
 #include "CompanionServer.h"
 
-#include "ByteRanges.h"
 #include "ElasticTaskQueue.h"
+#include "FileReply.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -52,8 +52,9 @@ constexpr size_t kCoreWorkers = 8;
 constexpr size_t kMaxWorkers = 256;
 
 // The library listens with a backlog of 5, so a page that asks for its pictures all at once has
-// connections dropped and retried a second later. Listening again on the bound socket raises it.
-constexpr int kListenBacklog = 128;
+// connections dropped and retried a second later, and a burst of slow clients fills it before a
+// normal request gets in. Listening again on the bound socket raises it to what the system allows.
+constexpr int kListenBacklog = SOMAXCONN;
 
 // The library only says that binding failed; a plain bind of our own tells why.
 QString WhyCannotListen(int port) {
@@ -176,6 +177,8 @@ void CompanionServer::Route() {
     http_.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
     // Idle keep-alive connections hold up a stop for this long.
     http_.set_keep_alive_timeout(2);
+    http_.setHeaderDeadline(std::chrono::milliseconds(options_.headerDeadlineMs));
+    http_.setConnectionsPerAddress(size_t(options_.connectionsPerAddress));
     http_.new_task_queue = [] { return new ElasticTaskQueue(kCoreWorkers, kMaxWorkers); };
 
     http_.Get("/",
@@ -204,20 +207,15 @@ void CompanionServer::Route() {
     });
     http_.Get(R"(/(swf|cards|pictures|web)/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         const std::optional<QString> file = files_->resolve(req.target);
-        QFile f(file.value_or(QString()));
-        if (!file || !f.open(QIODevice::ReadOnly)) {
+        // The library cuts the reply by the request's ranges after this handler returns and hands
+        // handlers only a const view; the request itself is a mutable local of the library.
+        auto& ranges = const_cast<httplib::Request&>(req).ranges;
+        if (!file || !FileReply::Stream(*file, SiteFiles::MimeType(*file), ranges, res)) {
             res.status = 404;
             return;
         }
-        const QByteArray bytes = f.readAll();
-        if (!ByteRanges::ServeAsAsked(req.ranges, size_t(bytes.size()))) {
-            // The library cuts the reply by the request's ranges after this handler returns and
-            // hands handlers only a const view; the request itself is a mutable local of the library.
-            const_cast<httplib::Request&>(req).ranges.clear();
-        }
         // The player page in the box loads SWF files across origins; everything here is public.
         res.set_header("Access-Control-Allow-Origin", "*");
-        res.set_content(bytes.constData(), size_t(bytes.size()), SiteFiles::MimeType(*file).c_str());
     });
 }
 
@@ -227,5 +225,6 @@ void CompanionServer::Log(const httplib::Request& req, const httplib::Response& 
     }
     const std::string time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
     log_(time + " " + req.remote_addr + " " + Printable(req.method) + " " + Printable(req.target) + " " +
-         std::to_string(res.status) + " " + std::to_string(res.body.size()));
+         std::to_string(res.status) + " " +
+         std::to_string(res.body.empty() ? res.content_length_ : res.body.size()));
 }

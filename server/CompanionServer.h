@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuardedHttpServer.h"
 #include "ServerOptions.h"
 #include "SiteFiles.h"
 #include "StatisticsStore.h"
@@ -43,7 +44,7 @@ class CompanionServer final {
 
     ServerOptions options_;
     LogSink log_;
-    httplib::Server http_;
+    GuardedHttpServer http_;
     std::unique_ptr<SiteFiles> files_;
     StatisticsStore statistics_;
     int port_ = 0;

@@ -22,9 +22,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
             *error = Usage();
             return std::nullopt;
         }
-        static const QStringList known = {QStringLiteral("--port"),     QStringLiteral("--content"),
-                                          QStringLiteral("--data"),     QStringLiteral("--web-base"),
-                                          QStringLiteral("--revision"), QStringLiteral("--installer")};
+        static const QStringList known = {QStringLiteral("--port"),       QStringLiteral("--content"),
+                                          QStringLiteral("--data"),       QStringLiteral("--web-base"),
+                                          QStringLiteral("--revision"),   QStringLiteral("--installer"),
+                                          QStringLiteral("--per-address")};
         if (!known.contains(arg)) {
             *error = QStringLiteral("unknown option %1\n%2").arg(arg, Usage());
             return std::nullopt;
@@ -51,6 +52,13 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
             o.revision = value;
         } else if (arg == QLatin1String("--installer")) {
             o.installer = value;
+        } else if (arg == QLatin1String("--per-address")) {
+            bool ok = false;
+            o.connectionsPerAddress = value.toInt(&ok);
+            if (!ok || o.connectionsPerAddress < 0) {
+                *error = QStringLiteral("--per-address %1 is not a number of connections").arg(value);
+                return std::nullopt;
+            }
         }
     }
     if (o.command == Command::Stats && arguments.size() > 1) {
@@ -76,8 +84,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
 QString ServerOptions::Usage() {
     return QStringLiteral(
         "usage: tembrisk-server [--port N] [--content DIR] [--data DIR] [--web-base URL]\n"
-        "                       [--revision TEXT] [--installer ADDRESS]\n"
+        "                       [--revision TEXT] [--installer ADDRESS] [--per-address N]\n"
         "       tembrisk-server stats [--data DIR]\n"
         "Serves the content folder on 127.0.0.1 (default port 18090, 0 = any free port) and counts the\n"
-        "statistics pages in DIR/statistics.sqlite. SIGTERM or Ctrl-C stops it.");
+        "statistics pages in DIR/statistics.sqlite. One client address may hold N connections at once\n"
+        "(default 64, 0 = no limit; raise it behind a proxy). SIGTERM or Ctrl-C stops it.");
 }

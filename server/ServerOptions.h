@@ -17,6 +17,11 @@ struct ServerOptions {
     QString webBase;   // empty: http://127.0.0.1:<port>/web/
     QString revision;  // empty: the program's own version, so the demo box never updates itself
     QString installer; // relative to the web base, or an absolute address
+    // Connections one client address may hold at once (0: any number). Behind a proxy every request
+    // comes from the proxy's address.
+    int connectionsPerAddress = 64;
+    // Time a client has to send a whole request header from its first byte.
+    int headerDeadlineMs = 10000;
 
     // `arguments` without the program name; `exeDir` is the executable's folder.
     static std::optional<ServerOptions> parse(const QStringList& arguments, const QString& exeDir,

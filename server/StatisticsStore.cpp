@@ -19,6 +19,19 @@ bool Exec(sqlite3* db, const char* sql, QString* error) {
     return true;
 }
 
+// The first column of the one row `sql` gives with ?1 bound to `value`; -1 on an error.
+qint64 Single(sqlite3* db, const char* sql, const QByteArray& value) {
+    sqlite3_stmt* stmt = nullptr;
+    qint64 result = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(stmt);
+        result = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : rc == SQLITE_DONE ? 0 : -1;
+    }
+    sqlite3_finalize(stmt);
+    return result;
+}
+
 } // namespace
 
 StatisticsStore::~StatisticsStore() {
@@ -49,7 +62,20 @@ bool StatisticsStore::open(const QString& file, bool readOnly, QString* error) {
     return Exec(db_,
                 "create table if not exists page_counts (query text primary key, count integer not null,"
                 " first_seen text not null, last_seen text not null)",
-                error);
+                error) &&
+           Exec(db_, "create index if not exists page_counts_first_seen on page_counts (first_seen)", error);
+}
+
+QString StatisticsStore::KeyFor(const QString& query, const QByteArray& today) {
+    if (query.toUcs4().size() > kMaxKeyLength) {
+        return QString::fromLatin1(kTooLongKey);
+    }
+    if (Single(db_, "select count(*) from page_counts where query = ?1", query.toUtf8()) != 0) {
+        return query;
+    }
+    // Times are ISO text, so the day's rows are those at or after its date.
+    const qint64 newToday = Single(db_, "select count(*) from page_counts where first_seen >= ?1", today);
+    return newToday >= 0 && newToday < dailyNewKeys_ ? query : QString::fromLatin1(kOverDailyLimitKey);
 }
 
 bool StatisticsStore::Count(const QString& query, QString* error) {
@@ -58,11 +84,12 @@ bool StatisticsStore::Count(const QString& query, QString* error) {
         *error = QStringLiteral("the statistics file is not open");
         return false;
     }
-    const QByteArray key = query.toUtf8();
-    const QByteArray now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QByteArray nowText = now.toString(Qt::ISODate).toUtf8();
     if (!Exec(db_, "begin immediate", error)) {
         return false;
     }
+    const QByteArray key = KeyFor(query, now.date().toString(Qt::ISODate).toUtf8()).toUtf8();
     // The query text is only ever bound as a value, never written into the SQL.
     bool ok = true;
     for (const char* sql : {"insert or ignore into page_counts values (?1, 0, ?2, ?2)",
@@ -71,7 +98,7 @@ bool StatisticsStore::Count(const QString& query, QString* error) {
         ok = ok && sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK;
         if (ok) {
             sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(stmt, 2, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, 2, nowText.constData(), int(nowText.size()), SQLITE_TRANSIENT);
             ok = sqlite3_step(stmt) == SQLITE_DONE;
         }
         sqlite3_finalize(stmt);

@@ -10,9 +10,16 @@ struct sqlite3;
 
 // The server's own page counts: one row per distinct statistics query with its count and the times
 // it was first and last seen (UTC). A plain SQLite file in the data folder; safe to call from the
-// server's worker threads.
+// server's worker threads. Anyone can send any query, so the file's growth is bounded: a query longer
+// than kMaxKeyLength characters is counted under kTooLongKey, and once a UTC day has brought
+// dailyNewKeys new queries, further new ones that day are counted under kOverDailyLimitKey.
 class StatisticsStore final {
   public:
+    static constexpr int kMaxKeyLength = 256;
+    static constexpr int kDailyNewKeys = 5000;
+    static constexpr const char* kTooLongKey = "(too long)";
+    static constexpr const char* kOverDailyLimitKey = "(over the day's limit of new names)";
+
     StatisticsStore() = default;
     ~StatisticsStore();
     StatisticsStore(const StatisticsStore&) = delete;
@@ -23,10 +30,15 @@ class StatisticsStore final {
     // Creates the file and its table when needed. `readOnly` opens an existing file only.
     bool open(const QString& file, bool readOnly, QString* error);
     bool Count(const QString& query, QString* error);
+    void setDailyNewKeys(int limit) { dailyNewKeys_ = limit; }
     // Highest count first, then by query.
     std::vector<std::pair<QString, qint64>> Counts(QString* error) const;
 
   private:
+    // The key `query` is counted under; with mutex_ held.
+    QString KeyFor(const QString& query, const QByteArray& today);
+
     sqlite3* db_ = nullptr;
+    int dailyNewKeys_ = kDailyNewKeys;
     mutable std::mutex mutex_;
 };

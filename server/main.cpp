@@ -29,17 +29,27 @@ int Fail(const QString& text) {
     return 1;
 }
 
-// Keys are printed as text; control characters would break the one-line-per-key form. "%" itself is
-// escaped too, so that a key that holds "%0A" and one that holds a line break print differently.
+// Keys are printed as text; control characters would break the one-line-per-key form, and the
+// characters that reorder text (U+202E and its kin) would make a key read as another. "%" itself
+// is escaped too, so that a key that holds "%0A" and one that holds a line break print differently.
+bool ReordersText(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
 std::string PrintableKey(const QString& key) {
     std::string out;
-    for (const unsigned char c : key.toUtf8()) {
-        if (c < 0x20 || c == 0x7f || c == '%') {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        } else {
-            out += char(c);
+    for (const char32_t c : key.toUcs4()) {
+        const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
+        const bool escape = c < 0x20 || c == 0x7f || c == '%' || ReordersText(c);
+        for (const unsigned char byte : utf8) {
+            if (escape) {
+                char buf[4];
+                std::snprintf(buf, sizeof buf, "%%%02X", byte);
+                out += buf;
+            } else {
+                out += char(byte);
+            }
         }
     }
     return out;

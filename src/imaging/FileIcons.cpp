@@ -71,11 +71,40 @@ QString lnkText(liblnk_file_t* file, SizeGetter size, TextGetter text) {
     return QString::fromUtf8(reinterpret_cast<const char*>(buffer.data()));
 }
 
+quint32 littleEndian(const QByteArray& bytes, qsizetype at, int width) {
+    quint32 value = 0;
+    for (int i = width - 1; i >= 0; --i) {
+        value = (value << 8) | quint8(bytes[at + i]);
+    }
+    return value;
+}
+
+// liblnk sets aside the link information at the size the file declares for it (up to 4 GB) before
+// reading any of it; that size must fit in what is left of the file.
+bool declaredSizesFit(const QByteArray& bytes) {
+    constexpr quint32 kHasIdList = 0x1, kHasLinkInfo = 0x2;
+    const qsizetype size = bytes.size();
+    const quint32 flags = littleEndian(bytes, 0x14, 4);
+    qsizetype at = 0x4C;
+    if (flags & kHasIdList) {
+        if (at + 2 > size) {
+            return false;
+        }
+        at += 2 + qsizetype(littleEndian(bytes, at, 2));
+    }
+    if (!(flags & kHasLinkInfo)) {
+        return true;
+    }
+    // The size counts its own four bytes.
+    return at + 4 <= size && littleEndian(bytes, at, 4) <= quint64(size - at);
+}
+
 LnkFile openShortcut(const QString& path) {
     const auto bytes = readSmallFile(path, kMaxShortcutFileSize);
     // The header is 76 bytes and starts with its own size; anything else is not a shortcut.
     static constexpr char kHeaderSize[] = {0x4C, 0, 0, 0};
-    if (!bytes || bytes->size() < 76 || !bytes->startsWith(QByteArrayView(kHeaderSize, 4))) {
+    if (!bytes || bytes->size() < 76 || !bytes->startsWith(QByteArrayView(kHeaderSize, 4)) ||
+        !declaredSizesFit(*bytes)) {
         return nullptr;
     }
     liblnk_file_t* raw = nullptr;

@@ -3,6 +3,7 @@
 #include "imaging/IconFixtures.h"
 #include "support/TempFolder.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,32 @@ TEST_F(Shortcuts, DamagedShortcutsNeverCrashAndNeverInventATarget) {
     EXPECT_TRUE(resolve("plain text, not a shortcut").targetPath.isEmpty());
     EXPECT_TRUE(resolve(good + QByteArray(FileIcons::kMaxShortcutFileSize, '\0')).targetPath.isEmpty());
     (void)path;
+}
+
+// The most address space the process has ever held, in MiB.
+qint64 PeakMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmPeak:")) {
+            return line.mid(7).trimmed().split(' ').first().toLongLong() / 1024;
+        }
+    }
+    return -1;
+}
+
+TEST_F(Shortcuts, ALinkInformationSizeBeyondTheFileIsNotSetAside) {
+    QByteArray bytes = BuildLnk(exe, icons, 1);
+    // The link information follows the 76-byte header and begins with its size: here 3 GiB.
+    bytes.replace(76, 4, QByteArray::fromHex("000000c0"));
+    folder.write("Desk/Huge.lnk", bytes);
+    const qint64 before = PeakMiB();
+    ShortcutInfo info;
+    FileIcons::resolveShortcut(folder.path() + "/Desk", "Huge.lnk", info);
+    EXPECT_LT(PeakMiB() - before, 256);
+    EXPECT_TRUE(info.targetPath.isEmpty());
 }
 
 } // namespace

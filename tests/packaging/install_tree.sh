@@ -43,6 +43,13 @@ expect -d share/tembrisk-server/site/swf
 expect -f lib/systemd/system/tembrisk-server.service
 expect -f share/doc/tembrisk-server/copyright
 
+# The metainfo's screenshot is a file of the site the server package ships.
+screenshot=$(sed -n 's|.*<image>https://tembrisk.org/\(.*\)</image>.*|\1|p' share/metainfo/org.tembrisk.Tembrisk.metainfo.xml)
+if [[ -z $screenshot ]] || ! file "share/tembrisk-server/site/$screenshot" | grep -q "PNG image"; then
+  echo "the metainfo's screenshot '$screenshot' is not in share/tembrisk-server/site"
+  fail=1
+fi
+
 # What the program writes while it runs never ships.
 leftovers=$(find lib/tembrisk \( -iname img -o -name game -o -name fontcache.dat -o -name '*.part' \
   -o -path '*/weberror/error.html' \) -print)

@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RangesCase{"whole_file_200_times", Repeated({0, -1}, 200), false},
                       RangesCase{"tail_inside_open", {{50, -1}, {-1, 10}}, false},
                       RangesCase{"out_of_order_overlap", {{40, 49}, {0, 9}, {45, 60}}, false},
-                      RangesCase{"past_the_end", {{0, 9}, {100, 109}}, false}),
+                      RangesCase{"past_the_end", {{0, 9}, {100, 109}}, false},
+                      RangesCase{"only_past_the_end", {{100, 109}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ namespace {
 
 // A content folder with one file of each kind, a secret beside it, and a link that leads out.
 class SiteFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (const char* name :
              {"web/webgame.html", "swf/game.swf", "swf/a b.swf", "cards/klondike/game.html",
@@ -243,9 +244,17 @@ TEST_F(SiteFixture, SecondServerOnTheSamePortIsRefused) {
 
 namespace {
 
-// A connection that sends its request one header line at a time and never finishes it.
-int OpenSlowClient(int port) {
+// A connection that sends its request one header line at a time and never finishes it, from
+// `from` (another loopback address stands for another client).
+int OpenSlowClient(int port, const char* from = "127.0.0.1") {
     const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &source.sin_addr);
+    if (bind(sock, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+        close(sock);
+        return -1;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(quint16(port));
@@ -294,6 +303,56 @@ TEST_F(SiteFixture, SlowClientsDoNotStallOthers) {
     for (const int sock : slow) {
         close(sock);
     }
+}
+
+// The server has answered or closed the connection: it no longer waits for the request.
+bool GaveUp(int sock) {
+    pollfd p{sock, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+TEST_F(SiteFixture, AHeaderSentAByteAtATimeIsCutOffAtTheDeadline) {
+    options_.headerDeadlineMs = 1000;
+    StartServer();
+    const int sock = OpenSlowClient(server_->Port());
+    ASSERT_GE(sock, 0);
+    // Each byte comes well within the read timeout; the whole header never does.
+    bool gaveUp = false;
+    for (int i = 0; i < 100 && !gaveUp; ++i) {
+        send(sock, "X", 1, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gaveUp = GaveUp(sock);
+    }
+    close(sock);
+    EXPECT_TRUE(gaveUp);
+}
+
+TEST_F(SiteFixture, ThreeHundredSlowClientsOfOneAddressLeaveOthersServed) {
+    StartServer();
+    std::vector<int> slow;
+    for (int i = 0; i < 300; ++i) {
+        const int sock = OpenSlowClient(server_->Port(), "127.0.0.2");
+        ASSERT_GE(sock, 0) << i;
+        slow.push_back(sock);
+    }
+    client_->set_connection_timeout(1);
+    client_->set_read_timeout(1);
+    for (int i = 0; i < 3; ++i) {
+        auto res = get("/Sever.html");
+        EXPECT_TRUE(res) << "request " << i << ": " << httplib::to_string(res.error());
+        EXPECT_EQ(res ? res->status : 0, 200);
+    }
+    // Those over the address's share were told to come back later.
+    int busy = 0;
+    for (const int sock : slow) {
+        char reply[64] = {};
+        if (GaveUp(sock) && recv(sock, reply, sizeof reply - 1, MSG_DONTWAIT) > 0 &&
+            std::string(reply).rfind("HTTP/1.1 503", 0) == 0) {
+            ++busy;
+        }
+        close(sock);
+    }
+    EXPECT_GT(busy, 0);
 }
 
 TEST_F(SiteFixture, OverlappingRangesGetTheWholeFileOnce) {

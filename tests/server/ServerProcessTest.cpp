@@ -2,12 +2,15 @@
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 
 #include <httplib.h>
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -61,6 +64,41 @@ TEST(ServerProcess, ServesLogsStopsOnSigtermAndReportsCounts) {
     EXPECT_EQ(stats.readAllStandardOutput(), QByteArray("new 2\npool 1\n"));
 }
 
+TEST(ServerProcess, FilesLargerThanItsMemoryAreServedWholeAndInRanges) {
+    TempFolder dir;
+    // A sparse file: large on paper, nothing on the disk but its last bytes.
+    constexpr qint64 kSize = qint64(768) << 20;
+    QFile big(dir.File(QStringLiteral("site/swf/big.swf")));
+    ASSERT_TRUE(QDir().mkpath(dir.File(QStringLiteral("site/swf"))));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(kSize - 16) && big.seek(kSize - 16));
+    big.write("0123456789abcdef");
+    big.close();
+    QProcess server;
+    // Far less memory than the file: holding it whole fails.
+    server.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(256) << 20, rlim_t(256) << 20};
+        setrlimit(RLIMIT_DATA, &limit);
+    });
+    const int port = StartOnFreePort(server, {QStringLiteral("--content"), dir.File(QStringLiteral("site")),
+                                              QStringLiteral("--data"), dir.File(QStringLiteral("data"))});
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    auto tail = client.Get("/swf/big.swf", httplib::Headers{{"Range", "bytes=-6"}});
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->status, 206);
+    EXPECT_EQ(tail->body, "abcdef");
+    qint64 received = 0;
+    auto whole = client.Get("/swf/big.swf", [&](const char*, size_t length) {
+        received += qint64(length);
+        return true;
+    });
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(received, kSize);
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(10000));
+}
+
 TEST(ServerProcess, PortInUseIsAClearError) {
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
@@ -96,8 +134,9 @@ TEST(ServerProcess, StatsTellsKeysWithPercentAndControlCharactersApart) {
         QString error;
         ASSERT_TRUE(store.open(StatisticsStore::FileIn(data), false, &error)) << error.toStdString();
         // Two keys that printed alike as "a%0Ab" when only control characters were escaped.
+        // And one that reads "ab" backwards once printed: U+202E reorders what follows.
         for (const QString& key : {QStringLiteral("a\nb"), QStringLiteral("a%0Ab"), QStringLiteral("a%0Ab"),
-                                   QStringLiteral("100%")}) {
+                                   QStringLiteral("100%"), QStringLiteral("a\u202Eb")}) {
             ASSERT_TRUE(store.Count(key, &error)) << error.toStdString();
         }
     }
@@ -105,8 +144,9 @@ TEST(ServerProcess, StatsTellsKeysWithPercentAndControlCharactersApart) {
     stats.start(kServer, {QStringLiteral("stats"), QStringLiteral("--data"), data});
     ASSERT_TRUE(stats.waitForFinished(10000));
     EXPECT_EQ(stats.exitCode(), 0);
-    QStringList lines = QString::fromUtf8(stats.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines =
+        QString::fromUtf8(stats.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.sort();
     EXPECT_EQ(lines, (QStringList{QStringLiteral("100%25 1"), QStringLiteral("a%0Ab 1"),
-                                  QStringLiteral("a%250Ab 2")}));
+                                  QStringLiteral("a%250Ab 2"), QStringLiteral("a%E2%80%AEb 1")}));
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 struct ToolRun {
@@ -134,15 +136,18 @@ TEST_P(CatalogToolFailedBuild, SaysWhyAndLeavesNoWorkFilesBehind) {
     EXPECT_EQ(left, GetParam().outIsAFolder ? QStringList{QStringLiteral("c.ocx")} : QStringList{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CatalogToolFailedBuild,
-    ::testing::Values(FailedBuildCase{"empty_password", false, {QStringLiteral("--password"), QString()},
-                                      "--password is empty"},
-                      FailedBuildCase{"out_is_a_folder", true, {}, "cannot replace"},
-                      FailedBuildCase{"missing_pinyin_dictionary", false,
-                                      {QStringLiteral("--pinyin-dict"), QStringLiteral("/nonexistent/pinyin.dict.yaml")},
-                                      "--no-search-table"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, CatalogToolFailedBuild,
+                         ::testing::Values(FailedBuildCase{"empty_password",
+                                                           false,
+                                                           {QStringLiteral("--password"), QString()},
+                                                           "--password is empty"},
+                                           FailedBuildCase{"out_is_a_folder", true, {}, "cannot replace"},
+                                           FailedBuildCase{"missing_pinyin_dictionary",
+                                                           false,
+                                                           {QStringLiteral("--pinyin-dict"),
+                                                            QStringLiteral("/nonexistent/pinyin.dict.yaml")},
+                                                           "--no-search-table"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SignTool, PublicKeyIsRefusedForSigningAndTheGoodSignatureStays) {
     TempFolder dir;
@@ -156,7 +161,8 @@ TEST(SignTool, PublicKeyIsRefusedForSigningAndTheGoodSignatureStays) {
     const QByteArray goodSignature = dir.read(QStringLiteral("setup.bin.sig"));
 
     // A labelled public key, and the unlabelled demo one in the older form.
-    for (const QString& publicKey : {pub, QStringLiteral(TEMBRISK_SOURCE_DIR "/content/keys/demo-update.pub")}) {
+    for (const QString& publicKey :
+         {pub, QStringLiteral(TEMBRISK_SOURCE_DIR "/content/keys/demo-update.pub")}) {
         const ToolRun sign = Tool("tembrisk-sign", {QStringLiteral("sign"), file, publicKey});
         EXPECT_EQ(sign.exitCode, 1) << publicKey.toStdString();
         EXPECT_TRUE(sign.err.contains("is a public key")) << sign.err.toStdString();
@@ -176,9 +182,10 @@ TEST(SignTool, UnlabelledDemoKeysStillSignAndVerify) {
     ASSERT_EQ(Tool("tembrisk-sign", {QStringLiteral("sign"), file, keys + QStringLiteral("demo-update.key")})
                   .exitCode,
               0);
-    EXPECT_EQ(Tool("tembrisk-sign", {QStringLiteral("verify"), file, keys + QStringLiteral("demo-update.pub")})
-                  .exitCode,
-              0);
+    EXPECT_EQ(
+        Tool("tembrisk-sign", {QStringLiteral("verify"), file, keys + QStringLiteral("demo-update.pub")})
+            .exitCode,
+        0);
 }
 
 TEST(CatalogTool, DumpOfADamagedCatalogFailsInsteadOfPrintingPartOfIt) {
@@ -192,3 +199,73 @@ TEST(CatalogTool, DumpOfADamagedCatalogFailsInsteadOfPrintingPartOfIt) {
     EXPECT_TRUE(dump.out.isEmpty()) << "nothing half-read may look like a catalog";
     EXPECT_TRUE(dump.err.contains("damaged")) << dump.err.toStdString();
 }
+
+namespace {
+
+// A build that must refuse its input: `out` is made from the folder and the source's path.
+struct RefusedBuildCase {
+    const char* name;
+    QString (*out)(TempFolder& dir, const QString& source);
+    QByteArray (*source)(QByteArray demo);
+    const char* says;
+};
+TEMBRISK_NAMED_CASE(RefusedBuildCase)
+
+QString NewFile(TempFolder& dir, const QString&) {
+    return dir.File(QStringLiteral("out.ocx"));
+}
+QString SamePath(TempFolder&, const QString& source) {
+    return source;
+}
+QString SymbolicLink(TempFolder& dir, const QString& source) {
+    const QString link = dir.File(QStringLiteral("link.ocx"));
+    QFile::link(source, link);
+    return link;
+}
+QString HardLink(TempFolder& dir, const QString& source) {
+    const QString link = dir.File(QStringLiteral("hard.ocx"));
+    EXPECT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(link).constData()), 0);
+    return link;
+}
+QByteArray Unchanged(QByteArray demo) {
+    return demo;
+}
+QByteArray GamesTwice(QByteArray demo) {
+    // An empty list after the real one: the parser keeps the later, so nothing would be built.
+    return demo.replace("  \"games\": [", "  \"games\": [],\n  \"games\": [");
+}
+QByteArray LongName(QByteArray demo) {
+    return demo.replace("\"name\": \"经典二十一点\"", "\"name\": \"" + QByteArray(201, 'x') + "\"");
+}
+
+class CatalogToolRefusedBuild : public ::testing::TestWithParam<RefusedBuildCase> {};
+
+TEST_P(CatalogToolRefusedBuild, SaysWhyAndKeepsTheSource) {
+    TempFolder dir;
+    QFile demo(kDemoSource);
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const QByteArray json = GetParam().source(demo.readAll());
+    const QString source = dir.write(QStringLiteral("catalog.json"), json);
+    const QString out = GetParam().out(dir, source);
+    const ToolRun build =
+        Tool("tembrisk-catalog", {QStringLiteral("build"), source, out, QStringLiteral("--no-search-table")});
+    EXPECT_EQ(build.exitCode, 1);
+    EXPECT_TRUE(build.err.contains(GetParam().says)) << build.err.toStdString();
+    QFile after(source);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), json);
+    EXPECT_FALSE(QFile::exists(dir.File(QStringLiteral("out.ocx"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CatalogToolRefusedBuild,
+    ::testing::Values(RefusedBuildCase{"out_is_source", SamePath, Unchanged, "are the same file"},
+                      RefusedBuildCase{"out_links_to_source", SymbolicLink, Unchanged, "are the same file"},
+                      RefusedBuildCase{"out_is_a_hard_link", HardLink, Unchanged, "are the same file"},
+                      RefusedBuildCase{"top_level_key_twice", NewFile, GamesTwice,
+                                       "line 59: \"games\" is given twice in one object (first on line 58)"},
+                      RefusedBuildCase{"name_too_long", NewFile, LongName,
+                                       "games[0] (id 1): \"name\" is 201 characters long; at most 200"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

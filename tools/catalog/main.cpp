@@ -1,5 +1,6 @@
 // tembrisk-catalog: builds the keyed catalog file from its JSON source and prints a catalog back in
 // the same JSON layout, so that build followed by dump reproduces a canonical source exactly.
+#include "DuplicateKeys.h"
 #include "settings/AppSettings.h"
 #include "catalog/CatalogBaseUrl.h"
 #include "catalog/CatalogReader.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,15 +32,16 @@ int Fail(const QString& text) {
 }
 
 int Usage() {
-    Say(stderr, QStringLiteral(
-                    "usage: tembrisk-catalog build SOURCE.json OUT.ocx [--password P] [--base-url URL]\n"
-                    "                              [--pinyin-dict FILE | --no-search-table]\n"
-                    "       tembrisk-catalog dump CATALOG.ocx [--password P]\n"
-                    "The password defaults to $TEMBRISK_CATALOG_PASSWORD, else to the box's own default.\n"
-                    "--base-url puts URL in place of http://127.0.0.1:18090/ in game and picture addresses.\n"
-                    "The search table (pinyin and simplified names) needs a Rime pinyin dictionary, by default\n"
-                    "/usr/share/rime-data/luna_pinyin.dict.yaml (Debian: rime-data-luna-pinyin), and OpenCC's\n"
-                    "t2s data (libopencc-data); --no-search-table writes the catalog without it."));
+    Say(stderr,
+        QStringLiteral(
+            "usage: tembrisk-catalog build SOURCE.json OUT.ocx [--password P] [--base-url URL]\n"
+            "                              [--pinyin-dict FILE | --no-search-table]\n"
+            "       tembrisk-catalog dump CATALOG.ocx [--password P]\n"
+            "The password defaults to $TEMBRISK_CATALOG_PASSWORD, else to the box's own default.\n"
+            "--base-url puts URL in place of http://127.0.0.1:18090/ in game and picture addresses.\n"
+            "The search table (pinyin and simplified names) needs a Rime pinyin dictionary, by default\n"
+            "/usr/share/rime-data/luna_pinyin.dict.yaml (Debian: rime-data-luna-pinyin), and OpenCC's\n"
+            "t2s data (libopencc-data); --no-search-table writes the catalog without it."));
     return 2;
 }
 
@@ -77,8 +80,8 @@ Arguments ParseArguments(int argc, char** argv) {
             }
             a.password = QByteArray(argv[++i]);
         } else if (arg == QLatin1String("--base-url")) {
-            const auto base = i + 1 < argc ? CatalogBaseUrl::normalized(QString::fromLocal8Bit(argv[++i]))
-                                           : std::nullopt;
+            const auto base =
+                i + 1 < argc ? CatalogBaseUrl::normalized(QString::fromLocal8Bit(argv[++i])) : std::nullopt;
             if (!base) {
                 Say(stderr, QStringLiteral("tembrisk-catalog: --base-url needs an http or https address"));
                 a.ok = false;
@@ -151,13 +154,57 @@ bool AddSearchKeys(CatalogContents& contents, const QString& dictionaryPath) {
     return true;
 }
 
+// Longer names are no game's name; the box would only have to cut them.
+constexpr qsizetype kMaxGameNameLength = 200;
+
+// Whether two paths name one file, through links of either kind.
+bool SameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// Problems the source's own checks do not cover: names too long to be a game's.
+std::vector<CatalogSource::Problem> NameProblems(const CatalogContents& contents) {
+    std::vector<CatalogSource::Problem> problems;
+    for (size_t i = 0; i < contents.games.size(); ++i) {
+        const CatalogGame& game = contents.games[i];
+        const qsizetype length = game.name.toUcs4().size();
+        if (length > kMaxGameNameLength) {
+            problems.push_back({QStringLiteral("games[%1] (id %2)").arg(i).arg(game.id),
+                                QStringLiteral("\"name\" is %1 characters long; at most %2 are allowed")
+                                    .arg(length)
+                                    .arg(kMaxGameNameLength)});
+        }
+    }
+    return problems;
+}
+
 int Build(const QString& source, const QString& out, const QByteArray& password, const QString& baseUrl,
           const QString& pinyinDictionary) {
+    if (SameFile(source, out)) {
+        return Fail(QStringLiteral("%1 and %2 are the same file; the catalog would replace its source")
+                        .arg(out, source));
+    }
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) {
         return Fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
     }
-    CatalogSource::Parsed parsed = CatalogSource::parse(file.readAll());
+    const QByteArray json = file.readAll();
+    if (const auto twice = DuplicateKeys::find(json)) {
+        return Fail(QStringLiteral("%1: line %2: \"%3\" is given twice in one object (first on line %4); "
+                                   "nothing written")
+                        .arg(source)
+                        .arg(twice->line)
+                        .arg(twice->key)
+                        .arg(twice->firstLine));
+    }
+    CatalogSource::Parsed parsed = CatalogSource::parse(json);
+    if (parsed.Ok()) {
+        parsed.problems = NameProblems(parsed.contents);
+    }
     if (!baseUrl.isEmpty()) {
         CatalogBaseUrl::rebase(parsed.contents, CatalogBaseUrl::kDemoBase, baseUrl);
     }
