@@ -26,6 +26,10 @@ fail=0
 for binary in "${binaries[@]}"; do
   [[ -f $binary ]] || { echo "missing: $binary"; fail=1; continue; }
   # A shared library is not an executable; hardening-check says so and does not count it.
-  hardening-check "${options[@]}" "$binary" || fail=1
+  extra=()
+  # The signing tool's only fortifiable call is a memmove whose size the compiler proves, so it has
+  # no checked variant to find; hardening-check then reports "only unprotected functions found".
+  [[ $binary == bin/tembrisk-sign ]] && extra=(--nofortify)
+  hardening-check "${options[@]}" "${extra[@]}" "$binary" || fail=1
 done
 exit $fail
