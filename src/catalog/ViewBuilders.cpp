@@ -98,7 +98,7 @@ qint64 ViewBuilders::countRows(RecordSet& rows, const QString& sql) {
     if (n < 0) {
         qWarning().noquote() << "catalog query failed:" << rows.lastError();
     }
-    rows.Close();
+    rows.close();
     return n;
 }
 
@@ -298,7 +298,7 @@ void ViewBuilders::showCategories(qint32& startId) {
             list.moveNext();
         }
     }
-    list.Close();
+    list.close();
 
     qint64 tagsShown = 0;
     RecordSet& labels = state_.labelRecordset;
@@ -313,7 +313,7 @@ void ViewBuilders::showCategories(qint32& startId) {
             addTile(std::move(entry), link, picture);
         }
     }
-    labels.Close();
+    labels.close();
 
     if (categoriesShown + tagsShown == 0 && (page > 0 || !playerLists_)) {
         if (page == 0) {
@@ -364,7 +364,7 @@ void ViewBuilders::showListedGames(qint32& startId) {
         const QString link = entry.address;
         addTile(std::move(entry), link, picture);
     }
-    rows.Close();
+    rows.close();
     if (state_.tileIndex == 0) {
         if (start <= 1) {
             showEmptyPage();

@@ -25,7 +25,7 @@ QString tagName(AppState& state, const QString& idText) {
     if (!state.labelRecordset.eof()) {
         name = textOrEmpty(state.labelRecordset.field(CatalogSchema::kListName));
     }
-    state.labelRecordset.Close();
+    state.labelRecordset.close();
     return name.isNull() ? QString() : QLatin1Char(' ') + name;
 }
 
@@ -34,7 +34,7 @@ QString tagName(AppState& state, const QString& idText) {
 std::optional<GameDetails> GameDetails::read(AppState& state, qint32 id) {
     using namespace CatalogSchema;
     RecordSet& game = state.gameRecordset;
-    game.Close();
+    game.close();
     if (!game.open(selectGame(id), state.catalogConnection) || game.eof()) {
         return std::nullopt;
     }
@@ -50,7 +50,7 @@ std::optional<GameDetails> GameDetails::read(AppState& state, qint32 id) {
                 d.category = name;
             }
         }
-        list.Close();
+        list.close();
     }
 
     QString tags;

@@ -6,6 +6,7 @@
 #include "controls/GameTile.h"
 #include "controls/ImageButtons.h"
 #include "controls/PictureBox.h"
+#include "main_window/DetailPanel.h"
 #include "main_window/Navigation.h"
 #include "player/GameLauncher.h"
 #include "search/MyGames.h"
@@ -65,7 +66,7 @@ QWidget* MainWindow::controlWidget(Control control) const {
     case Control::HotView:
         return webContainer_;
     case Control::CategoryLabel:
-        return categoryLabel_;
+        return detailPanel_->categoryLabel();
     case Control::SearchField:
         return searchField_;
     }

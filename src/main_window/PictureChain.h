@@ -21,7 +21,7 @@ class PictureChain final {
 
     PictureChain(AppState& state, PictureChainHost& host);
 
-    // The cache folder, under the program folder.
+    // The cache folder: Resources/img/ under the player's cache folder.
     QString cacheFolder() const;
 
     // A view is about to be built: the running download is dropped and a pending step does nothing,

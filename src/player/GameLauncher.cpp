@@ -38,7 +38,7 @@ PlayerWindow* GameLauncher::launch(const Tile& tile) {
 bool GameLauncher::fillFromCatalog(qint32 id) {
     using namespace CatalogSchema;
     RecordSet& rows = state_.gameRecordset;
-    rows.Close();
+    rows.close();
     if (!state_.catalogConnection.isOpen() ||
         !rows.open(QStringLiteral("select * from GameTable where ID=") + QString::number(id), state_.catalogConnection) ||
         rows.eof()) {

@@ -184,7 +184,7 @@ void PlayerWindow::setSkin() {
     skinFrame_->showCaption(true);
     skinFrame_->showIcon(true);
     skinFrame_->setResizable(true);
-    skinFrame_->setBackState(state_.appPath + QStringLiteral("Skin/") + state_.skinName + QStringLiteral("/bkg.jpg"));
+    skinFrame_->setBackgroundPicture(state_.appPath + QStringLiteral("Skin/") + state_.skinName + QStringLiteral("/bkg.jpg"));
     skinFrame_->skin(state_.skinName, this);
 }
 

@@ -372,8 +372,8 @@ TEST(MainWindowTest, RandomPickJumpsThirtyTwoTimesOverTheShownTiles) {
 
 TEST(MainWindowTest, ClosedCatalogShowsEmptyGridsAndStaysUsable) {
     Box box(0);
-    box.state.gameRecordset.Close();
-    box.state.catalogConnection.Close();
+    box.state.gameRecordset.close();
+    box.state.catalogConnection.close();
     box.load();
     box.press(2);
     EXPECT_TRUE(box.visibleTilePositions().isEmpty());
