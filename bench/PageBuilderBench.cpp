@@ -167,7 +167,7 @@ void BareQuery(benchmark::State& run, PageCase page) {
             benchmark::DoNotOptimize(rows.field(kGameName));
             benchmark::DoNotOptimize(rows.field(kGamePicture));
         }
-        rows.Close();
+        rows.close();
     }
     run.counters["tiles"] = read;
 }
@@ -181,7 +181,7 @@ void CountOnly(benchmark::State& run, int cachePages) {
     for (auto _ : run) {
         rows.open(CatalogSchema::countGames(), c.catalog);
         benchmark::DoNotOptimize(rows.field(0));
-        rows.Close();
+        rows.close();
     }
     SetCachePages(c, kDefaultCache);
 }

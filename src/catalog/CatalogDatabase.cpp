@@ -7,10 +7,10 @@
 #include <cstdio>
 
 CatalogDatabase::~CatalogDatabase() {
-    Close();
+    close();
 }
 
-void CatalogDatabase::Close() {
+void CatalogDatabase::close() {
     settle();
     damaged_ = false;
     if (db_ != nullptr) {
@@ -20,7 +20,7 @@ void CatalogDatabase::Close() {
 }
 
 bool CatalogDatabase::open(const QString& file, const QByteArray& password) {
-    Close();
+    close();
     Opened opened = openFile(file, password);
     db_ = opened.db;
     error_ = opened.error;
@@ -28,7 +28,7 @@ bool CatalogDatabase::open(const QString& file, const QByteArray& password) {
 }
 
 void CatalogDatabase::openInBackground(const QString& file, const QByteArray& password) {
-    Close();
+    close();
     openingFile_ = file;
     opening_ = std::async(std::launch::async, [file, password] { return openFile(file, password); });
 }

@@ -23,7 +23,7 @@ public:
     // milliseconds), and the first window does not need the catalog. Every other call waits for it to
     // end; a failure is said on stderr then.
     void openInBackground(const QString& file, const QByteArray& password);
-    void Close();
+    void close();
     // A connection whose file failed part-way through a read counts as closed from then on, so no view
     // ever shows a list that was cut short as if it were whole.
     bool isOpen() const {

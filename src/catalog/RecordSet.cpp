@@ -5,10 +5,10 @@
 #include <sqlcipher/sqlite3.h>
 
 RecordSet::~RecordSet() {
-    Close();
+    close();
 }
 
-void RecordSet::Close() {
+void RecordSet::close() {
     if (stmt_ != nullptr) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
@@ -22,7 +22,7 @@ void RecordSet::Close() {
 }
 
 bool RecordSet::open(const QString& sql, const CatalogDatabase& connection) {
-    Close();
+    close();
     error_.clear();
     if (!connection.isOpen()) {
         error_ = QStringLiteral("the catalog is not open");
@@ -44,7 +44,7 @@ bool RecordSet::open(const QString& sql, const CatalogDatabase& connection) {
     connection_ = &connection;
     fetchOne();
     if (!error_.isEmpty()) {
-        Close();
+        close();
         return false;
     }
     return true;

@@ -22,7 +22,7 @@ public:
 
     // False when the connection is closed or the SQL fails; lastError() tells why.
     bool open(const QString& sql, const CatalogDatabase& connection);
-    void Close();
+    void close();
     bool isOpen() const { return open_; }
 
     int recordCount();

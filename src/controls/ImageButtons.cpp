@@ -10,8 +10,6 @@
 #include <QPainterPath>
 #include <QRegion>
 
-#include <optional>
-
 namespace {
 
 constexpr int kCornerEllipse = 6;
@@ -30,22 +28,15 @@ QRegion roundedRegion(int w, int h) {
 
 } // namespace
 
-void ImageButtons::load(PictureBox* box, int index, const QString& fileName, const QString& caption,
-                        int fontSize, quint32 fontColor, int layout, int pictureWidth, int pictureHeight) {
+void ImageButtons::load(PictureBox* box, int index, const Button& button) {
     if (index < 0) {
         return;
     }
     entries_.resize(size_t(index) + 1);
     Entry& e = entries_[size_t(index)];
     e.box = box;
-    e.fileName = fileName;
+    e.button = button;
     e.image = QImage();
-    e.caption = caption;
-    e.fontSize = fontSize;
-    e.fontColor = fontColor;
-    e.layout = layout;
-    e.pictureWidth = pictureWidth;
-    e.pictureHeight = pictureHeight;
     e.look = -1;
     draw(index, Loading);
 }
@@ -105,8 +96,8 @@ int ImageButtons::lookOf(int index) const {
 
 void ImageButtons::loadPicture(Entry& e) {
     e.image = QImage();
-    if (!e.fileName.isEmpty()) {
-        QString path = e.fileName;
+    if (!e.button.fileName.isEmpty()) {
+        QString path = e.button.fileName;
         if (!QFileInfo::exists(path)) {
             path = AppFolder::resolve(QStringLiteral("/"), path);
         }
@@ -171,17 +162,16 @@ void ImageButtons::draw(int index, DrawState state) {
 
     const int shift = state == Pressed ? 1 : 0;
     if (!e.image.isNull()) {
-        std::optional<QPoint> at;
-        if (e.caption.isEmpty()) {
-            at = QPoint((w - e.pictureWidth) / 2, (h - e.pictureHeight) / 2);
-        } else if (e.layout == PictureTop) {
-            at = QPoint((w - e.pictureWidth) / 2, 5);
-        } else if (e.layout == PictureLeft) {
-            at = QPoint(5, (h - e.pictureHeight) / 2);
+        const QSize size = e.button.pictureSize;
+        QPoint at;
+        if (e.button.caption.isEmpty()) {
+            at = QPoint((w - size.width()) / 2, (h - size.height()) / 2);
+        } else if (e.button.layout == Layout::PictureTop) {
+            at = QPoint((w - size.width()) / 2, 5);
+        } else {
+            at = QPoint(5, (h - size.height()) / 2);
         }
-        if (at) {
-            p.drawImage(QRect(*at + QPoint(shift, shift), QSize(e.pictureWidth, e.pictureHeight)), e.image);
-        }
+        p.drawImage(QRect(at + QPoint(shift, shift), size), e.image);
     }
 
     if (state == Pressed || state == Hover || state == Selected) {
@@ -205,22 +195,22 @@ void ImageButtons::draw(int index, DrawState state) {
         p.drawLine(x + r, y + bh, x + bw - r, y + bh);
     }
 
-    if (!e.caption.isEmpty()) {
+    if (!e.button.caption.isEmpty()) {
         QFont font = box->font();
-        font.setPointSizeF(e.fontSize);
+        font.setPointSizeF(e.button.fontSize);
         p.setFont(font);
-        p.setPen(BgrColor::toQColor(e.fontColor));
+        p.setPen(BgrColor::toQColor(e.button.fontColor));
         const QFontMetrics metrics(font);
-        const int tw = metrics.horizontalAdvance(e.caption);
+        const int tw = metrics.horizontalAdvance(e.button.caption);
         const int th = metrics.height();
         QPoint at;
-        if (e.layout == PictureTop) {
+        if (e.button.layout == Layout::PictureTop) {
             at = QPoint((w - tw) / 2, h - th - 10);
         } else {
             at = QPoint(w - tw - 10, (h - th) / 2);
         }
         at += QPoint(shift, shift);
-        p.drawText(QRect(at, QSize(tw, th)), Qt::AlignLeft | Qt::AlignTop, e.caption);
+        p.drawText(QRect(at, QSize(tw, th)), Qt::AlignLeft | Qt::AlignTop, e.button.caption);
     }
     p.end();
     box->update();

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -18,7 +19,17 @@ class ImageButtons final {
 public:
     enum DrawState { Pressed = 0, Hover = 1, Loading = 2, Plain = 3, Selected = 4 };
     // Layout of picture and caption when the caption is not empty.
-    enum Layout { PictureLeft = 0, PictureTop = 1 };
+    enum class Layout { PictureLeft, PictureTop };
+
+    // What one button shows.
+    struct Button {
+        QString fileName{};    // the picture; empty: none
+        QString caption{};     // empty: the picture alone, centred
+        int fontSize = 10;     // points
+        quint32 fontColor = 0; // an OLE colour
+        Layout layout = Layout::PictureTop;
+        QSize pictureSize{}; // the picture is drawn at this size
+    };
 
     static constexpr QRgb kPressedFrom = 0xA0FFFFFFu;
     static constexpr QRgb kPressedTo = 0x9069AAE0u;
@@ -32,10 +43,8 @@ public:
     ImageButtons& operator=(const ImageButtons&) = delete;
 
     // Registers `box` under `index` and draws it for the first time. The tables keep exactly the
-    // indices 0..index afterwards. `fontColor` is an OLE colour; `layout` a Layout (any other value
-    // draws no picture beside a caption); the picture is drawn at pictureWidth × pictureHeight.
-    void load(PictureBox* box, int index, const QString& fileName, const QString& caption, int fontSize,
-              quint32 fontColor, int layout, int pictureWidth, int pictureHeight);
+    // indices 0..index afterwards.
+    void load(PictureBox* box, int index, const Button& button);
     void onPressed(PictureBox* box, int index);
     // `position` in the box's pixels; a point outside the box ends its hover.
     void onHovered(PictureBox* box, int index, QPoint position);
@@ -52,14 +61,8 @@ public:
 private:
     struct Entry {
         QPointer<PictureBox> box;
-        QString fileName;
+        Button button;
         QImage image;
-        QString caption;
-        int fontSize = 10;
-        quint32 fontColor = 0;
-        int layout = PictureTop;
-        int pictureWidth = 0;
-        int pictureHeight = 0;
         int look = -1;
     };
 

@@ -1,9 +1,5 @@
 #include "drawing/GridGeometry.h"
 
-#include "platform/RoundHalfEven.h"
-
-#include <cmath>
-
 namespace {
 
 struct Steps {
@@ -43,12 +39,4 @@ int GridGeometry::parkedLeft() const {
 
 QPoint GridGeometry::pickPoint(QPoint contentOnScreen, QPoint tile) {
     return contentOnScreen + tile + QPoint(kPickInset, kPickInset);
-}
-
-int GridGeometry::twipsToPixels(double twips, double twipsPerPixel) {
-    return roundHalfEven(twips / twipsPerPixel);
-}
-
-int GridGeometry::roundHalfEven(double value) {
-    return roundHalfEvenToInt(value);
 }

@@ -35,10 +35,6 @@ class GridGeometry final {
     // Screen point the random pick moves the pointer to: `contentOnScreen` is the content area's
     // top-left on the screen, `tile` the tile's top-left inside it.
     static QPoint pickPoint(QPoint contentOnScreen, QPoint tile);
-    // Twips (15 per pixel at 96 dpi) to pixels, rounding half to even.
-    static int twipsToPixels(double twips, double twipsPerPixel = 15.0);
-    // Nearest integer, ties to even, as every float-to-integer conversion of the program.
-    static int roundHalfEven(double value);
 
   private:
     QSize content_;

@@ -19,8 +19,6 @@ QRect navButton(QSize form, int index) {
 ResizeLayout resize(QSize form, int loadingBarWidth) {
     ResizeLayout r;
     r.contentArea = QRect(1, 96, form.width() - 2, form.height() - 105);
-    // The form's size in twips used as a pixel position: far outside any screen.
-    r.statistics = QPoint(form.width() * kTwipsPerPixel + 100, form.height() * kTwipsPerPixel + 100);
     r.nextBatch = QRect(r.contentArea.width() - 100, 5, 85, 40);
     r.pickForMe = QRect(r.contentArea.width() - 200, 5, 85, 40);
     r.loadingBar = QPoint(form.width() / 2 - loadingBarWidth / 2, form.height() / 2);

@@ -10,8 +10,6 @@ namespace MainLayout {
 
 // The window keeps this size for its whole life.
 inline constexpr QSize kFormSize{770, 570};
-// load's conversion from the form's twips to pixels.
-inline constexpr int kTwipsPerPixel = 15;
 
 inline constexpr QRect kLogo{10, 10, 200, 80};
 inline constexpr QPoint kFirstTile{10, 50};
@@ -27,8 +25,7 @@ QRect webViewGeometry(QSize area);
 QRect navButton(QSize form, int index);
 
 struct ResizeLayout {
-    QRect contentArea;  // where the tiles are
-    QPoint statistics; // the hidden statistics browser, always outside the window
+    QRect contentArea; // where the tiles are
     QRect nextBatch;   // "换一批", in the content area
     QRect pickForMe;   // "帮我选"
     QPoint loadingBar; // top-left of the loading bar

@@ -10,6 +10,7 @@
 #include "drawing/GridGeometry.h"
 #include "drawing/MainLayout.h"
 #include "browse/Navigation.h"
+#include "main_window/DetailPanel.h"
 #include "main_window/OfflinePage.h"
 #include "net/PictureFetcher.h"
 #include "platform/AppFolder.h"
@@ -45,6 +46,7 @@
 namespace {
 
 constexpr int kTileSize = GridGeometry::kTileSize;
+constexpr QSize kSkinLogoSize{80, 32};
 // How long the hot page has the engine to itself before the Flash player is readied beside it.
 constexpr int kPreparePlayerDelayMs = 5000;
 
@@ -265,42 +267,7 @@ void MainWindow::createControls() {
     tiles_.push_back(first);
     wireTile(first, 0);
 
-    detailPanel_ = newTile(panelBackground_, MainLayout::kDetailPanel);
-    detailPanel_->hide();
-    nameLabel_ = transparentLabel(panelBackground_);
-    categoryHeading_ = transparentLabel(panelBackground_, QStringLiteral("类型:"));
-    categoryLabel_ = transparentLabel(panelBackground_);
-    sizeHeading_ = transparentLabel(panelBackground_, QStringLiteral("大小:"));
-    sizeLabel_ = transparentLabel(panelBackground_);
-    tagsHeading_ = transparentLabel(panelBackground_, QStringLiteral("标签:"));
-    tagsLabel_ = transparentLabel(panelBackground_);
-    separatorLabel_ = transparentLabel(panelBackground_, QString(35, QLatin1Char('-')));
-    descriptionLabel_ = transparentLabel(panelBackground_);
-    QFont captionFont;
-    captionFont.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                             QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
-    captionFont.setPointSizeF(10.5);
-    captionFont.setBold(true);
-    nameLabel_->setFont(captionFont);
-    setTextColor(nameLabel_, Qt::black);
-    setTextColor(categoryHeading_, BgrColor::toQColor(0x404040));
-    setTextColor(categoryLabel_, BgrColor::toQColor(0x008000));
-    setTextColor(sizeHeading_, BgrColor::toQColor(0x404040));
-    setTextColor(sizeLabel_, Qt::black);
-    setTextColor(tagsHeading_, BgrColor::toQColor(0x404040));
-    setTextColor(tagsLabel_, Qt::black);
-    setTextColor(separatorLabel_, BgrColor::toQColor(0x80000010u));
-    setTextColor(descriptionLabel_, BgrColor::toQColor(0x808080));
-    for (QLabel* l : {categoryHeading_.data(), categoryLabel_.data(), sizeHeading_.data(), sizeLabel_.data(), tagsHeading_.data()}) {
-        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    descriptionLabel_->setWordWrap(true);
-    descriptionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    tagsLabel_->setWordWrap(true);
-    for (QLabel* l : {nameLabel_.data(), categoryHeading_.data(), categoryLabel_.data(), sizeHeading_.data(), sizeLabel_.data(),
-                      tagsHeading_.data(), tagsLabel_.data(), separatorLabel_.data(), descriptionLabel_.data()}) {
-        l->hide();
-    }
+    detailPanel_ = new DetailPanel(ctx_.tiles, panelBackground_);
 
     listCaption_ = transparentLabel(panelBackground_, kListCaptionDefault);
     QFont listFont = listCaption_->font();
@@ -372,12 +339,7 @@ void MainWindow::load() {
     buttonTile(pickForMeButton_, kPickForMe);
     buttonTile(categoriesButton_, kCategories);
     const QString panel = resource(QStringLiteral("Resources/Item/tsr.png"));
-    GameTile::Content background;
-    background.picture = panel;
-    background.focusPicture = panel;
-    background.gridLook = false;
-    background.sharedStatePictures = false;
-    detailPanel_->setContent(background);
+    detailPanel_->setBackgroundPicture(panel);
     // Window size and position, centred on the primary screen.
     logo_->setGeometry(MainLayout::kLogo);
     hover_ = HoverDelay();
@@ -416,28 +378,32 @@ void MainWindow::setSkin() {
     skinFrame_.reset();
     skinFrame_ = std::make_unique<SkinnedFrame>(ctx_.appPath);
     connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this, &MainWindow::onCaptionButtonClicked);
-    skinFrame_->setBackState(ctx_.appPath + QStringLiteral("Skin/") + ctx_.skinName +
-                              QStringLiteral("/bkg.jpg"));
+    skinFrame_->setBackgroundPicture(ctx_.appPath + QStringLiteral("Skin/") + ctx_.skinName +
+                                     QStringLiteral("/bkg.jpg"));
     skinFrame_->skin(ctx_.skinName, this);
     skinFrame_->maxButton(false);
     for (int i = 0; i < 4; ++i) {
         navButtons_[size_t(i)]->setGeometry(MainLayout::navButton(size(), i));
     }
     // The content area's corners are rounded and its background captured from the skin.
-    imageButtons_->load(panelBackground_, 3, QString(), QString(), 10, 255, ImageButtons::PictureTop, panelBackground_->width(),
-              panelBackground_->height());
+    imageButtons_->load(panelBackground_, 3, {.fontColor = 255, .pictureSize = panelBackground_->size()});
     // The skin's own logo when it has one, the shipped one otherwise.
     const QString skinLogo = resource(QStringLiteral("Skin/") + ctx_.skinName + QStringLiteral("/log.png"));
     if (!ctx_.skinName.isEmpty() && QFileInfo(skinLogo).isFile()) {
-        imageButtons_->load(logo_, 5, skinLogo, QString(), 10, 255, logo_->width(), logo_->height(), 32);
+        // A skin's logo is a small badge drawn at 80 x 32, the size skins make it, centred in the
+        // 200 x 80 box where the shipped logo fills the box: stretched to the box, a badge blurs.
+        imageButtons_->load(logo_, 5, {.fileName = skinLogo, .fontColor = 255, .pictureSize = kSkinLogoSize});
     } else {
-        imageButtons_->load(logo_, 5, resource(QStringLiteral("Resources/log.png")), QString(), 10, 255,
-                  ImageButtons::PictureTop, logo_->width(), logo_->height());
+        imageButtons_->load(logo_, 5,
+                            {.fileName = resource(QStringLiteral("Resources/log.png")),
+                             .fontColor = 255,
+                             .pictureSize = logo_->size()});
     }
     for (int i = 0; i < 4; ++i) {
         imageButtons_->load(navButtons_[size_t(i)], i + 1,
-                  resource(QStringLiteral("Resources/tab/") + Navigation::kPictures[i]), QString(), 10,
-                  0xFFFFFF, ImageButtons::PictureTop, 48, 48);
+                            {.fileName = resource(QStringLiteral("Resources/tab/") + Navigation::kPictures[i]),
+                             .fontColor = 0xFFFFFF,
+                             .pictureSize = {48, 48}});
     }
     styleSearchControls();
     logo_->show();
@@ -473,7 +439,7 @@ void MainWindow::layOut() {
     categoriesButton_->recompose();
     listCaption_->move(r.listCaption);
     detailPanel_->setGeometry(r.detailPanel);
-    detailPanel_->recompose();
+    detailPanel_->redrawBackground();
     panelBackground_->update();
 }
 

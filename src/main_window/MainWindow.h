@@ -16,6 +16,7 @@
 
 struct AppSettings;
 class CatalogDatabase;
+class DetailPanel;
 class Downloader;
 class GameLauncher;
 class GameSearch;
@@ -80,7 +81,7 @@ class MainWindow final : public QWidget, private NavigationHost {
         std::function<bool(const QString& program, const QStringList& arguments)> launchInstaller;
         std::function<void()> quitForUpdate;
         // The player's recently played games and favourites (not owned); none: a MyGames of the
-        // window's own in the program folder.
+        // window's own in the player's data folder.
         MyGames* myGames = nullptr;
     };
 
@@ -189,7 +190,9 @@ class MainWindow final : public QWidget, private NavigationHost {
     QString captionForTile(const QString& name) const;
     void createWebView();
     QString hotStartPage() const;
-    void onHotViewNavigating(const QString& address, bool& cancel);
+    // The hot view's navigation filter: true loads `address` in place; others are refused, and
+    // plain web addresses go to the desktop's browser.
+    bool acceptHotViewNavigation(const QString& address);
     void showUpdateNotice(const QString& text);
     void hideDetailPanel();
     void createSearchControls();
@@ -211,8 +214,7 @@ class MainWindow final : public QWidget, private NavigationHost {
     QPointer<QWidget> webContainer_;
     QPointer<PictureBox> panelBackground_;
     std::vector<GameTile*> tiles_;
-    QPointer<GameTile> detailPanel_;
-    QPointer<QLabel> nameLabel_, categoryHeading_, categoryLabel_, sizeHeading_, sizeLabel_, tagsHeading_, tagsLabel_, separatorLabel_, descriptionLabel_;
+    QPointer<DetailPanel> detailPanel_;
     QPointer<QLabel> listCaption_;
     QPointer<GameTile> categoriesButton_;
     QPointer<GameTile> pickForMeButton_;

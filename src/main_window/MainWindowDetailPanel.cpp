@@ -7,12 +7,9 @@
 #include "browse/GameDetails.h"
 #include "drawing/GridGeometry.h"
 #include "browse/Navigation.h"
+#include "main_window/DetailPanel.h"
 
-#include <QFontMetrics>
-#include <QLabel>
 #include <QRandomGenerator>
-
-#include <algorithm>
 
 namespace {
 
@@ -56,57 +53,10 @@ void MainWindow::showGameDetails(int index) {
     if (!details) {
         return;
     }
-    nameLabel_->setText(details->name);
-    categoryLabel_->setText(details->category);
-    sizeLabel_->setText(details->size);
-    tagsLabel_->setText(details->tags);
-    descriptionLabel_->setText(details->description);
-
-    const QSize panelSize = detailPanel_->size();
-    const QPoint at = DetailPanelPlacement::panelPosition(tile->geometry(), panelSize, panelBackground_->size());
-    auto sizeOf = [](QLabel* l) { return l->sizeHint(); };
-    DetailPanelPlacement::LabelSizes sizes;
-    sizes.caption = QSize(panelSize.width() - 30, QFontMetrics(nameLabel_->font()).height() + 4);
-    sizes.listTitle = sizeOf(categoryHeading_);
-    sizes.list = sizeOf(categoryLabel_);
-    sizes.sizeTitle = sizeOf(sizeHeading_);
-    sizes.size = sizeOf(sizeLabel_);
-    sizes.tagsTitle = sizeOf(tagsHeading_);
-    sizes.tags = QSize(150, tagsLabel_->heightForWidth(150) > 0 ? std::min(tagsLabel_->heightForWidth(150), 36)
-                                                            : sizeOf(tagsLabel_).height());
-    sizes.separator = sizeOf(separatorLabel_);
-    // Labels of one row share a height, so Chinese and Latin texts sit on one line.
-    const int rowHeight = std::max(
-        {sizes.listTitle.height(), sizes.list.height(), sizes.sizeTitle.height(), sizes.size.height()});
-    for (QSize* row : {&sizes.listTitle, &sizes.list, &sizes.sizeTitle, &sizes.size}) {
-        row->setHeight(rowHeight);
-    }
-    sizes.tagsTitle.setHeight(std::max(sizes.tagsTitle.height(), rowHeight));
-    sizes.info = QSize(200, 96);
-    const DetailPanelPlacement::LabelRects rects =
-        DetailPanelPlacement::placeLabels(at, sizes, panelSize.width());
-    nameLabel_->setGeometry(rects.caption);
-    nameLabel_->setText(
-        QFontMetrics(nameLabel_->font()).elidedText(details->name, Qt::ElideRight, rects.caption.width()));
-    categoryHeading_->setGeometry(rects.listTitle);
-    categoryLabel_->setGeometry(rects.list);
-    sizeHeading_->setGeometry(rects.sizeTitle);
-    sizeLabel_->setGeometry(rects.size);
-    tagsHeading_->setGeometry(rects.tagsTitle);
-    tagsLabel_->setGeometry(rects.tags);
-    separatorLabel_->setGeometry(rects.separator);
-    descriptionLabel_->setGeometry(rects.info);
-
-    detailPanel_->move(at);
-    detailPanel_->recompose();
-    detailPanel_->show();
-    detailPanel_->raise();
+    detailPanel_->showDetails(*details,
+                              DetailPanelPlacement::panelPosition(tile->geometry(), detailPanel_->size(),
+                                                                  panelBackground_->size()));
     update();
-    for (QLabel* l : {nameLabel_.data(), categoryHeading_.data(), categoryLabel_.data(), sizeHeading_.data(), sizeLabel_.data(),
-                      tagsHeading_.data(), tagsLabel_.data(), separatorLabel_.data(), descriptionLabel_.data()}) {
-        l->show();
-        l->raise();
-    }
 }
 
 void MainWindow::hideGameDetails() {
@@ -116,10 +66,6 @@ void MainWindow::hideGameDetails() {
 
 void MainWindow::hideDetailPanel() {
     detailPanel_->hide();
-    for (QLabel* l : {nameLabel_.data(), categoryHeading_.data(), categoryLabel_.data(), sizeHeading_.data(), sizeLabel_.data(),
-                      tagsHeading_.data(), tagsLabel_.data(), separatorLabel_.data(), descriptionLabel_.data()}) {
-        l->hide();
-    }
 }
 
 void MainWindow::onPickForMeClicked() {

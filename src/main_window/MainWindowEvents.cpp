@@ -5,6 +5,7 @@
 #include "controls/GameTile.h"
 #include "controls/PictureBox.h"
 #include "drawing/MainLayout.h"
+#include "main_window/DetailPanel.h"
 #include "main_window/OfflinePage.h"
 #include "platform/WebBrowser.h"
 
@@ -49,7 +50,8 @@ void MainWindow::createWebView() {
         return;
     }
     hotView_ = services_.makeWebBrowser(webContainer_);
-    hotView_->beforeNavigate2 = [this](const QString& address, bool& cancel) { onHotViewNavigating(address, cancel); };
+    hotView_->setNavigationFilter(
+        [this](const QString& address) { return acceptHotViewNavigation(address); });
     const QRect web = MainLayout::webViewGeometry(webContainer_->size());
     hotView_->setGeometry(web.x(), web.y(), web.width(), web.height());
     hotView_->setSilent(true);
@@ -121,7 +123,7 @@ QRect MainWindow::detailPanelGeometry() const {
 }
 
 QStringList MainWindow::detailTexts() const {
-    return {nameLabel_->text(), categoryLabel_->text(), sizeLabel_->text(), tagsLabel_->text(), descriptionLabel_->text()};
+    return detailPanel_->texts();
 }
 
 GameTile* MainWindow::nextBatchButton() const {

@@ -6,6 +6,7 @@
 #include "controls/ImageButtons.h"
 #include "controls/PictureBox.h"
 #include "browse/Navigation.h"
+#include "main_window/DetailPanel.h"
 #include "player/GameLauncher.h"
 #include "mygames/MyGames.h"
 #include "platform/StatisticsBrowser.h"
@@ -70,7 +71,7 @@ QWidget* MainWindow::controlWidget(Control control) const {
     case Control::HotView:
         return webContainer_;
     case Control::CategoryLabel:
-        return categoryLabel_;
+        return detailPanel_->categoryLabel();
     case Control::SearchField:
         return searchField_;
     }

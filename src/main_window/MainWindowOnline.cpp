@@ -15,18 +15,17 @@
 
 #include <cstdio>
 
-void MainWindow::onHotViewNavigating(const QString& address, bool& cancel) {
+bool MainWindow::acceptHotViewNavigation(const QString& address) {
     switch (HotViewRule::decide(address)) {
     case HotViewRule::Decision::LoadInPlace:
-        return;
+        return true;
     case HotViewRule::Decision::OpenOutside:
-        cancel = true;
         services_.openUrl(QUrl(address, QUrl::StrictMode));
-        return;
+        return false;
     case HotViewRule::Decision::Refuse:
-        cancel = true;
-        return;
+        return false;
     }
+    return false;
 }
 
 void MainWindow::showUpdateNotice(const QString& text) {

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QUrl>
 
-// The hidden browser that reports views to the server: loading a statistics page is the report.
-// Nothing it loads is read back; a new request replaces the one before it.
+// Reports views to the server: requesting a statistics page is the report. Nothing that comes back
+// is read, and every request counts: a new one leaves those before it to finish.
 class StatisticsBrowser {
   public:
     virtual ~StatisticsBrowser() = default;

@@ -3,13 +3,17 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
-// The embedded web browser control: navigate, reload, and the events the host answers. Every
-// navigation of the page, of a frame inside it and of a new window or pop-up it opens, programmatic
-// ones included, first raises BeforeNavigate2; setting `cancel` keeps the browser where it is. A new
-// window never appears: what the host lets through loads in the browser itself.
+// The embedded web browser control: navigate, reload, and the rule that decides where it may go.
+// Every navigation of the page, of a frame inside it and of a new window or pop-up it opens,
+// programmatic ones included, first asks the navigation filter; a refused one keeps the browser
+// where it is. A new window never appears: what the filter lets through loads in the browser itself.
 class WebBrowser {
   public:
+    // True lets the navigation to `address` go ahead.
+    using NavigationFilter = std::function<bool(const QString& address)>;
+
     virtual ~WebBrowser() = default;
 
     virtual void navigate(const QString& address) = 0;
@@ -20,6 +24,13 @@ class WebBrowser {
     virtual void setControlVisible(bool visible) = 0;
     virtual void setGeometry(int left, int top, int width, int height) = 0;
 
-    std::function<void(const QString& address, bool& cancel)> beforeNavigate2;
-    std::function<void()> downloadComplete;
+    // None set: every navigation goes ahead.
+    void setNavigationFilter(NavigationFilter filter) { navigationFilter_ = std::move(filter); }
+    // What an implementation asks before each navigation.
+    bool acceptsNavigation(const QString& address) const {
+        return !navigationFilter_ || navigationFilter_(address);
+    }
+
+  private:
+    NavigationFilter navigationFilter_;
 };

@@ -180,7 +180,7 @@ void PlayerWindow::setSkin() {
     skinFrame_->showCaption(true);
     skinFrame_->showIcon(true);
     skinFrame_->setResizable(true);
-    skinFrame_->setBackState(ctx_.appPath + QStringLiteral("Skin/") + ctx_.skinName + QStringLiteral("/bkg.jpg"));
+    skinFrame_->setBackgroundPicture(ctx_.appPath + QStringLiteral("Skin/") + ctx_.skinName + QStringLiteral("/bkg.jpg"));
     skinFrame_->skin(ctx_.skinName, this);
 }
 

@@ -237,7 +237,7 @@ void SkinnedFrame::paintFrame() {
     }
 }
 
-void SkinnedFrame::setBackState(const QString& path) {
+void SkinnedFrame::setBackgroundPicture(const QString& path) {
     backPath_ = path;
     hasBackground_ = true;
     paintFrame();

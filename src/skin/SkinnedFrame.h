@@ -28,9 +28,9 @@ class QMouseEvent;
 // area (frame, background picture, caption buttons, icon, caption), moves, resizes, maximises and
 // minimises it, and raises captionButtonClicked for its caption buttons.
 //
-// Usage, in this order: create; set showIcon, showCaption, setResizable; setBackState to the
-// background picture; skin(name, window); then maxButton and the other button switches (they take
-// effect at the next layout). One instance serves one window for its life; destroying the instance
+// Usage, in this order: create; set showIcon, showCaption, setResizable; setBackgroundPicture;
+// skin(name, window); then maxButton and the other button switches (they take effect at the next
+// layout). One instance serves one window for its life; destroying the instance
 // detaches it, and the window behaves as it did before. Any number of windows may each have one.
 //
 // The frame is an event filter on the window: it takes the window's paint, mouse and key events and
@@ -52,8 +52,8 @@ public:
     void skin(const QString& skinName, QWidget* window);
 
     // The background picture's full path (loaded by the next skin()); setting it repaints.
-    void setBackState(const QString& path);
-    QString backState() const { return backPath_; }
+    void setBackgroundPicture(const QString& path);
+    QString backgroundPicture() const { return backPath_; }
     void showIcon(bool show) { showIcon_ = show; }
     void showCaption(bool show) { showCaption_ = show; }
 

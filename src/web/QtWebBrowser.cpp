@@ -15,12 +15,8 @@ QString addressOf(const QUrl& url) {
 }
 
 // Asks the host about `url`; true when the navigation may go ahead.
-bool askHost(QtWebBrowser& owner, const QUrl& url) {
-    bool cancel = false;
-    if (owner.beforeNavigate2) {
-        owner.beforeNavigate2(addressOf(url), cancel);
-    }
-    return !cancel;
+bool askHost(const QtWebBrowser& owner, const QUrl& url) {
+    return owner.acceptsNavigation(addressOf(url));
 }
 
 // The page of a new window or pop-up that the page's script or a link asks for. It never shows: its
@@ -89,11 +85,6 @@ QtWebBrowser::QtWebBrowser(QWidget* parent) : view_(new QWebEngineView(parent)) 
     view_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     // A pop-up is not blocked silently: it reaches the host's rule through createWindow.
     view_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-    QObject::connect(view_.data(), &QWebEngineView::loadFinished, view_.data(), [this](bool) {
-        if (downloadComplete) {
-            downloadComplete();
-        }
-    });
 }
 
 QtWebBrowser::~QtWebBrowser() {

@@ -8,7 +8,7 @@ class QWebEngineView;
 class QWidget;
 
 // WebBrowser on a QWebEngineView created as a child of `parent` (which owns it). The page asks the
-// host through BeforeNavigate2 before every navigation, shows no context menu and, while silent,
+// navigation filter before every navigation, shows no context menu and, while silent,
 // keeps script messages out of the log. Hidden through setControlVisible, the page is frozen.
 class QtWebBrowser final : public WebBrowser {
   public:

@@ -23,7 +23,7 @@ struct Bar {
         for (int i = 0; i < 4; ++i) {
             boxes[size_t(i)] = new PictureBox(&parent);
             boxes[size_t(i)]->setGeometry(i * 90, 10, 80, 80);
-            set.load(boxes[size_t(i)], i + 1, QString(), QString(), 10, 0xFFFFFF, 1, 48, 48);
+            set.load(boxes[size_t(i)], i + 1, {.fontColor = 0xFFFFFF, .pictureSize = {48, 48}});
         }
     }
     PictureBox* Box(int index) { return boxes[size_t(index - 1)]; }
@@ -115,9 +115,10 @@ TEST(ImageButtonsTest, LoadingASmallerIndexDropsTheLargerOnes) {
     QWidget parent;
     PictureBox a(&parent), b(&parent);
     ImageButtons set;
-    set.load(&a, 3, QString(), QString(), 10, 255, 1, 10, 10);
-    set.load(&b, 5, QString(), QString(), 10, 255, 1, 10, 10);
-    set.load(&a, 1, QString(), QString(), 10, 255, 1, 10, 10);
+    const ImageButtons::Button button{.pictureSize = {10, 10}};
+    set.load(&a, 3, button);
+    set.load(&b, 5, button);
+    set.load(&a, 1, button);
     EXPECT_EQ(set.registeredCount(), 2);
     EXPECT_EQ(set.lookOf(5), -1);
 }
@@ -139,7 +140,7 @@ TEST(ImageButtonsTest, CapturesTheParentAndCentresThePicture) {
     PictureBox box(&parent);
     box.setGeometry(20, 20, 80, 80);
     ImageButtons set;
-    set.load(&box, 1, file, QString(), 10, 0xFFFFFF, 7, 48, 48);
+    set.load(&box, 1, {.fileName = file, .fontColor = 0xFFFFFF, .pictureSize = {48, 48}});
     box.show();
 
     const QImage shown = box.grab().toImage();

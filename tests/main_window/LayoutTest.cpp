@@ -42,9 +42,4 @@ INSTANTIATE_TEST_SUITE_P(
                  QRect(10, 447, 1, 1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FixedWindowLayoutTest, StatisticsBrowserIsOutsideTheWindow) {
-    EXPECT_GT(kResized.statistics.x(), kForm.width());
-    EXPECT_GT(kResized.statistics.y(), kForm.height());
-}
-
 } // namespace

@@ -374,7 +374,7 @@ TEST(MainWindowTest, RandomPickJumpsThirtyTwoTimesOverTheShownTiles) {
 
 TEST(MainWindowTest, ClosedCatalogShowsEmptyGridsAndStaysUsable) {
     Box box(0);
-    box.state.catalogConnection.Close();
+    box.state.catalogConnection.close();
     box.load();
     box.press(2);
     EXPECT_TRUE(box.visibleTilePositions().isEmpty());

@@ -30,10 +30,10 @@ TEST(HotViewPageTest, FramesPopupsAndLinksAskTheHost) {
     QtWebBrowser browser(&host);
     browser.setSilent(true);
     QStringList asked;
-    browser.beforeNavigate2 = [&asked](const QString& address, bool& cancel) {
+    browser.setNavigationFilter([&asked](const QString& address) {
         asked.append(address);
-        cancel = !address.contains(QLatin1String("webgame.html"));
-    };
+        return address.contains(QLatin1String("webgame.html"));
+    });
     browser.setGeometry(0, 0, 400, 300);
     host.show();
     browser.navigate(page);

@@ -258,7 +258,7 @@ TEST_F(GameLauncherTest, SecondLaunchReplacesTheFirstAndLeavesTheMainWindowNorma
 TEST_F(GameLauncherTest, MissingRowOrClosedCatalogOpensNothingAndRestoresTheMainWindow) {
     EXPECT_EQ(launcher->launch({99, "x", "y"}), nullptr);
     EXPECT_FALSE(main.isMinimized());
-    catalog.Close();
+    catalog.close();
     EXPECT_EQ(launcher->launch({5, "x", "y"}), nullptr);
     EXPECT_FALSE(main.isMinimized());
     EXPECT_TRUE(pages.isEmpty());

@@ -64,7 +64,7 @@ TEST(SkinDemoTest, TwoSkinnedWindowsOnARealDisplayAndACaptionDrag) {
     builtinSkin.showCaption(true);
     builtinSkin.showIcon(true);
     builtinSkin.setResizable(true);
-    builtinSkin.setBackState(folder.appPath() + QStringLiteral("Skin//bkg.jpg"));
+    builtinSkin.setBackgroundPicture(folder.appPath() + QStringLiteral("Skin//bkg.jpg"));
     builtin->show();
     builtinSkin.skin(QString(), builtin.get());
 
@@ -74,7 +74,7 @@ TEST(SkinDemoTest, TwoSkinnedWindowsOnARealDisplayAndACaptionDrag) {
     slateSkin.showCaption(true);
     slateSkin.showIcon(true);
     slateSkin.setResizable(true);
-    slateSkin.setBackState(folder.appPath() + QStringLiteral("Skin/Slate/bkg.jpg"));
+    slateSkin.setBackgroundPicture(folder.appPath() + QStringLiteral("Skin/Slate/bkg.jpg"));
     slate->show();
     slateSkin.skin(QStringLiteral("Slate"), slate.get());
 

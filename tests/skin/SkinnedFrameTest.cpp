@@ -49,7 +49,7 @@ protected:
         if (before) {
             before(*ui);
         }
-        ui->setBackState(folder.appPath() + QStringLiteral("Skin/") + skin + QStringLiteral("/bkg.jpg"));
+        ui->setBackgroundPicture(folder.appPath() + QStringLiteral("Skin/") + skin + QStringLiteral("/bkg.jpg"));
         ui->skin(skin, window.get());
         QObject::connect(ui.get(), &SkinnedFrame::captionButtonClicked, ui.get(),
                          [this](CaptionButton button, QPoint anchor, bool& cancel) {
@@ -365,7 +365,7 @@ TEST_F(SkinnedFrameTest, BackAlphaZeroHidesAndFullCoversAllButTheEdge) {
     window->resize(600, 400);
     window->show();
     ui = std::make_unique<SkinnedFrame>(folder.appPath());
-    ui->setBackState(folder.appPath() + QStringLiteral("Skin/A255/bkg.png"));
+    ui->setBackgroundPicture(folder.appPath() + QStringLiteral("Skin/A255/bkg.png"));
     ui->skin(QStringLiteral("A255"), window.get());
     const QImage img = ui->composedImage();
     EXPECT_EQ(at(img, 300, 250), qRgb(200, 40, 40) & 0xFFFFFFu);
@@ -395,7 +395,7 @@ TEST_F(SkinnedFrameTest, LargerBackgroundIsCroppedSmallerIsStretched) {
         w.resize(400, 300);
         w.show();
         SkinnedFrame skinned(folder.appPath());
-        skinned.setBackState(folder.appPath() + QStringLiteral("Skin/") + skin + QStringLiteral("/bkg.png"));
+        skinned.setBackgroundPicture(folder.appPath() + QStringLiteral("Skin/") + skin + QStringLiteral("/bkg.png"));
         skinned.skin(skin, &w);
         return skinned.composedImage();
     };

@@ -5,33 +5,24 @@
 #include <QRect>
 #include <QStringList>
 
-// Test double: remembers what it was asked to show and raises BeforeNavigate2 like the real one.
+// Test double: remembers what it was asked to show and asks the navigation filter like the real one.
 class RecordingWebBrowser final : public WebBrowser {
   public:
     void navigate(const QString& address) override {
-        bool cancel = false;
-        if (beforeNavigate2) {
-            beforeNavigate2(address, cancel);
-        }
+        const bool accepted = acceptsNavigation(address);
         navigated.append(address);
-        if (!cancel) {
+        if (accepted) {
             current = address;
-            if (downloadComplete) {
-                downloadComplete();
-            }
         }
     }
     // A navigation the page itself starts (a link, a frame, a pop-up): true when the host lets it go
     // ahead, in which case the page is replaced like a navigate().
     bool pageNavigates(const QString& address) {
-        bool cancel = false;
-        if (beforeNavigate2) {
-            beforeNavigate2(address, cancel);
+        if (!acceptsNavigation(address)) {
+            return false;
         }
-        if (!cancel) {
-            current = address;
-        }
-        return !cancel;
+        current = address;
+        return true;
     }
     void refresh() override { ++refreshes; }
     void setSilent(bool silent) override { silent_ = silent; }

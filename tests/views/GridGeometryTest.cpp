@@ -62,25 +62,4 @@ TEST(GridGeometry, PickPointIsFortyPixelsInsideTheTile) {
     EXPECT_EQ(GridGeometry::pickPoint({300, 200}, {108, 142}), QPoint(448, 382));
 }
 
-struct RoundCase {
-    const char* name;
-    double twips;
-    int pixels;
-};
-TEMBRISK_NAMED_CASE(RoundCase)
-
-class TwipsTest : public ::testing::TestWithParam<RoundCase> {};
-
-TEST_P(TwipsTest, RoundsHalfToEven) {
-    EXPECT_EQ(GridGeometry::twipsToPixels(GetParam().twips), GetParam().pixels);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, TwipsTest,
-                         ::testing::Values(RoundCase{"exact", 11550, 770},
-                                           RoundCase{"half_down_to_even", 37.5, 2},
-                                           RoundCase{"half_up_to_even", 52.5, 4},
-                                           RoundCase{"below_half", 37, 2}, RoundCase{"above_half", 38, 3},
-                                           RoundCase{"negative_half_to_even", -37.5, -2}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 } // namespace
