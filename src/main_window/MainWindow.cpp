@@ -136,7 +136,7 @@ MainWindow::MainWindow(AppState& state, Services services, QWidget* parent)
     }
     if (!services_.makeWebBrowser) {
         services_.makeWebBrowser = [this](QWidget* p) {
-            auto browser = WebModule::makeBrowser(p);
+            auto browser = WebModule::makeBrowser(state_.dataPath(), p);
             // The web engine runs from now on; a Flash player readied in the background once the
             // hot page had its time lets the first game start without waiting for it.
             QTimer::singleShot(kPreparePlayerDelayMs, this,
@@ -290,6 +290,7 @@ void MainWindow::createControls() {
     }
 
     listCaption_ = transparentLabel(panelBackground_, kListCaptionDefault);
+    listCaptionText_ = kListCaptionDefault;
     QFont listFont = listCaption_->font();
     listFont.setPointSizeF(10.5);
     listCaption_->setFont(listFont);
@@ -448,6 +449,7 @@ void MainWindow::layOut() {
     categoriesButton_->setGeometry(r.categories);
     categoriesButton_->reDrawBitmap();
     listCaption_->move(r.listCaption);
+    fitListCaption();
     detailPanel_->setGeometry(r.detailPanel);
     detailPanel_->reDrawBitmap();
     panelBackground_->update();

@@ -196,6 +196,8 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     bool onSearchFieldKey(QKeyEvent* event);
     // Reads the catalog into the search index once; the field's focus does it before the first key.
     bool prepareSearch();
+    // Shows the list caption whole, or shortened in the middle to end left of a shown search field.
+    void fitListCaption();
 
     AppState& state_;
     Services services_;
@@ -212,6 +214,7 @@ class MainWindow final : public QWidget, public GridView, private NavigationHost
     QPointer<GameTile> detailPanel_;
     QPointer<QLabel> nameLabel_, categoryHeading_, categoryLabel_, sizeHeading_, sizeLabel_, tagsHeading_, tagsLabel_, separatorLabel_, descriptionLabel_;
     QPointer<QLabel> listCaption_;
+    QString listCaptionText_; // the whole caption; the label may show it shortened
     QPointer<GameTile> categoriesButton_;
     QPointer<GameTile> pickForMeButton_;
     QPointer<GameTile> nextBatchButton_;

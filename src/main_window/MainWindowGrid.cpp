@@ -89,8 +89,8 @@ int MainWindow::loadingValue() const {
 }
 
 void MainWindow::setListCaption(const QString& caption) {
-    listCaption_->setText(caption);
-    listCaption_->adjustSize();
+    listCaptionText_ = caption;
+    fitListCaption();
 }
 
 void MainWindow::setNextBatchVisible(bool visible) {

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QTextBoundaryFinder>
+#include <QValidator>
 
 namespace {
 
@@ -35,6 +37,25 @@ const QString kFavourite = QStringLiteral("收藏");
 const QString kUnfavourite = QStringLiteral("取消收藏");
 const QString kPlay = QStringLiteral("开始游戏");
 
+// Keeps the typed text to kMaxSearchLength UTF-16 units without splitting a character: QLineEdit's
+// own maximum cuts between the halves of a surrogate pair and leaves a lone one, shown as "�".
+class SearchLengthLimit final : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        if (input.size() > kMaxSearchLength) {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, input);
+            characters.setPosition(kMaxSearchLength);
+            if (!characters.isAtBoundary()) {
+                characters.toPreviousBoundary();
+            }
+            input.truncate(qMax<qsizetype>(characters.position(), 0));
+            pos = qMin(pos, int(input.size()));
+        }
+        return Acceptable;
+    }
+};
+
 QString rgba(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
@@ -44,7 +65,7 @@ QString rgba(const QColor& c) {
 void MainWindow::createSearchControls() {
     searchField_ = new QLineEdit(panelBackground_);
     searchField_->setPlaceholderText(kPlaceholder);
-    searchField_->setMaxLength(kMaxSearchLength);
+    searchField_->setValidator(new SearchLengthLimit(searchField_));
     searchField_->setClearButtonEnabled(false);
     searchField_->setAttribute(Qt::WA_InputMethodEnabled);
     searchField_->installEventFilter(this);
@@ -166,6 +187,22 @@ void MainWindow::showEmptyNotice(bool shown) {
         emptyNotice_->raise();
     }
     emptyNotice_->setVisible(shown);
+}
+
+void MainWindow::fitListCaption() {
+    // A little air between the caption's end and the field's rounded edge.
+    constexpr int kGap = 8;
+    if (!listCaption_ || !searchField_) {
+        return;
+    }
+    QString shown = listCaptionText_;
+    if (!searchField_->isHidden()) {
+        const int room = searchField_->x() - kGap - listCaption_->x();
+        // The middle goes: the caption's start says which view this is, its end how many games.
+        shown = listCaption_->fontMetrics().elidedText(listCaptionText_, Qt::ElideMiddle, qMax(room, 0));
+    }
+    listCaption_->setText(shown);
+    listCaption_->adjustSize();
 }
 
 QLineEdit* MainWindow::searchField() const {

@@ -83,13 +83,13 @@ PlayerWindow::PlayerWindow(AppState& state, Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), state_(state), services_(std::move(services)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("PlayerWindow"));
+    const QString dataPath = state_.dataPath();
     if (!services_.makeSwfView) {
         const QString appPath = state_.appPath;
-        const QString dataPath = state_.dataPath();
         services_.makeSwfView = [appPath, dataPath](QWidget* p) { return WebModule::makeSwfView(appPath, dataPath, p); };
     }
     if (!services_.makeWebBrowser) {
-        services_.makeWebBrowser = [](QWidget* p) { return WebModule::makeBrowser(p); };
+        services_.makeWebBrowser = [dataPath](QWidget* p) { return WebModule::makeBrowser(dataPath, p); };
     }
     load();
 }
