@@ -189,7 +189,7 @@ QString makeBox(const QTemporaryDir& box) {
 // The views the box's web module makes, linked in here.
 PlayerWindow::Services engineViews(const QString& appPath) {
     return {[appPath](QWidget* p) { return WebViews::factory().createSwfView(appPath, appPath, p); },
-            [](QWidget* p) { return WebViews::factory().createBrowser(p); }};
+            [appPath](QWidget* p) { return WebViews::factory().createBrowser(appPath, p); }};
 }
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include "platform/AppFolder.h"
 #include "controls/QtMessageBoxes.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "platform/UserFolders.h"
 #include "player/PlayerWindow.h"
 #include "mygames/MyGames.h"
@@ -41,8 +42,12 @@ void bringForward(QWidget& mainWindow) {
 } // namespace
 
 int runApplication(QApplication& app) {
+    // Told to end (SIGTERM, Ctrl+C, a closed terminal), the box leaves its event loop, so the lock,
+    // the socket and what is being written are tidied up as on a normal close.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
+
     const UserFolders folders = UserFolders::forProgram(AppFolder::programFolder());
-    UserFolders::setCurrent(folders);
 
     // Before anything is written: a second box on the same files hands over to the first.
     SingleInstance instance(folders.data);
@@ -54,7 +59,12 @@ int runApplication(QApplication& app) {
                      qPrintable(folders.data));
         return 0;
     case SingleInstance::Role::Failed:
-        std::fprintf(stderr, "tembrisk: another box holds %s and does not answer\n", qPrintable(folders.data));
+        std::fprintf(stderr, "tembrisk: another box runs for %s but does not answer: %s\n",
+                     qPrintable(folders.data), qPrintable(instance.errorString()));
+        return 1;
+    case SingleInstance::Role::Unavailable:
+        std::fprintf(stderr, "tembrisk: cannot make sure only one box runs for %s: %s\n",
+                     qPrintable(folders.data), qPrintable(instance.errorString()));
         return 1;
     }
 
@@ -75,6 +85,12 @@ int runApplication(QApplication& app) {
     window.load();
     window.show();
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] { bringForward(window); });
+    // Once the window is there, the end goes through its own close, as when the player closes it.
+    QObject::disconnect(&termination, nullptr, &app, nullptr);
+    QObject::connect(&termination, &TerminationSignals::received, &window, [&window] {
+        window.close();
+        QCoreApplication::quit();
+    });
 
     ServerDiscovery discovery(state->settings.discoveryUrl, state->settings.defaultServerUrl);
     QObject::connect(&discovery, &ServerDiscovery::finished, &window, [&](const QString& serverUrl) {

@@ -22,7 +22,8 @@ class NavigationHost {
     // row and hides "换一批").
     virtual void showPage(const BrowseView& view, const Page& page) = 0;
 
-    // Loads ServerUrl + `page` in the hidden statistics browser; nothing is read back.
+    // Reports `page` to the server (ServerUrl + page) through the statistics browser; nothing is read
+    // back. Held while discovery runs.
     virtual void requestStatistics(const QString& page) = 0;
     virtual void refreshWeb() = 0;
 

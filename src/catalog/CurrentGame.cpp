@@ -63,10 +63,17 @@ QString panelText(const QString& introduction, const QString& instructions) {
 }
 
 QString safeFileName(const QString& name, const QString& extension) {
-    constexpr int kMaxBytes = 255;
+    constexpr qsizetype kMaxBytes = 255;
+    const qsizetype room = kMaxBytes - extension.toUtf8().size();
+    // Every UTF-16 unit takes at least one byte in UTF-8, so what lies beyond `room` units never fits.
+    QStringView kept = QStringView(name).left(qMax<qsizetype>(room, 0));
+    if (kept.size() < name.size() && !kept.isEmpty() && kept.back().isHighSurrogate() &&
+        name[kept.size()].isLowSurrogate()) {
+        kept.chop(1); // never half a character
+    }
     QString safe;
-    safe.reserve(name.size());
-    for (const QChar c : name) {
+    safe.reserve(kept.size());
+    for (const QChar c : kept) {
         const bool unsafe = c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
                             c.unicode() == 0x7F;
         safe += unsafe ? QLatin1Char('_') : c;
@@ -74,9 +81,15 @@ QString safeFileName(const QString& name, const QString& extension) {
     if (safe.isEmpty() || safe == QLatin1String(".") || safe == QLatin1String("..")) {
         safe = QStringLiteral("_");
     }
-    const int room = kMaxBytes - int(extension.toUtf8().size());
-    while (safe.toUtf8().size() > room) {
-        safe.chop(safe.size() >= 2 && safe.back().isLowSurrogate() ? 2 : 1);
+    QByteArray bytes = safe.toUtf8();
+    if (bytes.size() > room) {
+        // Cut once, then step back over continuation bytes so no character is split.
+        qsizetype cut = room;
+        while (cut > 0 && (uchar(bytes[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        bytes.truncate(cut);
+        safe = QString::fromUtf8(bytes);
     }
     return safe + extension;
 }

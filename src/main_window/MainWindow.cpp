@@ -149,7 +149,7 @@ MainWindow::MainWindow(const Context& context, Services services, QWidget* paren
     }
     if (!services_.makeWebBrowser) {
         services_.makeWebBrowser = [this](QWidget* p) {
-            auto browser = WebModule::makeBrowser(p);
+            auto browser = WebModule::makeBrowser(ctx_.dataPath(), p);
             // The web engine runs from now on; a Flash player readied in the background once the
             // hot page had its time lets the first game start without waiting for it.
             QTimer::singleShot(kPreparePlayerDelayMs, this,
@@ -270,6 +270,7 @@ void MainWindow::createControls() {
     detailPanel_ = new DetailPanel(ctx_.tiles, panelBackground_);
 
     listCaption_ = transparentLabel(panelBackground_, kListCaptionDefault);
+    listCaptionText_ = kListCaptionDefault;
     QFont listFont = listCaption_->font();
     listFont.setPointSizeF(10.5);
     listCaption_->setFont(listFont);
@@ -438,6 +439,7 @@ void MainWindow::layOut() {
     categoriesButton_->setGeometry(r.categories);
     categoriesButton_->recompose();
     listCaption_->move(r.listCaption);
+    fitListCaption();
     detailPanel_->setGeometry(r.detailPanel);
     detailPanel_->redrawBackground();
     panelBackground_->update();

@@ -201,6 +201,8 @@ class MainWindow final : public QWidget, private NavigationHost {
     bool onSearchFieldKey(QKeyEvent* event);
     // Reads the catalog into the search index once; the field's focus does it before the first key.
     bool prepareSearch();
+    // Shows the list caption whole, or shortened in the middle to end left of a shown search field.
+    void fitListCaption();
 
     Context ctx_;
     Services services_;
@@ -216,6 +218,7 @@ class MainWindow final : public QWidget, private NavigationHost {
     std::vector<GameTile*> tiles_;
     QPointer<DetailPanel> detailPanel_;
     QPointer<QLabel> listCaption_;
+    QString listCaptionText_; // the whole caption; the label may show it shortened
     QPointer<GameTile> categoriesButton_;
     QPointer<GameTile> pickForMeButton_;
     QPointer<GameTile> nextBatchButton_;

@@ -65,6 +65,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == searchField_ && event->type() == QEvent::FocusIn) {
         prepareSearch();
     }
+    if (watched == searchField_ &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        fitListCaption();
+    }
     if (watched == searchField_ && event->type() == QEvent::KeyPress && onSearchFieldKey(static_cast<QKeyEvent*>(event))) {
         return true;
     }

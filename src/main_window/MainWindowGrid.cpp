@@ -91,8 +91,8 @@ bool MainWindow::pictureStepPending() const {
 }
 
 void MainWindow::setListCaption(const QString& caption) {
-    listCaption_->setText(caption);
-    listCaption_->adjustSize();
+    listCaptionText_ = caption;
+    fitListCaption();
 }
 
 GameTile* MainWindow::tileAt(int index) const {

@@ -2,7 +2,9 @@
 // player's own lists, and the game tiles' right-click menu.
 #include "main_window/MainWindow.h"
 
+#include "catalog/CatalogDatabase.h"
 #include "catalog/Page.h"
+#include "catalog/PageBuilder.h"
 #include "controls/GameTile.h"
 #include "controls/PictureBox.h"
 #include "browse/Navigation.h"
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QTextBoundaryFinder>
+#include <QValidator>
 
 namespace {
 
@@ -34,6 +38,25 @@ const QString kFavourite = QStringLiteral("收藏");
 const QString kUnfavourite = QStringLiteral("取消收藏");
 const QString kPlay = QStringLiteral("开始游戏");
 
+// Keeps the typed text to kMaxSearchLength UTF-16 units without splitting a character: QLineEdit's
+// own maximum cuts between the halves of a surrogate pair and leaves a lone one, shown as "�".
+class SearchLengthLimit final : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        if (input.size() > kMaxSearchLength) {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, input);
+            characters.setPosition(kMaxSearchLength);
+            if (!characters.isAtBoundary()) {
+                characters.toPreviousBoundary();
+            }
+            input.truncate(qMax<qsizetype>(characters.position(), 0));
+            pos = qMin(pos, int(input.size()));
+        }
+        return Acceptable;
+    }
+};
+
 QString rgba(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
@@ -43,7 +66,7 @@ QString rgba(const QColor& c) {
 void MainWindow::createSearchControls() {
     searchField_ = new QLineEdit(panelBackground_);
     searchField_->setPlaceholderText(kPlaceholder);
-    searchField_->setMaxLength(kMaxSearchLength);
+    searchField_->setValidator(new SearchLengthLimit(searchField_));
     searchField_->setClearButtonEnabled(false);
     searchField_->setAttribute(Qt::WA_InputMethodEnabled);
     searchField_->installEventFilter(this);
@@ -135,6 +158,10 @@ std::vector<qint32> MainWindow::findGames(const QString& text) {
 }
 
 std::vector<qint32> MainWindow::playerList(BrowseView::List list) {
+    // Games a newer catalog dropped leave the lists, and the file with its next change.
+    if (ctx_.catalog.isOpen()) {
+        services_.myGames->forgetMissing([this](qint32 id) { return !pages_->existingGames({id}).empty(); });
+    }
     return list == BrowseView::List::Favourites ? services_.myGames->favourites() : services_.myGames->recent();
 }
 
@@ -158,6 +185,22 @@ void MainWindow::showEmptyNotice(bool shown) {
         emptyNotice_->raise();
     }
     emptyNotice_->setVisible(shown);
+}
+
+void MainWindow::fitListCaption() {
+    // A little air between the caption's end and the field's rounded edge.
+    constexpr int kGap = 8;
+    if (!listCaption_ || !searchField_) {
+        return;
+    }
+    QString shown = listCaptionText_;
+    if (!searchField_->isHidden()) {
+        const int room = searchField_->x() - kGap - listCaption_->x();
+        // The middle goes: the caption's start says which view this is, its end how many games.
+        shown = listCaption_->fontMetrics().elidedText(listCaptionText_, Qt::ElideMiddle, qMax(room, 0));
+    }
+    listCaption_->setText(shown);
+    listCaption_->adjustSize();
 }
 
 QLineEdit* MainWindow::searchField() const {

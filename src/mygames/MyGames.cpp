@@ -13,19 +13,12 @@
 
 namespace {
 
-const char* const kSchema = "create table if not exists recent (ID integer primary key, seq integer not null);"
-                            "create table if not exists favourites (ID integer primary key, seq integer not null);";
+// How long a file that another program holds locked is waited for before the lists stay in memory.
+constexpr int kBusyWaitMs = 1000;
 
-const char* const kRecordPlayed[] = {
-    "insert or replace into recent (ID, seq) values (?1, (select coalesce(max(seq), 0) + 1 from recent))",
-    "delete from recent where ID not in (select ID from recent order by seq desc limit 32)",
-};
-const char* const kAddFavourite[] = {
-    "insert or ignore into favourites (ID, seq) values (?1, (select coalesce(max(seq), 0) + 1 from favourites))",
-};
-const char* const kRemoveFavourite[] = {"delete from favourites where ID = ?1"};
-
-static_assert(MyGames::kRecentLimit == 32, "the limit is written into kRecordPlayed");
+const char* const kSchema =
+    "create table if not exists recent (ID integer primary key, seq integer not null);"
+    "create table if not exists favourites (ID integer primary key, seq integer not null);";
 
 // One line, whatever SQLite's own message holds.
 void say(const QString& line) {
@@ -35,6 +28,44 @@ void say(const QString& line) {
 bool isDamage(int code) {
     code &= 0xff;
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+bool isBusy(int code) {
+    code &= 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// Reads the IDs `sql` selects; false with the connection's error when the read fails.
+bool readIds(sqlite3* db, const char* sql, std::vector<qint32>& out) {
+    out.clear();
+    sqlite3_stmt* stmt = nullptr;
+    int step = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (step == SQLITE_OK) {
+        while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+            out.push_back(qint32(sqlite3_column_int64(stmt, 0)));
+        }
+    }
+    sqlite3_finalize(stmt);
+    return step == SQLITE_DONE;
+}
+
+// Replaces the rows of `table` with `ids`, the first with the highest seq.
+bool writeIds(sqlite3* db, const char* table, const std::vector<qint32>& ids) {
+    const QByteArray clear = QByteArrayLiteral("delete from ") + table;
+    if (sqlite3_exec(db, clear.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    const QByteArray insert = QByteArrayLiteral("insert into ") + table + " (ID, seq) values (?1, ?2)";
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, insert.constData(), -1, &stmt, nullptr) == SQLITE_OK;
+    for (size_t i = 0; ok && i < ids.size(); ++i) {
+        sqlite3_bind_int64(stmt, 1, ids[i]);
+        sqlite3_bind_int64(stmt, 2, sqlite3_int64(ids.size() - i));
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return ok;
 }
 
 } // namespace
@@ -52,48 +83,87 @@ void MyGames::close() {
     db_ = nullptr;
 }
 
-bool MyGames::openFile(const QString& path) {
+MyGames::Opened MyGames::openFile() {
     close();
     sqlite3* db = nullptr;
-    QString problem;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    const auto failed = [&](Opened how) {
+        if (problem_.isEmpty()) {
+            problemCode_ = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+            problem_ = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        }
+        if (how == Opened::Unavailable && isDamage(problemCode_)) {
+            how = Opened::Damaged;
+        }
+        sqlite3_close_v2(db);
+        return how;
+    };
+    problem_.clear();
+    problemCode_ = 0;
+    if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
-        problem = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-    } else {
-        sqlite3_busy_timeout(db, 1000);
-        QByteArray check;
-        const auto keep = [](void* out, int, char** values, char**) {
-            *static_cast<QByteArray*>(out) += values[0] ? values[0] : "";
-            return 0;
-        };
-        if (sqlite3_exec(db, "pragma quick_check", keep, &check, nullptr) != SQLITE_OK || check != "ok") {
-            problem = check.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(check);
-        } else if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            problem = QString::fromUtf8(sqlite3_errmsg(db));
-        } else {
-            // Tables of the same names but another shape are as good as damage.
-            for (const char* probe : {"select ID, seq from recent limit 0", "select ID, seq from favourites limit 0"}) {
-                sqlite3_stmt* stmt = nullptr;
-                if (problem.isEmpty() && sqlite3_prepare_v2(db, probe, -1, &stmt, nullptr) != SQLITE_OK) {
-                    problem = QString::fromUtf8(sqlite3_errmsg(db));
-                }
-                sqlite3_finalize(stmt);
-            }
+        return failed(Opened::Unavailable);
+    }
+    // Another program (or a second box on the same folder) may hold the file for a moment.
+    sqlite3_busy_timeout(db, kBusyWaitMs);
+    QByteArray check;
+    const auto keep = [](void* out, int, char** values, char**) {
+        *static_cast<QByteArray*>(out) += values[0] ? values[0] : "";
+        return 0;
+    };
+    if (sqlite3_exec(db, "pragma quick_check", keep, &check, nullptr) != SQLITE_OK) {
+        return failed(Opened::Unavailable);
+    }
+    if (check != "ok") {
+        problem_ = QString::fromUtf8(check);
+        return failed(Opened::Damaged);
+    }
+    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return failed(Opened::Unavailable);
+    }
+    // Tables of the same names but another shape are not the lists: as good as damage.
+    for (const char* probe :
+         {"select ID, seq from recent limit 0", "select ID, seq from favourites limit 0"}) {
+        sqlite3_stmt* stmt = nullptr;
+        const int prepared = sqlite3_prepare_v2(db, probe, -1, &stmt, nullptr);
+        sqlite3_finalize(stmt);
+        if (prepared != SQLITE_OK) {
+            return failed(isBusy(sqlite3_extended_errcode(db)) ? Opened::Unavailable : Opened::Damaged);
         }
     }
-    if (!problem.isEmpty()) {
-        sqlite3_close_v2(db);
-        lastProblem_ = problem;
-        return false;
-    }
     db_ = db;
-    return true;
+    return Opened::Ok;
+}
+
+static_assert(MyGames::kRecentLimit == 32, "the limit is written into readLists");
+
+bool MyGames::readLists() {
+    if (readIds(db_, "select ID from recent order by seq desc limit 32", recent_) &&
+        readIds(db_, "select ID from favourites order by seq desc", favourites_)) {
+        return true;
+    }
+    problemCode_ = sqlite3_extended_errcode(db_);
+    problem_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    recent_.clear();
+    favourites_.clear();
+    return false;
+}
+
+bool MyGames::writeLists() {
+    bool ok = sqlite3_exec(db_, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              writeIds(db_, "recent", recent_) && writeIds(db_, "favourites", favourites_) &&
+              sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        problemCode_ = sqlite3_extended_errcode(db_);
+        problem_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
+    }
+    return ok;
 }
 
 void MyGames::moveAside(const QString& reason) {
     close();
-    const QString aside =
-        path_ + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = path_ + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QFile::remove(aside);
     const bool moved = QFile::rename(path_, aside);
     const QString journal = path_ + QStringLiteral("-journal");
@@ -101,115 +171,102 @@ void MyGames::moveAside(const QString& reason) {
         QFile::remove(aside + QStringLiteral("-journal"));
         QFile::rename(journal, aside + QStringLiteral("-journal"));
     }
-    say(moved ? QStringLiteral("%1 is damaged (%2); moved it to %3 and started a new one").arg(path_, reason, aside)
-              : QStringLiteral("%1 is damaged (%2) and cannot be moved aside").arg(path_, reason));
+    if (moved) {
+        say(QStringLiteral("%1 is damaged (%2); moved it to %3 and started a new one")
+                .arg(path_, reason, aside));
+    } else {
+        keepInMemory(QStringLiteral("damaged (%1) and cannot be moved aside").arg(reason));
+    }
 }
 
-bool MyGames::ready() {
-    if (db_) {
-        return true;
-    }
-    if (tried_) {
-        return false;
-    }
-    tried_ = true;
-    if (openFile(path_)) {
-        return true;
-    }
-    if (QFileInfo::exists(path_)) {
-        moveAside(lastProblem_);
-        if (openFile(path_)) {
-            return true;
-        }
-    }
+void MyGames::keepInMemory(const QString& reason) {
+    close();
+    const QString why = isBusy(problemCode_) ? QStringLiteral("in use by another program") : reason;
     say(QStringLiteral("cannot keep %1 (%2); recently played and favourites last only until the box closes")
-            .arg(path_, lastProblem_));
-    return openFile(QStringLiteral(":memory:"));
+            .arg(path_, why));
 }
 
-bool MyGames::change(const char* const* statements, int count, qint32 id) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!ready()) {
-            return false;
-        }
-        bool ok = sqlite3_exec(db_, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
-        for (int i = 0; ok && i < count; ++i) {
-            sqlite3_stmt* stmt = nullptr;
-            ok = sqlite3_prepare_v2(db_, statements[i], -1, &stmt, nullptr) == SQLITE_OK;
-            if (ok && sqlite3_bind_parameter_count(stmt) > 0) {
-                sqlite3_bind_int64(stmt, 1, id);
-            }
-            ok = ok && sqlite3_step(stmt) == SQLITE_DONE;
-            sqlite3_finalize(stmt);
-        }
-        ok = ok && sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (ok) {
-            return true;
-        }
-        const int code = sqlite3_extended_errcode(db_);
-        const QString problem = QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
-        if (!isDamage(code) || attempt > 0) {
-            say(QStringLiteral("cannot write %1: %2").arg(path_, problem));
-            return false;
-        }
-        moveAside(problem);
-        tried_ = false;
+void MyGames::load() {
+    if (loaded_) {
+        return;
     }
-    return false;
+    loaded_ = true;
+    Opened opened = openFile();
+    if (opened == Opened::Ok && !readLists()) {
+        opened = isDamage(problemCode_) ? Opened::Damaged : Opened::Unavailable;
+    }
+    if (opened == Opened::Unavailable) {
+        keepInMemory(problem_);
+        return;
+    }
+    if (opened == Opened::Damaged) {
+        moveAside(problem_);
+        if (QFileInfo::exists(path_)) {
+            return; // could not be moved: kept in memory
+        }
+        if (openFile() != Opened::Ok) {
+            keepInMemory(problem_);
+        }
+    }
 }
 
-std::vector<qint32> MyGames::ids(const char* sql) {
-    std::vector<qint32> result;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!ready()) {
-            return result;
-        }
-        result.clear();
-        sqlite3_stmt* stmt = nullptr;
-        int step = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
-        if (step == SQLITE_OK) {
-            while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
-                result.push_back(qint32(sqlite3_column_int64(stmt, 0)));
-            }
-        }
-        sqlite3_finalize(stmt);
-        if (step == SQLITE_DONE) {
-            return result;
-        }
-        const int code = sqlite3_extended_errcode(db_);
-        const QString problem = QString::fromUtf8(sqlite3_errmsg(db_));
-        if (!isDamage(code) || attempt > 0) {
-            say(QStringLiteral("cannot read %1: %2").arg(path_, problem));
-            return {};
-        }
-        moveAside(problem);
-        tried_ = false;
+void MyGames::write() {
+    if (!db_ || writeLists()) {
+        return;
     }
-    return {};
+    if (!isDamage(problemCode_)) {
+        keepInMemory(problem_);
+        return;
+    }
+    // What is held here goes into a fresh file: the change is not lost with the damaged one.
+    moveAside(problem_);
+    if (QFileInfo::exists(path_) || openFile() != Opened::Ok || !writeLists()) {
+        keepInMemory(problem_);
+    }
 }
 
 void MyGames::recordPlayed(qint32 id) {
-    change(kRecordPlayed, 2, id);
+    load();
+    recent_.erase(std::remove(recent_.begin(), recent_.end(), id), recent_.end());
+    recent_.insert(recent_.begin(), id);
+    if (recent_.size() > size_t(kRecentLimit)) {
+        recent_.resize(size_t(kRecentLimit));
+    }
+    write();
 }
 
 std::vector<qint32> MyGames::recent() {
-    return ids("select ID from recent order by seq desc limit 32");
+    load();
+    return recent_;
 }
 
 void MyGames::setFavourite(qint32 id, bool favourite) {
-    if (favourite) {
-        change(kAddFavourite, 1, id);
-    } else {
-        change(kRemoveFavourite, 1, id);
+    load();
+    const auto at = std::find(favourites_.begin(), favourites_.end(), id);
+    if (favourite == (at != favourites_.end())) {
+        return; // marking twice keeps its place
     }
+    if (favourite) {
+        favourites_.insert(favourites_.begin(), id);
+    } else {
+        favourites_.erase(at);
+    }
+    write();
 }
 
 bool MyGames::isFavourite(qint32 id) {
-    const std::vector<qint32> all = favourites();
-    return std::find(all.begin(), all.end(), id) != all.end();
+    load();
+    return std::find(favourites_.begin(), favourites_.end(), id) != favourites_.end();
 }
 
 std::vector<qint32> MyGames::favourites() {
-    return ids("select ID from favourites order by seq desc");
+    load();
+    return favourites_;
+}
+
+void MyGames::forgetMissing(const std::function<bool(qint32)>& exists) {
+    load();
+    const auto missing = [&exists](qint32 id) { return !exists(id); };
+    recent_.erase(std::remove_if(recent_.begin(), recent_.end(), missing), recent_.end());
+    favourites_.erase(std::remove_if(favourites_.begin(), favourites_.end(), missing), favourites_.end());
 }

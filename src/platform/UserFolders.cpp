@@ -3,27 +3,42 @@
 #include "platform/AppFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace {
 
 const QString kSubfolder = QStringLiteral("tembrisk/");
 
-QString baseFolder(const QProcessEnvironment& env, const char* variable, const char* homeRelative) {
-    const QString value = env.value(QLatin1String(variable));
-    if (!value.isEmpty() && QDir::isAbsolutePath(value)) {
-        return AppFolder::withTrailingSlash(QDir::cleanPath(value));
+// HOME as the XDG rules read it: only an absolute path counts; otherwise the account's home folder.
+QString homeFolder(const QProcessEnvironment& env) {
+    const QString home = env.value(QStringLiteral("HOME"));
+    if (QDir::isAbsolutePath(home)) {
+        return home;
     }
-    QString home = env.value(QStringLiteral("HOME"));
-    if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
-        home = QDir::homePath();
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && QDir::isAbsolutePath(QFile::decodeName(found->pw_dir))) {
+        return QFile::decodeName(found->pw_dir);
     }
-    return AppFolder::withTrailingSlash(QDir::cleanPath(home + QLatin1Char('/') + QLatin1String(homeRelative)));
+    return QStringLiteral("/");
 }
 
-UserFolders& current() {
-    static UserFolders chosen{QString(), QString(), QString(), QString(), true};
-    return chosen;
+QString baseFolder(const QProcessEnvironment& env, const char* variable, const char* homeRelative) {
+    // A relative path in an XDG variable is invalid and ignored: it would follow the current folder.
+    const QString value = env.value(QLatin1String(variable));
+    if (QDir::isAbsolutePath(value)) {
+        return AppFolder::withTrailingSlash(QDir::cleanPath(value));
+    }
+    return AppFolder::withTrailingSlash(
+        QDir::cleanPath(homeFolder(env) + QLatin1Char('/') + QLatin1String(homeRelative)));
 }
 
 } // namespace
@@ -47,16 +62,4 @@ UserFolders UserFolders::forProgram(const QString& programFolder) {
     // access(2) underneath: a read-only mount, the owner's bits and ACLs all count.
     const bool writable = QFileInfo(programFolder).isWritable();
     return choose(programFolder, writable, QProcessEnvironment::systemEnvironment());
-}
-
-void UserFolders::setCurrent(const UserFolders& folders) {
-    current() = folders;
-}
-
-QString UserFolders::dataFolder(const QString& programFolder) {
-    const UserFolders& chosen = current();
-    if (!chosen.program.isEmpty() && chosen.program == AppFolder::withTrailingSlash(programFolder)) {
-        return chosen.data;
-    }
-    return AppFolder::withTrailingSlash(programFolder);
 }

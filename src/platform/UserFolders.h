@@ -24,14 +24,9 @@ struct UserFolders {
     bool operator==(const UserFolders&) const = default;
 
     // The decision itself. XDG variables that are unset, empty or not absolute take their standard
-    // defaults under HOME (~/.cache, ~/.local/share, ~/.config).
+    // defaults under HOME (~/.cache, ~/.local/share, ~/.config); a HOME that is not absolute counts
+    // as unset, and the account's home folder is used.
     static UserFolders choose(const QString& programFolder, bool programWritable, const QProcessEnvironment& env);
     // The decision for this process: whether this user may write `programFolder`, and its environment.
     static UserFolders forProgram(const QString& programFolder);
-
-    // Makes `folders` the running box's choice, for code that has no AppState at hand.
-    static void setCurrent(const UserFolders& folders);
-    // The data folder of the box whose program folder is `programFolder`: the one chosen at start,
-    // or `programFolder` itself when nothing was chosen for it (a copy of the program in a test).
-    static QString dataFolder(const QString& programFolder);
 };

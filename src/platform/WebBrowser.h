@@ -13,6 +13,8 @@ class WebBrowser {
   public:
     // True lets the navigation to `address` go ahead.
     using NavigationFilter = std::function<bool(const QString& address)>;
+    // Called each time the page has finished loading.
+    using LoadFinished = std::function<void()>;
 
     virtual ~WebBrowser() = default;
 
@@ -31,6 +33,15 @@ class WebBrowser {
         return !navigationFilter_ || navigationFilter_(address);
     }
 
+    void setLoadFinishedHandler(LoadFinished handler) { loadFinished_ = std::move(handler); }
+    // What an implementation calls when its page has loaded.
+    void reportLoadFinished() const {
+        if (loadFinished_) {
+            loadFinished_();
+        }
+    }
+
   private:
     NavigationFilter navigationFilter_;
+    LoadFinished loadFinished_;
 };

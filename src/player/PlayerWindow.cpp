@@ -82,13 +82,13 @@ PlayerWindow::PlayerWindow(Context context, CurrentGame game, Services services,
       services_(std::move(services)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("PlayerWindow"));
+    const QString dataPath = ctx_.dataPath;
     if (!services_.makeSwfView) {
         const QString appPath = ctx_.appPath;
-        const QString dataPath = ctx_.dataPath;
         services_.makeSwfView = [appPath, dataPath](QWidget* p) { return WebModule::makeSwfView(appPath, dataPath, p); };
     }
     if (!services_.makeWebBrowser) {
-        services_.makeWebBrowser = [](QWidget* p) { return WebModule::makeBrowser(p); };
+        services_.makeWebBrowser = [dataPath](QWidget* p) { return WebModule::makeBrowser(dataPath, p); };
     }
     load();
 }

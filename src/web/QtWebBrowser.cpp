@@ -85,6 +85,7 @@ QtWebBrowser::QtWebBrowser(QWidget* parent) : view_(new QWebEngineView(parent)) 
     view_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     // A pop-up is not blocked silently: it reaches the host's rule through createWindow.
     view_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    QObject::connect(view_.data(), &QWebEngineView::loadFinished, view_.data(), [this](bool) { reportLoadFinished(); });
 }
 
 QtWebBrowser::~QtWebBrowser() {

@@ -1,5 +1,6 @@
 #include "web/RuffleView.h"
 
+#include "web/EngineStorage.h"
 #include "web/RightClickBlocker.h"
 
 #include <QCoreApplication>
@@ -19,25 +20,7 @@
 
 namespace {
 
-const QString kProfileName = QStringLiteral("tembrisk-player");
 const QString kConsolePrefix = QStringLiteral("tembrisk-player: ");
-
-// One persistent profile for every player window of the run; it lives as long as the application,
-// longer than any page that uses it.
-QWebEngineProfile* playerProfile(const QString& dataPath) {
-    QObject* app = QCoreApplication::instance();
-    if (auto* existing = app->findChild<QWebEngineProfile*>(kProfileName, Qt::FindDirectChildrenOnly)) {
-        return existing;
-    }
-    auto* profile = new QWebEngineProfile(kProfileName, app);
-    profile->setObjectName(kProfileName);
-    const QString root = dataPath + QStringLiteral("webdata/player");
-    QDir().mkpath(root);
-    profile->setPersistentStoragePath(root);
-    profile->setCachePath(root + QStringLiteral("/cache"));
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
-    return profile;
-}
 
 // The one spare player of the run: a hidden page whose player.html has Ruffle compiled and no movie
 // yet. A new player window's view takes it, so only a launch that finds none (the first of a run,
@@ -199,7 +182,7 @@ bool RuffleView::spareReady(const QString& appPath, const QString& dataPath) {
 }
 
 RuffleView::Page* RuffleView::newPage(const QString& dataPath, QObject* parent) {
-    auto* page = new Page(playerProfile(dataPath), parent);
+    auto* page = new Page(EngineStorage::playerProfile(dataPath), parent);
     QWebEngineSettings* s = page->settings();
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);

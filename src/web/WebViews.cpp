@@ -1,5 +1,6 @@
 #include "web/WebViews.h"
 
+#include "web/EngineStorage.h"
 #include "web/QtWebBrowser.h"
 #include "web/RuffleView.h"
 
@@ -19,14 +20,17 @@ class EngineViews final : public WebViewFactory {
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
         }
     }
-    std::unique_ptr<WebBrowser> createBrowser(QWidget* parent) override {
+    std::unique_ptr<WebBrowser> createBrowser(const QString& dataPath, QWidget* parent) override {
+        EngineStorage::prepare(dataPath);
         return std::make_unique<QtWebBrowser>(parent);
     }
     std::unique_ptr<SwfView> createSwfView(const QString& appPath, const QString& dataPath,
                                            QWidget* parent) override {
+        EngineStorage::prepare(dataPath);
         return std::make_unique<RuffleView>(appPath, parent, dataPath);
     }
     void prepareSwfView(const QString& appPath, const QString& dataPath) override {
+        EngineStorage::prepare(dataPath);
         RuffleView::prepareSpare(appPath, dataPath);
     }
 };

@@ -156,9 +156,9 @@ WebViewFactory* load(QString* error) {
     return loaded.factory;
 }
 
-std::unique_ptr<WebBrowser> makeBrowser(QWidget* parent) {
+std::unique_ptr<WebBrowser> makeBrowser(const QString& dataPath, QWidget* parent) {
     if (WebViewFactory* factory = load()) {
-        return factory->createBrowser(parent);
+        return factory->createBrowser(dataPath, parent);
     }
     return std::make_unique<AbsentBrowser>(parent);
 }

@@ -14,7 +14,9 @@ class WebBrowser;
 class WebViewFactory {
   public:
     virtual ~WebViewFactory() = default;
-    virtual std::unique_ptr<WebBrowser> createBrowser(QWidget* parent) = 0;
+    // Every view keeps what the web engine stores under dataPath (the box's data folder, ending in
+    // "/"); the first view made decides it for the run.
+    virtual std::unique_ptr<WebBrowser> createBrowser(const QString& dataPath, QWidget* parent) = 0;
     // A player on the program folder's ruffle/ (appPath ends with a slash) whose web profile, with the
     // games' saves, lives in dataPath (the module has no copy of the box's folder choice).
     virtual std::unique_ptr<SwfView> createSwfView(const QString& appPath, const QString& dataPath,
@@ -41,7 +43,7 @@ WebViewFactory* load(QString* error = nullptr);
 
 // Views that always exist: the module's, or stand-ins that say on screen that web pages and Flash
 // games cannot be shown because the module is missing.
-std::unique_ptr<WebBrowser> makeBrowser(QWidget* parent);
+std::unique_ptr<WebBrowser> makeBrowser(const QString& dataPath, QWidget* parent);
 std::unique_ptr<SwfView> makeSwfView(const QString& appPath, const QString& dataPath, QWidget* parent);
 // Readies the next player when the module is there; nothing otherwise.
 void prepareSwfView(const QString& appPath, const QString& dataPath);

@@ -1,20 +1,20 @@
 #include "app/AppState.h"
 #include "app/Startup.h"
 #include "platform/MessageBoxes.h"
-#include "platform/SingleInstance.h"
 #include "platform/UserFolders.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QEventLoop>
-#include <QTimer>
 
 #include "support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,15 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "/home/p/.cache/tembrisk/", "/home/p/.local/share/tembrisk/", "/home/p/.config/tembrisk/"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(UserFoldersTest, DataFolderIsTheChosenOneOnlyForTheRunningProgramFolder) {
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("/x/data"));
-    UserFolders::setCurrent(UserFolders::choose(QStringLiteral("/opt/box"), false, env));
-    EXPECT_EQ(UserFolders::dataFolder(QStringLiteral("/opt/box")), QStringLiteral("/x/data/tembrisk/"));
-    EXPECT_EQ(UserFolders::dataFolder(QStringLiteral("/opt/box/")), QStringLiteral("/x/data/tembrisk/"));
-    EXPECT_EQ(UserFolders::dataFolder(QStringLiteral("/tmp/copy/")), QStringLiteral("/tmp/copy/"));
-    UserFolders::setCurrent(UserFolders{});
-    EXPECT_EQ(UserFolders::dataFolder(QStringLiteral("/opt/box")), QStringLiteral("/opt/box/"));
+// A relative HOME (and relative XDG variables) would put the player's files under whatever folder
+// the box was started from.
+TEST(UserFoldersTest, ARelativeHomeCountsAsUnset) {
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", "relhome");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("rel/data"));
+    const UserFolders folders = UserFolders::choose(QStringLiteral("/opt/box"), false, env);
+    qputenv("HOME", savedHome);
+
+    const QString home = QFile::decodeName(::getpwuid(::getuid())->pw_dir);
+    EXPECT_EQ(folders.cache, home + QStringLiteral("/.cache/tembrisk/"));
+    EXPECT_EQ(folders.data, home + QStringLiteral("/.local/share/tembrisk/"));
+    EXPECT_EQ(folders.config, home + QStringLiteral("/.config/tembrisk/"));
 }
 
 // An installed copy: start-up reads the player's settings over the shipped ones and writes only
@@ -102,49 +107,6 @@ TEST(UserFoldersTest, ReadOnlyStartUpWritesOnlyIntoTheUsersFolders) {
     EXPECT_FALSE(home.read(QStringLiteral(".local/share/tembrisk/fontcache.dat")).isEmpty());
     EXPECT_EQ(QDir(program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("Config.Dat")});
-}
-
-class SingleInstanceTest : public ::testing::Test {
-  protected:
-    TempFolder runtime;
-};
-
-TEST_F(SingleInstanceTest, ASecondStartForTheSameFolderBringsTheFirstForward) {
-    SingleInstance first(QStringLiteral("/data/a"), runtime.path());
-    ASSERT_EQ(first.claim(), SingleInstance::Role::First);
-    int knocks = 0;
-    QEventLoop loop;
-    QObject::connect(&first, &SingleInstance::activationRequested, &loop, [&] {
-        ++knocks;
-        loop.quit();
-    });
-
-    SingleInstance second(QStringLiteral("/data/a/"), runtime.path());
-    EXPECT_EQ(second.claim(std::chrono::milliseconds(2000)), SingleInstance::Role::Forwarded);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_EQ(knocks, 1);
-
-    SingleInstance other(QStringLiteral("/data/b"), runtime.path());
-    EXPECT_EQ(other.claim(), SingleInstance::Role::First) << "another data folder is another box";
-}
-
-TEST_F(SingleInstanceTest, TheFolderIsFreeAgainOnceTheFirstHasEnded) {
-    {
-        SingleInstance first(QStringLiteral("/data/a"), runtime.path());
-        ASSERT_EQ(first.claim(), SingleInstance::Role::First);
-    }
-    SingleInstance next(QStringLiteral("/data/a"), runtime.path());
-    EXPECT_EQ(next.claim(), SingleInstance::Role::First);
-}
-
-TEST_F(SingleInstanceTest, ALockWhoseBoxDoesNotAnswerFailsWithinTheWait) {
-    SingleInstance first(QStringLiteral("/data/a"), runtime.path());
-    ASSERT_EQ(first.claim(), SingleInstance::Role::First);
-    // A box that holds the lock but no longer listens (hung, or its socket file was removed).
-    QFile::remove(first.socketPath());
-    SingleInstance second(QStringLiteral("/data/a"), runtime.path());
-    EXPECT_EQ(second.claim(std::chrono::milliseconds(300)), SingleInstance::Role::Failed);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -531,6 +532,30 @@ TEST(MainWindowTest, SearchFieldShowsMatchesAfterThePauseAndEscGoesBack) {
 
     box.press(3); // the categories have no field
     EXPECT_TRUE(field->isHidden());
+}
+
+TEST(MainWindowTest, LongSearchTextIsCutBetweenCharactersAndItsCaptionEndsLeftOfTheField) {
+    Box box;
+    box.load();
+    box.press(2);
+    QLineEdit* field = box.window->searchField();
+    const QString face = QString::fromUcs4(U"\U0001F600"); // two UTF-16 units
+    field->setText(QString(39, 'a') + face + QStringLiteral("bc"));
+    EXPECT_EQ(field->text(), QString(39, 'a'));
+
+    field->setText(QString(40, QChar(0x957F))); // 长
+    waitUntil([&] { return !box.window->searchPending(); });
+    const QString caption = box.window->listCaption();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral(">> 搜索："))) << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith(QStringLiteral(" > 0款"))) << caption.toStdString();
+    QLabel* label = nullptr;
+    for (QLabel* l : box.window->contentArea()->findChildren<QLabel*>()) {
+        if (l->text() == caption && !l->isHidden()) {
+            label = l;
+        }
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_LT(label->geometry().right(), field->geometry().left());
 }
 
 TEST(MainWindowTest, TileMenuMarksAFavouriteThatTheCategoriesPageLists) {

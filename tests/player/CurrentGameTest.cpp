@@ -82,6 +82,8 @@ TEST(CurrentGameTest, GameNamesBecomeSafeFileNames) {
         {QStringLiteral("a\nb\x7f"), "a_b_.swf"},
         {longName, QString(83, QChar(0x4E00)) + ".swf"}, // 249 + 4 bytes
         {QString(250, 'a') + QString::fromUcs4(U"\U0001F600"), QString(250, 'a') + ".swf"},
+        // A million characters are cut in one step, not one character a round.
+        {QString(250, 'a') + QString::fromUcs4(U"\U0001F600").repeated(500000), QString(250, 'a') + ".swf"},
     };
     for (const auto& [name, expected] : cases) {
         const QString safe = GameLaunch::safeFileName(name, QStringLiteral(".swf"));

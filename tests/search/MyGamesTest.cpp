@@ -140,6 +140,63 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Another program holding MyGames.db with a write lock, while the box first reads the lists or while it
+// writes a change: the file is in use, not damaged.
+class LockedFile : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LockedFile, IsLeftAsItIsAndTheListsLastForTheRun) {
+    const bool readBeforeTheLock = GetParam();
+    TempFolder dir;
+    {
+        MyGames games(dir.path());
+        games.setFavourite(1, true);
+    }
+    MyGames games(dir.path());
+    if (readBeforeTheLock) {
+        EXPECT_EQ(games.favourites(), std::vector<qint32>{1});
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.File(MyGames::kFileName).toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    testing::internal::CaptureStderr();
+    games.setFavourite(2, true);
+    const std::string said = testing::internal::GetCapturedStderr();
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("in use"), std::string::npos) << said;
+    EXPECT_TRUE(setAside(dir).isEmpty()) << said;
+    EXPECT_TRUE(games.isFavourite(2));
+    MyGames again(dir.path());
+    EXPECT_EQ(again.favourites(), std::vector<qint32>{1});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockedFile, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "while_writing" : "while_opening"; });
+
+TEST(MyGames, GamesGoneFromTheCatalogLeaveTheListsAndTheFileAtTheNextWrite) {
+    TempFolder dir;
+    {
+        MyGames games(dir.path());
+        for (qint32 id : {1, 2, 3, 4}) {
+            games.recordPlayed(id);
+            games.setFavourite(id, true);
+        }
+    }
+    const auto inCatalog = [](qint32 id) { return id % 2 == 0; };
+    MyGames games(dir.path());
+    games.forgetMissing(inCatalog);
+    EXPECT_EQ(games.recent(), (std::vector<qint32>{4, 2}));
+    EXPECT_EQ(games.favourites(), (std::vector<qint32>{4, 2}));
+    EXPECT_EQ(MyGames(dir.path()).recent().size(), 4u); // nothing written yet
+    games.recordPlayed(2);
+    MyGames again(dir.path());
+    EXPECT_EQ(again.recent(), (std::vector<qint32>{2, 4}));
+    EXPECT_EQ(again.favourites(), (std::vector<qint32>{4, 2}));
+}
+
 TEST(MyGames, AFolderThatCannotBeWrittenKeepsTheListsForTheRun) {
     TempFolder dir;
     MyGames games(dir.File(QStringLiteral("no/such/folder")));

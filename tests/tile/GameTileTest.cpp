@@ -288,7 +288,7 @@ TEST_F(TileTest, HoverPollCountsTheRightAndBottomEdgesAsInside) {
     QWidget container;
     container.move(200, 100);
     container.resize(400, 300);
-    GameTile tile(state, &container);
+    GameTile tile(resources, &container);
     tile.move(15, 40);
     container.show();
     tile.setContent(grid("纸牌"));

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"category", "3", 1, {3, 15, 27, 39}, 4},
                       FilterCase{"tag_not_its_longer_neighbour", "/1/", 1, {1}, 1},
                       FilterCase{"tag_in_the_middle_of_a_list", "/12/", 1, {1, 2, 12}, 3},
-                      FilterCase{"quote_in_category_filter", "3\" or \"1\"=\"1", 1, "", {}, 0},
+                      FilterCase{"quote_in_category_filter", "3\" or \"1\"=\"1", 1, {}, 0},
                       FilterCase{"quote_in_tag_filter", "/1/%' or '1'='1", 1, {}, 0},
                       FilterCase{"not_a_number", "abc", 1, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

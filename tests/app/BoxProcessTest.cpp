@@ -1,0 +1,96 @@
+// The real box as a process: how it ends when told to, and what a second start does while the first
+// one hangs.
+#include "support/RunEventsUntil.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QString kBox = QStringLiteral(TEMBRISK_BOX_DIR);
+
+class BoxProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo::exists(kBox + QStringLiteral("/tembrisk")) ||
+            !QFileInfo::exists(kBox + QStringLiteral("/Resources/Vellorin.ocx"))) {
+            GTEST_SKIP() << "build/box is not complete";
+        }
+        // A copy of its own: the data folder (the program folder, which is writable) is the test's.
+        for (const char* name : {"tembrisk", "Config.Dat", "Resources", "Skin"}) {
+            ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                        {QStringLiteral("-a"), kBox + QLatin1Char('/') + QLatin1String(name),
+                                         program.path()}),
+                      0);
+        }
+        // Offline at once: nothing listens on this loopback port.
+        QFile settings(program.File(QStringLiteral("Config.Dat")));
+        ASSERT_TRUE(settings.open(QIODevice::Append));
+        settings.write("\r\n[Network]\r\nDiscoveryUrl=http://127.0.0.1:9/\r\n");
+    }
+
+    void start(QProcess& box) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        box.setProcessEnvironment(env);
+        box.start(program.File(QStringLiteral("tembrisk")), {});
+        ASSERT_TRUE(box.waitForStarted(10000));
+    }
+
+    QStringList runtimeFiles() const {
+        return QDir(runtime.path())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // The box listens once its window is up.
+    bool waitUntilListening() {
+        return runEventsUntil([this] { return runtimeFiles().filter(QStringLiteral(".socket")).size() == 1; },
+                              60000);
+    }
+
+    TempFolder program;
+    TempFolder runtime;
+};
+
+TEST_F(BoxProcess, SigtermEndsItCleanlyWithoutLockOrSocket) {
+    QProcess box;
+    start(box);
+    ASSERT_TRUE(waitUntilListening()) << box.readAllStandardError().toStdString();
+    EXPECT_EQ(runtimeFiles().size(), 2) << runtimeFiles().join(QLatin1Char(' ')).toStdString();
+
+    box.terminate(); // SIGTERM
+    ASSERT_TRUE(box.waitForFinished(30000));
+    EXPECT_EQ(box.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(box.exitCode(), 0);
+    EXPECT_EQ(runtimeFiles(), QStringList());
+}
+
+TEST_F(BoxProcess, ASecondStartWhileTheFirstHangsEndsWithOneNamingTheLock) {
+    QProcess first;
+    start(first);
+    ASSERT_TRUE(waitUntilListening()) << first.readAllStandardError().toStdString();
+    ::kill(pid_t(first.processId()), SIGSTOP);
+
+    QProcess second;
+    start(second);
+    const bool ended = second.waitForFinished(60000);
+    ::kill(pid_t(first.processId()), SIGCONT);
+    first.terminate();
+    first.waitForFinished(30000);
+
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_TRUE(said.contains(runtime.path() + QStringLiteral("/tembrisk-"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(".lock"))) << said.toStdString();
+}
+
+} // namespace
