@@ -58,5 +58,6 @@ void MainWindow::checkForUpdate() {
     selfUpdate_ = std::make_unique<SelfUpdate>(*updateDownloader_, *services_.messages, folder,
                                                state_.settings.updatePublicKey.toLatin1(), hooks);
     selfUpdate_->setMessageTitle(windowTitle());
+    selfUpdate_->setMaxInstallerBytes(state_.settings.updateMaxBytes);
     selfUpdate_->checkForUpdate(state_.serverUrl);
 }
