@@ -42,7 +42,9 @@ trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then say "skipped: no display (run under xvfb-run -a)"; exit 77; fi
 command -v xdotool >/dev/null || fail "xdotool is missing"
 installer_name=tembrisk-setup-1.0.1.bin
-[ -f "$build/site/web/$installer_name.sig" ] || fail "$build/site/web/$installer_name.sig missing: build first"
+for published in "$installer_name.sig" "$installer_name.release"; do
+    [ -f "$build/site/web/$published" ] || fail "$build/site/web/$published missing: build first"
+done
 
 # The desktop's opener is a stand-in that records what the box hands to it.
 mkdir -p "$work/bin"
@@ -95,7 +97,7 @@ for _ in $(seq 300); do
                 timeout 3 xdotool windowfocus --sync "$w" key Return 2>/dev/null && answered=1
             fi
         done
-    elif grep -q "$installer_name.sig" "$work/server.log"; then
+    elif grep -q "GET /web/$installer_name " "$work/server.log"; then
         sleep 3
         break
     fi

@@ -59,5 +59,6 @@ void MainWindow::checkForUpdate() {
     selfUpdate_ = std::make_unique<SelfUpdate>(*updateDownloader_, *services_.messages, folder,
                                                ctx_.settings.updatePublicKey.toLatin1(), hooks);
     selfUpdate_->setMessageTitle(windowTitle());
+    selfUpdate_->setMaxInstallerBytes(ctx_.settings.updateMaxBytes);
     selfUpdate_->checkForUpdate(ctx_.serverUrl);
 }

@@ -35,8 +35,11 @@ void NetworkTextRequest::get(const QUrl& url) {
         // An aborted reply has no body to give; reading it yields the empty text.
         finish(QString::fromUtf8(reply_->readAll()));
     });
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > maxBytes_) {
+    // The reply holds at most one byte more than the bound, so an endless answer cannot fill memory
+    // however late its reports come; that byte says the answer is too long.
+    reply_->setReadBufferSize(maxBytes_ + 1);
+    connect(reply_, &QNetworkReply::readyRead, this, [this] {
+        if (reply_->bytesAvailable() > maxBytes_) {
             finish(QString());
         }
     });

@@ -13,7 +13,8 @@
 // finished() reports the answer exactly once, always later from the event loop. Never serves a
 // cached copy; follows redirects that stay as safe. The answer is the body of any completed reply
 // (an error page included), or an empty text when nothing completed within `limit` (so a silent
-// server cannot hold anyone up), when the reply grew beyond `maxBytes`, or when the connection failed.
+// server cannot hold anyone up), when the reply grew beyond `maxBytes` (it is cut off as it arrives,
+// and never more than that is held), or when the connection failed. `limit` covers the whole request.
 class NetworkTextRequest final : public QObject {
     Q_OBJECT
 public:

@@ -27,6 +27,17 @@ namespace {
 
 const QString kDownloadFailed = QStringLiteral("下载失败");
 
+// An SWF file begins with "FWS" (plain), "CWS" (zlib) or "ZWS" (LZMA). A server's error page or any
+// other answer served with status 200 does not, and must never be kept as the game.
+bool looksLikeSwf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(3);
+    return head == "FWS" || head == "CWS" || head == "ZWS";
+}
+
 QImage barPicture(QSize size, bool full) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -204,6 +215,7 @@ void PlayerWindow::playSwf() {
         swfView_->setSilent(true);
         swfView_->widget()->hide();
         swfView_->movieStarted = [this] { emit movieStarted(); };
+        swfView_->movieFailed = [this](const QString& reason) { onMovieFailed(reason); };
     }
     if (QFileInfo(swfFile_).isFile()) {
         downloadBar_->hide();
@@ -240,6 +252,11 @@ void PlayerWindow::onDownloadFinished(const DownloadResult& result) {
         return;
     }
     const QString saved = result.file;
+    if (!looksLikeSwf(saved)) {
+        QFile::remove(saved);
+        onDownloadFailed(QStringLiteral("the server's answer is no SWF file"));
+        return;
+    }
     // rename(2) replaces an older file in one step, so the game folder never lacks a whole file.
     std::error_code error;
     if (QFileInfo(saved).absoluteFilePath() != QFileInfo(swfFile_).absoluteFilePath()) {
@@ -259,6 +276,17 @@ void PlayerWindow::onDownloadFailed(const QString& reason) {
     mode_ = Mode::SwfDownloadFailed;
     logFailure(reason);
     downloadBar_->showFailure(kDownloadFailed);
+}
+
+// The page could not play the file: it is dropped, so the next launch fetches it again instead of
+// failing the same way for good.
+void PlayerWindow::onMovieFailed(const QString& reason) {
+    if (mode_ != Mode::SwfPlaying || !swfView_ || swfView_->movie() != swfFile_) {
+        return;
+    }
+    qWarning().noquote() << "player:" << swfFile_
+                         << "does not play, so it is fetched again next time:" << reason;
+    QFile::remove(swfFile_);
 }
 
 void PlayerWindow::logFailure(const QString& reason) const {

@@ -86,6 +86,7 @@ class PlayerWindow final : public QWidget {
     // A failure of the player's own (the transfer could not start, the file could not be put in place).
     void onDownloadFailed(const QString& reason);
     void logFailure(const QString& reason) const;
+    void onMovieFailed(const QString& reason);
     void unload();
 
     Context ctx_;

@@ -22,6 +22,13 @@ AppSettings AppSettings::read(IniFile& config) {
     takeSetting(config, "Network", "SwfHostUrl", s.swfHostUrl);
     takeSetting(config, "Network", "CardSiteUrl", s.cardSiteUrl);
     takeSetting(config, "Network", "UpdatePublicKey", s.updatePublicKey);
+    QString maxBytes;
+    takeSetting(config, "Network", "UpdateMaxBytes", maxBytes);
+    bool ok = false;
+    const qint64 parsed = maxBytes.toLongLong(&ok);
+    if (ok && parsed > 0) {
+        s.updateMaxBytes = parsed;
+    }
     takeSetting(config, "Catalog", "Password", s.catalogPassword);
     return s;
 }

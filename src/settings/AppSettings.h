@@ -13,6 +13,8 @@ struct AppSettings {
     QString cardSiteUrl = QStringLiteral("http://127.0.0.1:18090/cards/");
     // Public half of the demo update-signing key (Ed25519, base64); see content/keys/.
     QString updatePublicKey = QStringLiteral(TEMBRISK_DEFAULT_UPDATE_PUBLIC_KEY);
+    // The largest installer the self-update downloads, in bytes.
+    qint64 updateMaxBytes = qint64(256) * 1024 * 1024;
     // Secret: never log or show it.
     QString catalogPassword = QStringLiteral("PullUp524");
 

@@ -1,33 +1,26 @@
 #include "update/SelfUpdate.h"
 
 #include "update/ProgramVersion.h"
-#include "update/UpdateSignature.h"
 #include "net/Downloader.h"
 #include "platform/MessageBoxes.h"
+#include "platform/NetworkTextRequest.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QDebug>
 #include <QProcess>
+#include <QThread>
 #include <QTime>
+
+#include <memory>
 
 #include <cstdlib>
 
 namespace {
 
-// A version reply or a signature file is a few dozen bytes; anything far larger is not one.
+// A version reply is a few dozen bytes; anything far larger is not one.
 constexpr qint64 kMaxReplyBytes = 64 * 1024;
-constexpr qint64 kMaxSignatureBytes = 4 * 1024;
-
-QByteArray readBounded(QNetworkReply* reply, qint64 limit) {
-    if (reply->error() != QNetworkReply::NoError) {
-        return {};
-    }
-    const QByteArray body = reply->read(limit + 1);
-    return body.size() > limit ? QByteArray() : body;
-}
 
 } // namespace
 
@@ -36,6 +29,10 @@ const QString SelfUpdate::kRestartText = QStringLiteral("软件需要更新，�
 const QString SelfUpdate::kFailedText = QStringLiteral("新版本下载失败，请稍后重新启动再试。");
 const QString SelfUpdate::kUnverifiedText = QStringLiteral("新版本无法验证，已放弃本次更新。");
 const QString SelfUpdate::kLaunchFailedText = QStringLiteral("新版本的安装程序无法启动。");
+
+QString SelfUpdate::notNewerText(const QString& offered, const QString& running) {
+    return QStringLiteral("提供的版本 %1 并不比当前版本 %2 新，已放弃本次更新。").arg(offered, running);
+}
 
 SelfUpdate::SelfUpdate(Downloader& downloader, MessageBoxes& messages, QString programFolder,
                        QByteArray publicKey, Hooks hooks, QObject* parent)
@@ -63,6 +60,12 @@ SelfUpdate::SelfUpdate(Downloader& downloader, MessageBoxes& messages, QString p
     });
 }
 
+SelfUpdate::~SelfUpdate() {
+    if (digestWorker_) {
+        digestWorker_->wait(); // reads one file; it cannot outlive the object it reports to
+    }
+}
+
 QString SelfUpdate::updateFolder() const {
     return programFolder_ + QStringLiteral("/update");
 }
@@ -84,12 +87,13 @@ bool SelfUpdate::launchDetached(const QString& program, const QStringList& argum
     return process.startDetached();
 }
 
-QNetworkReply* SelfUpdate::get(const QString& address) {
-    QNetworkRequest request{QUrl(address)};
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(int(requestLimit_.count()));
-    return network_.get(request);
+void SelfUpdate::getText(const QString& address, qint64 maxBytes, std::function<void(const QString&)> then) {
+    auto* request = new NetworkTextRequest(requestLimit_, maxBytes, this);
+    connect(request, &NetworkTextRequest::finished, this, [request, then](const QString& text) {
+        request->deleteLater();
+        then(text);
+    });
+    request->get(QUrl(address));
 }
 
 void SelfUpdate::checkForUpdate(const QString& serverUrl) {
@@ -102,20 +106,17 @@ void SelfUpdate::checkForUpdate(const QString& serverUrl) {
         end(Outcome::NoUpdate);
         return;
     }
-    QNetworkReply* reply = get(url.toString());
-    connect(reply, &QNetworkReply::finished, this, [this, reply, serverUrl] {
-        reply->deleteLater();
-        const QString text = QString::fromUtf8(readBounded(reply, kMaxReplyBytes));
+    getText(url.toString(), kMaxReplyBytes, [this, serverUrl](const QString& text) {
         const auto offer = UpdateCheck::parseReply(text, version_, serverUrl);
         if (!offer) {
             end(Outcome::NoUpdate);
             return;
         }
-        startDownload(*offer);
+        fetchStatement(*offer);
     });
 }
 
-void SelfUpdate::startDownload(const UpdateCheck::Offer& offer) {
+void SelfUpdate::fetchStatement(const UpdateCheck::Offer& offer) {
     installerUrl_ = offer.installerUrl;
     const QString scheme = QUrl(installerUrl_).scheme();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
@@ -123,10 +124,37 @@ void SelfUpdate::startDownload(const UpdateCheck::Offer& offer) {
         return;
     }
     hooks_.showNotice(kProgressText);
+    getText(installerUrl_ + QStringLiteral(".release"), ReleaseStatement::kMaxBytes,
+            [this](const QString& text) { onStatement(text.toUtf8()); });
+}
+
+void SelfUpdate::onStatement(const QByteArray& text) {
+    QString error;
+    const auto release = ReleaseStatement::read(text, publicKey_, &error);
+    if (!release) {
+        qWarning().noquote() << "update: the release statement of" << installerUrl_ << "is refused:" << error;
+        reject(Outcome::NotVerified, kUnverifiedText);
+        return;
+    }
+    // The version is the signed one, not the announced one: an older installer offered again as a
+    // newer version is refused here, before anything is downloaded.
+    if (!ReleaseStatement::isNewer(release->version, version_)) {
+        reject(Outcome::NotNewer, notNewerText(release->version, version_));
+        return;
+    }
+    if (release->size > maxInstallerBytes_) {
+        qWarning().noquote() << "update: the installer has" << release->size << "bytes, more than the"
+                             << maxInstallerBytes_ << "allowed";
+        reject(Outcome::DownloadFailed, kFailedText);
+        return;
+    }
+    release_ = *release;
     if (!QDir().mkpath(updateFolder())) {
         reject(Outcome::DownloadFailed, kFailedText);
         return;
     }
+    // Nothing beyond the size the statement names is ever written.
+    downloader_.setMaxBytes(std::max<qint64>(release_.size, 1));
     if (!downloader_.start(installerUrl_, updateFolder())) {
         reject(Outcome::DownloadFailed, kFailedText);
         return;
@@ -143,28 +171,34 @@ void SelfUpdate::onDownloadFinished(const DownloadResult& result) {
     if (!result.ok() || !QFile::exists(result.file)) {
         // A part file never stays; an earlier installer of the same name goes too.
         installerPath_ = downloader_.saveFileName();
+        qWarning().noquote() << "update: the download of" << installerUrl_ << "failed:" << result.message;
         reject(Outcome::DownloadFailed, kFailedText);
         return;
     }
     installerPath_ = result.file;
-    QNetworkReply* reply = get(installerUrl_ + QStringLiteral(".sig"));
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        onSignatureReply(reply);
-    });
-}
-
-void SelfUpdate::onSignatureReply(QNetworkReply* reply) {
-    const QByteArray signature = readBounded(reply, kMaxSignatureBytes);
-    QFile file(installerPath_);
-    QString error;
-    if (!file.open(QIODevice::ReadOnly) ||
-        !UpdateSignature::verify(file.readAll(), signature, publicKey_, &error)) {
-        file.close();
+    if (result.bytes != release_.size) {
         reject(Outcome::NotVerified, kUnverifiedText);
         return;
     }
-    file.close();
+    // Hashing a large file takes a while: off the window thread, in chunks.
+    const QString path = installerPath_;
+    auto digest = std::make_shared<std::optional<QByteArray>>();
+    QThread* worker =
+        QThread::create([path, digest] { *digest = ReleaseStatement::digestOfFile(path, nullptr); });
+    worker->setParent(this);
+    digestWorker_ = worker;
+    connect(worker, &QThread::finished, this, [this, worker, digest] {
+        worker->deleteLater();
+        onInstallerDigest(*digest);
+    });
+    worker->start();
+}
+
+void SelfUpdate::onInstallerDigest(const std::optional<QByteArray>& digest) {
+    if (!digest || *digest != release_.sha256) {
+        reject(Outcome::NotVerified, kUnverifiedText);
+        return;
+    }
     messages_.show(kRestartText, title_, MessageBoxes::Icon::None, MessageBoxes::Buttons::Ok);
     const QStringList arguments = installerArguments(programFolder_, QCoreApplication::applicationPid());
     if (!hooks_.launch(installerPath_, arguments)) {

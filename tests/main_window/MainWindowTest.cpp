@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MainWindowGrid,
     ::testing::Values(GridCase{"all_games_fill_four_rows", [](Box& b) { b.press(2); }, 32,
                                QStringList({"15,40", "108,40", "666,40", "15,142", "15,346", "666,346"}),
-                               " > 70款"},
+                               ">> 全部游戏 > 70款"},
                       GridCase{"categories_then_tags", [](Box& b) { b.press(3); }, 32,
                                QStringList({"15,40", "666,346"}), ">> 全部分类 > 52个分类"},
                       GridCase{"last_page_of_all_games_parks_the_rest",
@@ -229,13 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    b.window->onNextBatchClicked();
                                    b.window->onNextBatchClicked();
                                },
-                               6, QStringList({"15,40", "480,40"}), " > 70款"},
+                               6, QStringList({"15,40", "480,40"}), ">> 全部游戏 > 70款"},
                       GridCase{"back_home_parks_slots_8_to_31",
                                [](Box& b) {
                                    b.press(2);
                                    b.press(0);
                                },
-                               8, QStringList({"130,110", "556,242"}), " > 70款"}),
+                               8, QStringList({"130,110", "556,242"}), ">> 全部游戏 > 70款"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainWindowTest, CategoryTileOpensItsGamesAndTheToggleGoesBack) {

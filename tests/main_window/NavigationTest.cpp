@@ -207,9 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                     n.onNextBatchClicked(); // categories 11, 12, then tags 21...
                 },
                 [](Navigation& n) { n.onTileReleased(3); },
-                {"games 1 '/21/' crumb='>> 标签21'"},
+                {"games 1 '/22/' crumb='>> 标签22'"},
                 Kind::Filtered,
-                QStringLiteral(">> 标签21"),
+                QStringLiteral(">> 标签22"),
                 {}},
         NavCase{"game_tiles_do_not_navigate",
                 allGames,

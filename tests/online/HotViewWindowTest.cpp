@@ -1,4 +1,5 @@
 #include "app/WindowContext.h"
+#include "update/ReleaseStatement.h"
 #include "update/SelfUpdate.h"
 #include "update/UpdateSignature.h"
 #include "main_window/MainWindow.h"
@@ -10,6 +11,7 @@
 #include "support/TempFolder.h"
 #include "support/RunEventsUntil.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -101,7 +103,11 @@ TEST(HotViewWindowTest, UpdateNoticeShowsTheDownloadAndTheVerifiedInstallerStart
     QFile keyFile(QStringLiteral(TEMBRISK_SOURCE_DIR "/content/keys/demo-update.key"));
     ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
     const QByteArray installer(50000, 'i');
-    const QByteArray signature = *UpdateSignature::sign(installer, keyFile.readAll().trimmed(), nullptr);
+    const QByteArray key = keyFile.readAll().trimmed();
+    const QByteArray signature = *UpdateSignature::sign(installer, key, nullptr);
+    const QByteArray statement = *ReleaseStatement::make(
+        {QStringLiteral("9.9.9"), installer.size(), QCryptographicHash::hash(installer, QCryptographicHash::Sha256)},
+        key, nullptr);
     LoopbackServer server;
     server.Http().Get("/web/update.xml", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("Revision=9.9.9#UpdateSteup=setup.bin#", "text/plain");
@@ -111,6 +117,9 @@ TEST(HotViewWindowTest, UpdateNoticeShowsTheDownloadAndTheVerifiedInstallerStart
     });
     server.Http().Get("/web/setup.bin.sig", [signature](const httplib::Request&, httplib::Response& res) {
         res.set_content(signature.toStdString(), "text/plain");
+    });
+    server.Http().Get("/web/setup.bin.release", [statement](const httplib::Request&, httplib::Response& res) {
+        res.set_content(statement.toStdString(), "text/plain");
     });
     server.Start();
     OnlineBox box(server.Url(QStringLiteral("web/")));

@@ -57,6 +57,9 @@ class PlayerWindowTest : public ::testing::Test {
             }
             res.set_content(kMovie.toStdString(), "application/x-shockwave-flash");
         });
+        server.Http().Get("/swf/changing.swf", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(changing, "application/x-shockwave-flash");
+        });
         server.Http().Get("/swf/stall.swf", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/x-shockwave-flash", [this](size_t, httplib::DataSink& sink) {
                 sink.write("FWS", 3);
@@ -102,6 +105,7 @@ class PlayerWindowTest : public ::testing::Test {
     CurrentGame game;
     LoopbackServer server;
     std::function<void()> beforeReply;
+    std::string changing; // what /swf/changing.swf serves, always with status 200
     std::atomic<bool> released{false};
     QPointer<PlayerWindow> window;
     RecordingSwfView* swf = nullptr;
@@ -158,6 +162,41 @@ TEST_F(PlayerWindowTest, FailedDownloadSaysSoAndALaterLaunchTriesAgain) {
     open(server.Url("swf/blackjack.swf"));
     ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
     EXPECT_EQ(swf->played, kMovie);
+}
+
+// Anything but an SWF file served with status 200 (an error page, random bytes) is never kept as the
+// game: the download fails, no file stays, and the next launch fetches again.
+TEST_F(PlayerWindowTest, AnswerThatIsNoSwfFileIsNotKept) {
+    for (const std::string& answer : {std::string("<html><body>维护中</body></html>"),
+                                      std::string("\x89PNG\r\n\x1a\n"), std::string("FW")}) {
+        changing = answer;
+        PlayerWindow* w = open(server.Url("swf/changing.swf"));
+        ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfDownloadFailed)) << answer;
+        EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败");
+        EXPECT_TRUE(swf->movie().isEmpty());
+        EXPECT_TRUE(QDir(folder.File("game/5")).entryList(QDir::Files | QDir::Hidden).isEmpty()) << answer;
+        delete w;
+    }
+    changing = kMovie.toStdString();
+    open(server.Url("swf/changing.swf"));
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
+    EXPECT_EQ(swf->played, kMovie);
+    EXPECT_EQ(server.Requests().size(), 4U);
+}
+
+TEST_F(PlayerWindowTest, ACachedFileThatDoesNotPlayIsFetchedAgainNextTime) {
+    folder.write("game/5/二十一点.swf", "FWS-but-broken");
+    PlayerWindow* w = open(server.Url("swf/blackjack.swf"));
+    ASSERT_EQ(w->mode(), PlayerWindow::Mode::SwfPlaying);
+    ASSERT_TRUE(swf->movieFailed);
+    swf->movieFailed(QStringLiteral("这个文件不是 Flash 游戏，或者已经损坏。"));
+    EXPECT_FALSE(QFile::exists(swfFile()));
+    delete w;
+
+    open(server.Url("swf/blackjack.swf"));
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
+    EXPECT_EQ(swf->played, kMovie);
+    EXPECT_EQ(server.Requests().size(), 1U);
 }
 
 TEST_F(PlayerWindowTest, ClosingDuringTheDownloadCancelsItAndLeavesNoFile) {

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -155,6 +156,10 @@ void RawHttpServer::Serve(int fd) {
         }
     }
     if (ok && !reply.rest.empty()) {
+        ok = SendAll(fd, reply.rest);
+    }
+    while (ok && reply.repeatRest && !stopping_) {
+        std::this_thread::sleep_for(std::max(reply.pause, std::chrono::milliseconds(1)));
         ok = SendAll(fd, reply.rest);
     }
     while (ok && reply.holdOpen && !stopping_) {

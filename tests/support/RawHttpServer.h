@@ -21,6 +21,7 @@ public:
         std::chrono::milliseconds pause{0}; // then a pause
         std::string rest;                   // then the rest
         bool holdOpen = false;              // then keep the connection open until Stop()
+        bool repeatRest = false;            // send `rest` again after every `pause`, until Stop()
     };
 
     RawHttpServer() = default;

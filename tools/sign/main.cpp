@@ -1,10 +1,12 @@
-// tembrisk-sign: Ed25519 key pairs and detached signatures ("<file>.sig") for update installers.
+// tembrisk-sign: Ed25519 key pairs, detached signatures ("<file>.sig") and signed release statements
+// ("<file>.release": the version an installer installs and its SHA-256) for update installers.
 // Secret keys are only ever read from files, never from the command line, and never printed.
 // A key file holds the key as one line of base64, followed by a line that names its kind:
 //   <base64>
 //   # tembrisk-sign Ed25519 public key      (or: secret key)
 // The key stays on the first line so the file can still be pasted or read as a plain key. Files
 // without the label (the older form) are told apart by length: 32 bytes public, 64 bytes secret.
+#include "update/ReleaseStatement.h"
 #include "update/UpdateSignature.h"
 
 #include <QFile>
@@ -26,11 +28,14 @@ int Fail(const QString& text) {
 }
 
 int Usage() {
-    Say(stderr,
-        QStringLiteral("usage: tembrisk-sign keygen PUBLIC.pub SECRET.key\n"
-                       "       tembrisk-sign sign FILE SECRET.key          (writes FILE.sig)\n"
-                       "       tembrisk-sign verify FILE [PUBLIC.pub]      (reads FILE.sig; default key: the "
-                       "built-in update key)"));
+    Say(stderr, QStringLiteral(
+                    "usage: tembrisk-sign keygen PUBLIC.pub SECRET.key\n"
+                    "       tembrisk-sign sign FILE SECRET.key          (writes FILE.sig)\n"
+                    "       tembrisk-sign release FILE VERSION SECRET.key\n"
+                    "                                 (writes FILE.sig and FILE.release, which binds VERSION "
+                    "to FILE)\n"
+                    "       tembrisk-sign verify FILE [PUBLIC.pub]      (reads FILE.sig and FILE.release if "
+                    "present; default key: the built-in update key)"));
     return 2;
 }
 
@@ -157,6 +162,45 @@ int sign(const QString& file, const QString& secretPath) {
     return 0;
 }
 
+// The signature for older boxes, then the statement newer boxes check; both are verified before either
+// is written, so a failed run never leaves a fresh signature beside a stale statement.
+int release(const QString& file, const QString& version, const QString& secretPath) {
+    QString error;
+    const auto secret = ReadKeyFile(secretPath, &error);
+    if (!secret) {
+        return Fail(error);
+    }
+    if (secret->kind != KeyKind::Secret) {
+        return Fail(QStringLiteral("%1 is a public key; a release needs the secret key").arg(secretPath));
+    }
+    const auto publicKey = UpdateSignature::publicKeyOf(secret->base64);
+    const auto digest = ReleaseStatement::digestOfFile(file, &error);
+    if (!publicKey || !digest) {
+        return Fail(publicKey ? error : QStringLiteral("%1 is not a usable secret key").arg(secretPath));
+    }
+    if (!ReleaseStatement::isNewer(version, QStringLiteral("0"))) {
+        return Fail(
+            QStringLiteral("\"%1\" is no version: numbers separated by dots, such as 1.0.2").arg(version));
+    }
+    const ReleaseStatement::Release facts{version, QFileInfo(file).size(), *digest};
+    const auto statement = ReleaseStatement::make(facts, secret->base64, &error);
+    if (!statement || !ReleaseStatement::read(*statement, *publicKey, &error)) {
+        return Fail(QStringLiteral("the release statement cannot be made: %1; nothing written").arg(error));
+    }
+    if (const int failed = sign(file, secretPath); failed != 0) {
+        return failed;
+    }
+    const QString statementPath = file + QStringLiteral(".release");
+    if (!WriteAll(statementPath, *statement,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther,
+                  &error)) {
+        return Fail(error);
+    }
+    Say(stdout, QStringLiteral("released %1 as version %2 -> %3").arg(file, version, statementPath));
+    return 0;
+}
+
 int verify(const QString& file, const QString& publicPath) {
     QString error;
     QByteArray publicKey = QByteArrayLiteral(TEMBRISK_DEFAULT_UPDATE_PUBLIC_KEY);
@@ -181,6 +225,20 @@ int verify(const QString& file, const QString& publicPath) {
         return Fail(QStringLiteral("%1: BAD: %2").arg(file, error));
     }
     Say(stdout, QStringLiteral("%1: good signature").arg(file));
+    const QString statementPath = file + QStringLiteral(".release");
+    if (!QFileInfo::exists(statementPath)) {
+        return 0;
+    }
+    const auto statement = ReadAll(statementPath, &error);
+    const auto facts = statement ? ReleaseStatement::read(*statement, publicKey, &error) : std::nullopt;
+    if (!facts) {
+        return Fail(QStringLiteral("%1: BAD: %2").arg(statementPath, error));
+    }
+    if (facts->size != data->size() || ReleaseStatement::digestOfFile(file, &error) != facts->sha256) {
+        return Fail(QStringLiteral("%1: BAD: it describes another file").arg(statementPath));
+    }
+    Say(stdout,
+        QStringLiteral("%1: good release statement for version %2").arg(statementPath, facts->version));
     return 0;
 }
 
@@ -197,6 +255,9 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("sign") && args.size() == 3) {
         return sign(args[1], args[2]);
+    }
+    if (command == QLatin1String("release") && args.size() == 4) {
+        return release(args[1], args[2], args[3]);
     }
     if (command == QLatin1String("verify") && (args.size() == 2 || args.size() == 3)) {
         return verify(args[1], args.value(2));
