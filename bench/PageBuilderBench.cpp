@@ -5,6 +5,7 @@
 #include "catalog/CatalogSchema.h"
 #include "catalog/CatalogWriter.h"
 #include "catalog/PageBuilder.h"
+#include "catalog/RecordSet.h"
 #include "search/GameSearch.h"
 
 #include <QFile>
