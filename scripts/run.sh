@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything, starts the companion server on loopback and runs the box from build/box.
+# Builds what the box needs (not the tests), starts the companion server on loopback and runs the box
+# from build/box.
 # Without a display it runs under Xvfb, saves build/artifacts/run.png after a few seconds and exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh run
 BUILD_DIR=${TEMBRISK_BUILD_DIR:-build}
 ROOT=$PWD
 mkdir -p "$BUILD_DIR/artifacts"

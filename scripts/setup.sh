@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # Everything a fresh Debian 12 machine needs to build Tembrisk, then a configure and a two-job build.
+# `setup.sh run` installs and builds what running the box needs (the box, its web module, the server,
+# the tools and the content); `setup.sh` (or `setup.sh test`) adds the test-only packages and the tests.
 # Safe to run again: installed packages, node_modules and the build folder are reused.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+MODE=${1:-test}
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-webengine-dev libqt6svg6 qt6-image-formats-plugins
   libsqlcipher-dev sqlcipher libsodium-dev liblnk-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   rime-data-luna-pinyin libopencc-dev libopencc-data
   fonts-noto-cjk fonts-dejavu-core haxe
-  xvfb xdotool x11-apps x11-utils imagemagick librsvg2-bin curl
+  xvfb x11-utils imagemagick librsvg2-bin curl
   nodejs npm
-  dpkg-dev file fakeroot lintian desktop-file-utils appstream nginx debootstrap devscripts
+  dpkg-dev file fakeroot
 )
+if [[ $MODE != run ]]; then
+  PACKAGES+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xdotool x11-apps
+    lintian desktop-file-utils appstream nginx debootstrap devscripts
+  )
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -36,5 +45,7 @@ if [[ ! -d node_modules/@ruffle-rs/ruffle ]] || [[ package-lock.json -nt node_mo
 fi
 
 BUILD_DIR=${TEMBRISK_BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+TESTS=ON
+[[ $MODE == run ]] && TESTS=OFF
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMBRISK_BUILD_TESTS=$TESTS
 cmake --build "$BUILD_DIR" -j2
