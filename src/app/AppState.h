@@ -35,10 +35,10 @@ struct AppState {
     TileResources tiles;
 
     // Where the picture cache (Resources/img/) lives, ending in "/".
-    QString cachePath() const { return folders.cache.isEmpty() ? appPath : folders.cache; }
+    QString cachePath() const { return folders.cacheOr(appPath); }
     // Where downloaded games (game/), fontcache.dat, the web profile and the offline page live, and
     // any other data of the player's own, ending in "/".
-    QString dataPath() const { return folders.data.isEmpty() ? appPath : folders.data; }
+    QString dataPath() const { return folders.dataOr(appPath); }
 
     bool usesDefaultSkin() const { return skinName.isEmpty() || skinName == QStringLiteral("默认"); }
 };

@@ -122,11 +122,11 @@ QImage loadingBarPicture(bool full) {
 } // namespace
 
 QString MainWindow::Context::cachePath() const {
-    return folders.cache.isEmpty() ? appPath : folders.cache;
+    return folders.cacheOr(appPath);
 }
 
 QString MainWindow::Context::dataPath() const {
-    return folders.data.isEmpty() ? appPath : folders.data;
+    return folders.dataOr(appPath);
 }
 
 MainWindow::MainWindow(const Context& context, QWidget* parent) : MainWindow(context, Services{}, parent) {}

@@ -23,6 +23,11 @@ struct UserFolders {
 
     bool operator==(const UserFolders&) const = default;
 
+    // The picture cache's and the player's data folder, or `programFolder` where none was chosen (as
+    // in tests that fill only the program folder).
+    QString cacheOr(const QString& programFolder) const { return cache.isEmpty() ? programFolder : cache; }
+    QString dataOr(const QString& programFolder) const { return data.isEmpty() ? programFolder : data; }
+
     // The decision itself. XDG variables that are unset, empty or not absolute take their standard
     // defaults under HOME (~/.cache, ~/.local/share, ~/.config); a HOME that is not absolute counts
     // as unset, and the account's home folder is used.
