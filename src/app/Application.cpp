@@ -1,10 +1,14 @@
 #include "app/Application.h"
 
+#include "app/SettingsOpener.h"
 #include "app/WindowContext.h"
 #include "net/ServerDiscovery.h"
 #include "app/Startup.h"
 #include "main_window/MainWindow.h"
 #include "platform/AppFolder.h"
+#include "platform/HttpStatisticsBrowser.h"
+#include "platform/StatisticsSwitch.h"
+#include "settings/PrivacyPreferences.h"
 #include "controls/QtMessageBoxes.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -79,9 +83,14 @@ int runApplication(QApplication& app) {
     state->discoveringServer = true;
     // The player's lists beside the box's other data; nothing is read until they are first needed.
     MyGames myGames(state->dataPath());
+    // Off in the settings, no statistics page is ever requested, not even the start's.
+    HttpStatisticsBrowser httpStatistics;
+    StatisticsSwitch statistics(httpStatistics, PrivacyPreferences::read(state->configFile).sendStatistics);
     MainWindow::Services services;
     services.myGames = &myGames;
+    services.statistics = &statistics;
     MainWindow window(windowContext(*state), services);
+    SettingsOpener settings(*state, window, statistics, myGames);
     window.load();
     window.show();
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] { bringForward(window); });

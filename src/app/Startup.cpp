@@ -150,10 +150,14 @@ bool prepareState(AppState& state, const UserFolders& folders, Environment& env)
     const QString catalogFile = AppFolder::resolve(state.appPath, kCatalogFile);
     state.catalogConnection.openInBackground(catalogFile, state.settings.catalogPassword.toUtf8());
 
-    state.skinName = readTextSetting(state, QStringLiteral("SkinName"));
+    setSkin(state, readTextSetting(state, QStringLiteral("SkinName")));
     const QString iconState = state.configFile.readString(QStringLiteral("Main"), QStringLiteral("IconState"), 10);
     state.iconState = !iconState.isEmpty() && parseFlag(iconState);
+    return true;
+}
 
+void setSkin(AppState& state, const QString& skinName) {
+    state.skinName = skinName;
     // A skin draws dark captions, so its text is white; the default look keeps black on light.
     if (!state.usesDefaultSkin()) {
         state.tiles.captionColor = 0xFFFFFFFFu;
@@ -162,8 +166,6 @@ bool prepareState(AppState& state, const UserFolders& folders, Environment& env)
         state.tiles.captionColor = 0xFF000000u;
         state.breadcrumbColor = 0xC0C0C0u;
     }
-
-    return true;
 }
 
 } // namespace Startup

@@ -59,4 +59,7 @@ bool prepareState(AppState& state, const UserFolders& folders, Environment& env)
 // As above, with the folders this process would choose for `programFolder`.
 bool prepareState(AppState& state, const QString& programFolder, Environment& env);
 
+// The skin's name and the caption and breadcrumb colours that go with it.
+void setSkin(AppState& state, const QString& skinName);
+
 } // namespace Startup

@@ -146,6 +146,13 @@ const QImage& GameTile::layerImage(TileLayout::Layer layer) const {
     return captionPicture_;
 }
 
+void GameTile::reloadCaption(TileResources& resources) {
+    captionResources_ =
+        CaptionResources::shared(resources.captionResources, resources.captionFontFamily, resources.captionColor);
+    redrawCaption();
+    recompose(true);
+}
+
 void GameTile::recompose(bool repaint) {
     if (!composition_.isNull()) {
         composition_.fill(Qt::transparent);

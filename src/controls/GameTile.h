@@ -76,6 +76,8 @@ public:
     void setPicture(const QString& file);
     // Draws the composition picture again, and repaints when `repaint`.
     void recompose(bool repaint = true);
+    // The caption colour or font in `resources` changed (another skin): draws the caption anew.
+    void reloadCaption(TileResources& resources);
 
     const QImage& composedPicture() const { return composition_; }
     const Content& content() const { return content_; }

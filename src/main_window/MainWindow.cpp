@@ -379,6 +379,7 @@ void MainWindow::setSkin() {
     skinFrame_.reset();
     skinFrame_ = std::make_unique<SkinnedFrame>(ctx_.appPath);
     connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this, &MainWindow::onCaptionButtonClicked);
+    createCaptionMenu();
     skinFrame_->setBackgroundPicture(ctx_.appPath + QStringLiteral("Skin/") + ctx_.skinName +
                                      QStringLiteral("/bkg.jpg"));
     skinFrame_->skin(ctx_.skinName, this);
@@ -417,9 +418,12 @@ void MainWindow::setSkin() {
     imageButtons_->onReleased(navButtons_[0], 1);
 }
 
-void MainWindow::onCaptionButtonClicked(FrameLayout::CaptionButton button, QPoint, bool& cancel) {
+void MainWindow::onCaptionButtonClicked(FrameLayout::CaptionButton button, QPoint anchor, bool& cancel) {
     if (button == FrameLayout::CaptionButton::Maximize) {
         cancel = true;
+    }
+    if (button == FrameLayout::CaptionButton::Help) {
+        showCaptionMenu(anchor);
     }
 }
 

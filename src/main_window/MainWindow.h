@@ -94,6 +94,9 @@ class MainWindow final : public QWidget, private NavigationHost {
     void unload();
     void terminate();
     void setSkin();
+    // The skin in Context::skinName (and its colours) changed: the window, its tiles and an open
+    // player window take it at once, and players opened later too.
+    void applySkin();
     void onCaptionButtonClicked(FrameLayout::CaptionButton button, QPoint anchor, bool& cancel);
     // Discovery has answered: Context::serverUrl holds the address and discoveringServer is false.
     // Sends the statistics pages held back meanwhile and opens the hot page (the offline page when
@@ -157,6 +160,14 @@ class MainWindow final : public QWidget, private NavigationHost {
     QString emptyNotice() const; // empty while hidden
     QMenu* tileMenu() const;
     MyGames& myGames() { return *services_.myGames; }
+    // The caption menu: the help button's menu, and the top of the system menu of a right click on
+    // the caption ("设置…", "关于…").
+    QMenu* captionMenu() const;
+
+  signals:
+    // The player asked for the settings window, or for its "about" page.
+    void settingsRequested();
+    void aboutRequested();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -203,6 +214,9 @@ class MainWindow final : public QWidget, private NavigationHost {
     bool prepareSearch();
     // Shows the list caption whole, or shortened in the middle to end left of a shown search field.
     void fitListCaption();
+    // MainWindowSettings.cpp: the caption menu and the skin switch.
+    void createCaptionMenu();
+    void showCaptionMenu(QPoint anchor);
 
     Context ctx_;
     Services services_;
@@ -228,6 +242,7 @@ class MainWindow final : public QWidget, private NavigationHost {
     QPointer<QLineEdit> searchField_;
     QPointer<QLabel> emptyNotice_;
     QPointer<QMenu> tileMenu_;
+    QPointer<QMenu> captionMenu_;
     QPointer<Downloader> updateDownloader_;
     PictureFetcher* fetcher_ = nullptr; // child
     QTimer pickTimer_;

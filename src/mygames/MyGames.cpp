@@ -235,6 +235,12 @@ void MyGames::recordPlayed(qint32 id) {
     write();
 }
 
+void MyGames::clearRecent() {
+    load();
+    recent_.clear();
+    write();
+}
+
 std::vector<qint32> MyGames::recent() {
     load();
     return recent_;

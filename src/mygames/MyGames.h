@@ -30,6 +30,8 @@ public:
     // Puts the game first among the recently played, keeping the newest kRecentLimit.
     void recordPlayed(qint32 id);
     std::vector<qint32> recent(); // newest first
+    // Empties the recently played list; the favourites stay.
+    void clearRecent();
 
     void setFavourite(qint32 id, bool favourite);
     bool isFavourite(qint32 id);

@@ -37,6 +37,8 @@ class GameLauncher final : public QObject {
     // The player window opened, or null when the tile's game is not in the catalog.
     PlayerWindow* launch(const Tile& tile);
     PlayerWindow* player() const { return player_; }
+    // The skin of the player windows opened from now on.
+    void setSkinName(const QString& skinName) { ctx_.player.skinName = skinName; }
 
   signals:
     void launched(PlayerWindow* player);

@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -91,6 +92,9 @@ public:
     // The default runs the menu; tests choose an entry.
     using MenuRunner = std::function<QAction*(QMenu&, const QPoint&)>;
     void setSystemMenuRunner(MenuRunner runner) { menuRunner_ = std::move(runner); }
+    // The window's own entries, shown above the window commands of the system menu (not owned;
+    // one that is deleted drops out). Choosing one triggers it.
+    void setSystemMenuEntries(const QList<QAction*>& entries);
 
 signals:
     // A caption button was released over the button it was pressed on. `anchor` is the button's
@@ -195,4 +199,5 @@ private:
     bool hostCursorSet_ = false;
     QCursor hostCursor_;
     MenuRunner menuRunner_;
+    QList<QPointer<QAction>> menuEntries_;
 };

@@ -118,6 +118,13 @@ void SkinnedFrame::beginDrag(Qt::Edges edges, QPoint from, bool held) {
     WindowDrag::begin(window_, edges, from, held);
 }
 
+void SkinnedFrame::setSystemMenuEntries(const QList<QAction*>& entries) {
+    menuEntries_.clear();
+    for (QAction* entry : entries) {
+        menuEntries_ << entry;
+    }
+}
+
 void SkinnedFrame::showSystemMenu() {
     if (!window_) {
         return;
@@ -126,6 +133,18 @@ void SkinnedFrame::showSystemMenu() {
     const bool maximized = isMaximized();
     const bool minimized = window_->isMinimized();
     QMenu menu(window_);
+    QList<QAction*> entries;
+    for (const QPointer<QAction>& entry : menuEntries_) {
+        if (entry) {
+            entries << entry;
+        }
+    }
+    QAction* lastTriggered = nullptr;
+    if (!entries.isEmpty()) {
+        menu.addActions(entries);
+        menu.addSeparator();
+        connect(&menu, &QMenu::triggered, &menu, [&lastTriggered](QAction* action) { lastTriggered = action; });
+    }
     auto add = [&menu](const QString& text, WindowCommand command, bool enabled) {
         QAction* action = menu.addAction(text);
         action->setData(static_cast<int>(command));
@@ -144,6 +163,13 @@ void SkinnedFrame::showSystemMenu() {
     QPointer<SkinnedFrame> self(this);
     QAction* chosen = menuRunner_ ? menuRunner_(menu, QCursor::pos()) : nullptr;
     if (!self || !window_ || !chosen || !chosen->isEnabled()) {
+        return;
+    }
+    if (entries.contains(chosen)) {
+        // A menu run by QMenu has triggered it already; a runner that only returns it has not.
+        if (chosen != lastTriggered) {
+            chosen->trigger();
+        }
         return;
     }
     switch (static_cast<WindowCommand>(chosen->data().toInt())) {

@@ -19,7 +19,7 @@ const QMap<QString, int> kFloors = {
     {"net", 2},      {"catalog", 2},  {"drawing", 2},  {"mygames", 2},                       // core
     {"search", 3},   {"browse", 3},   {"update", 3},                                         // core
     {"controls", 4}, {"skin", 4},     {"webmodule", 4},                                      // widgets
-    {"web", 5},      {"player", 5},                                                          // widgets
+    {"web", 5},      {"player", 5},   {"settings_window", 5},                                // widgets
     {"main_window", 6},                                                                      // widgets
     {"app", 7},                                                                              // the composition root
 };
