@@ -261,13 +261,12 @@ QWidget* SettingsWindow::aboutPage() {
     layout->addWidget(heading(QStringLiteral("随程序分发的组件及其许可（全文在程序文件夹的 licenses 里）")));
     auto* row = new QHBoxLayout;
     licenceList_ = new QListWidget;
-    licenceList_->setMaximumWidth(230);
+    licenceList_->setMaximumWidth(170);
     for (const Licence& l : kLicences) {
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1 — %2").arg(QString::fromUtf8(l.component), QString::fromUtf8(l.licence)),
-            licenceList_);
+        auto* item = new QListWidgetItem(QString::fromUtf8(l.component), licenceList_);
         item->setData(Qt::UserRole, QString::fromUtf8(l.file));
-        item->setToolTip(item->text());
+        item->setData(Qt::UserRole + 1, QString::fromUtf8(l.licence));
+        item->setToolTip(QString::fromUtf8(l.licence));
     }
     licenceText_ = new QTextBrowser;
     licenceText_->setOpenLinks(false);
@@ -285,11 +284,12 @@ void SettingsWindow::showLicence(int row) {
         return;
     }
     const QString path = ctx_.appPath + QStringLiteral("licenses/") + item->data(Qt::UserRole).toString();
+    const QString heading = item->text() + QStringLiteral(" — ") + item->data(Qt::UserRole + 1).toString();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        licenceText_->setPlainText(QStringLiteral("找不到许可全文：%1").arg(shown(path)));
+        licenceText_->setPlainText(heading + QStringLiteral("\n\n找不到许可全文：%1").arg(shown(path)));
         return;
     }
     // Licence texts are short; the cap keeps a stray large file from filling the window's memory.
-    licenceText_->setPlainText(QString::fromUtf8(file.read(512 * 1024)));
+    licenceText_->setPlainText(heading + QStringLiteral("\n\n") + QString::fromUtf8(file.read(512 * 1024)));
 }

@@ -22,6 +22,9 @@ expect -f lib/tembrisk/Config.Dat
 expect -f lib/tembrisk/Resources/Vellorin.ocx
 expect -d lib/tembrisk/Skin
 expect -f lib/tembrisk/ruffle/ruffle.js
+for licence in README.txt Qt.txt Ruffle-MIT.txt SQLCipher.txt libsodium.txt NotoSansCJK.txt Tembrisk-art.txt; do
+  expect -f "lib/tembrisk/licenses/$licence"
+done
 expect -f share/applications/org.tembrisk.Tembrisk.desktop
 expect -f share/metainfo/org.tembrisk.Tembrisk.metainfo.xml
 for size in 16 32 48 64 128 256; do

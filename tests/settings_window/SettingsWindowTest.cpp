@@ -320,7 +320,7 @@ TEST(SettingsWindowTest, AboutNamesTheVersionTheServerAndTheLicences) {
     EXPECT_TRUE(window.aboutText()->text().contains(QStringLiteral("http://127.0.0.1:18090/web/")));
     QStringList named;
     for (int i = 0; i < window.licenceList()->count(); ++i) {
-        named << window.licenceList()->item(i)->text().section(QStringLiteral(" — "), 0, 0);
+        named << window.licenceList()->item(i)->text();
     }
     for (const char* component : {"Qt 6", "Ruffle", "SQLCipher", "libsodium"}) {
         EXPECT_TRUE(named.contains(QString::fromUtf8(component))) << component;

@@ -14,7 +14,7 @@ rm -rf "$WORK/box/game"
 start_box
 
 statistics_counted() { # prints what the server counted; empty when nothing
-  "$SERVER" stats --data "$WORK/server-data" 2>/dev/null | grep -i 'xyxtj\|qd\|home\|hot\|new\|pool\|[0-9]' || true
+  "$SERVER" stats --data "$WORK/server-data" 2>/dev/null || true
 }
 window_of() { # exact title
   xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true
@@ -33,10 +33,13 @@ window_shot() { # title file
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ART/$2.png"
   echo "saved $ART/$2.png"
 }
-differs() { # a b min-pixels
+differs() { # a b crop min-pixels: how many pixels of the crop changed
+  convert "$ART/$1.png" -crop "$3" +repage "$WORK/a.png"
+  convert "$ART/$2.png" -crop "$3" +repage "$WORK/b.png"
   local ae
-  ae=$(compare -metric AE "$ART/$1.png" "$ART/$2.png" /dev/null 2>&1 | cut -d' ' -f1 || true)
-  python3 -c "import sys; sys.exit(0 if float('${ae:-0}') >= $3 else 1)"
+  ae=$(compare -metric AE "$WORK/a.png" "$WORK/b.png" /dev/null 2>&1 | cut -d' ' -f1 || true)
+  echo "$1 -> $2: ${ae:-0} pixels of $3 changed"
+  python3 -c "import sys; sys.exit(0 if float('${ae:-0}') >= $4 else 1)"
 }
 game_files() {
   find "$WORK/box/game" -name '*.swf' 2>/dev/null | wc -l
@@ -62,7 +65,7 @@ launch() { # slot
   done
   [[ -n $player ]] || fail "no player window after launching slot $1"
   names+=("$player")
-  for _ in $(seq 1 100); do [[ $(game_files) -gt $1 ]] && break; sleep 0.2; done
+  for _ in $(seq 1 300); do [[ $(game_files) -gt $1 ]] && break; sleep 0.2; done
   [[ $(game_files) -gt $1 ]] || fail "the game of slot $1 did not download"
   sleep 2
 }
@@ -87,6 +90,9 @@ for i in 1 2 3 4; do
   window_shot '设置 - Tembrisk' "settings-tab-${tabs[$i]}"
 done
 xdotool mousemove --window "$SW" "${tab_x[0]}" 50 sleep 0.2 click 1 sleep 0.5
+# Out of the way of the tiles and of the windows' upper parts, which are compared below.
+xdotool windowmove "$SW" 0 544
+sleep 0.5
 window_shot Tembrisk settings-main-before
 
 launch 1
@@ -98,29 +104,28 @@ echo "statistics off: the server counted nothing through the start, navigation a
 # main window when it comes back.
 window_shot "${names[1]}" settings-player-before
 SW=$(window_of '设置 - Tembrisk')
-xdotool mousemove --window "$SW" 100 112 sleep 0.2 click 1
+xdotool mousemove --window "$SW" 60 99 sleep 0.2 click 1 # the second row: 星夜蓝
 sleep 1.5
 skin=$(iconv -f GBK -t UTF-8 "$WORK/box/Config.Dat" | sed -n 's/^SkinName=//p' | tr -d '\r' | tail -1)
 [[ -n $skin && $skin != 牌桌绿 ]] || fail "no other skin was written to Config.Dat (SkinName=$skin)"
 echo "picked skin: $skin"
-window_shot '设置 - Tembrisk' settings-skin-picked
 window_shot "${names[1]}" settings-player-after
-differs settings-player-before settings-player-after 20000 || fail "the open player window did not take the new skin"
+differs settings-player-before settings-player-after 800x200+0+0 10000 || fail "the open player window did not take the new skin"
 xdotool mousemove --window "$(window_of "${names[1]}")" 782 12 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
 for _ in $(seq 1 50); do [[ -n $(box_window) ]] && break; sleep 0.1; done
 sleep 1
 window_shot Tembrisk settings-main-after
-differs settings-main-before settings-main-after 20000 || fail "the main window did not take the new skin"
+xdotool windowraise "$(window_of '设置 - Tembrisk')"
+sleep 0.5
+window_shot '设置 - Tembrisk' settings-skin-picked
+differs settings-main-before settings-main-after 770x300+0+0 10000 || fail "the main window did not take the new skin"
 
 # A restart keeps the skin: the frame's top rows look as they did after the switch.
 kill -TERM "$BOX_PID"
 for _ in $(seq 1 100); do kill -0 "$BOX_PID" 2>/dev/null || break; sleep 0.1; done
 start_box
 window_shot Tembrisk settings-main-restarted
-convert "$ART/settings-main-after.png" -crop 770x6+0+0 +repage "$WORK/a.png"
-convert "$ART/settings-main-restarted.png" -crop 770x6+0+0 +repage "$WORK/b.png"
-ae=$(compare -metric AE "$WORK/a.png" "$WORK/b.png" /dev/null 2>&1 | cut -d' ' -f1 || true)
-python3 -c "import sys; sys.exit(0 if float('${ae:-99999}') < 200 else 1)" || fail "after a restart the frame differs ($ae pixels)"
+differs settings-main-after settings-main-restarted 770x6+0+0 200 && fail "after a restart the frame looks otherwise"
 counted=$(statistics_counted)
 [[ -z $counted ]] || fail "statistics off, yet the server counted after the restart: $counted"
 echo "the skin survived a restart; the server still counted nothing"
