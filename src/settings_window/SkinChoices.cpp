@@ -25,7 +25,10 @@ QStringList available(const QString& appPath) {
         const QString folder = skins.filePath(name) + QLatin1Char('/');
         const bool holdsSkin = QFileInfo(AppFolder::resolve(folder, QStringLiteral("Skin.ini"))).isFile() ||
                                QFileInfo(AppFolder::resolve(folder, QStringLiteral("main.bmp"))).isFile();
-        if (holdsSkin && !isBuiltIn(name)) {
+        // The name becomes a line of the settings file: a line break in it would end that line early.
+        const bool oneLine =
+            std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20; });
+        if (holdsSkin && oneLine && !isBuiltIn(name)) {
             names << name;
         }
     }

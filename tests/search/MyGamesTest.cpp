@@ -81,6 +81,20 @@ TEST(MyGames, ListsSurviveARestart) {
     EXPECT_TRUE(setAside(dir).isEmpty());
 }
 
+TEST(MyGames, ClearingRecentlyPlayedKeepsTheFavouritesAndLastsARestart) {
+    TempFolder dir;
+    {
+        MyGames games(dir.path());
+        games.recordPlayed(5);
+        games.setFavourite(5, true);
+        games.clearRecent();
+        EXPECT_TRUE(games.recent().empty());
+    }
+    MyGames again(dir.path());
+    EXPECT_TRUE(again.recent().empty());
+    EXPECT_EQ(again.favourites(), std::vector<qint32>{5});
+}
+
 struct DamageCase {
     const char* name;
     std::function<void(const QString& file)> damage;
