@@ -93,8 +93,8 @@ Choice choose(const QString& shippedFile, const QString& dataPath, const QByteAr
     bool shippedKnown = false;
     for (const qint64 stored : revisions(dataPath)) {
         const QString file = fileFor(dataPath, stored);
-        const CatalogVerifier::Result checked =
-            CatalogVerifier::verify(file, readSmall(signatureFor(file)), publicKeyBase64, password);
+        const CatalogVerifier::Result checked = CatalogVerifier::verify(
+            file, readSmall(signatureFor(file)), publicKeyBase64, password, CatalogVerifier::Depth::Tables);
         if (!checked.ok) {
             shipped.note = checked.error;
             continue;

@@ -36,8 +36,8 @@ struct Choice {
     QString note; // why a stored catalog was passed over, for the log; empty when none was
 };
 
-// The catalog a box opens: the highest stored revision that verifies (CatalogVerifier) and is higher
-// than the shipped catalog's, else the shipped one. Slow (it checks files, derives keys): run it off
+// The catalog a box opens: the highest stored revision whose signature verifies, that opens and is
+// higher than the shipped catalog's, else the shipped one. Slow (it checks files, derives keys): run it off
 // the window thread.
 Choice choose(const QString& shippedFile, const QString& dataPath, const QByteArray& publicKeyBase64,
               const QByteArray& password);

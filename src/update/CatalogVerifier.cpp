@@ -106,7 +106,7 @@ bool answersTheBox(sqlite3* db, QString* error) {
 }
 
 Result verify(const QString& file, const QByteArray& signatureFile, const QByteArray& publicKeyBase64,
-              const QByteArray& password) {
+              const QByteArray& password, Depth depth) {
     Result result;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -136,7 +136,7 @@ Result verify(const QString& file, const QByteArray& signatureFile, const QByteA
         result.error = QStringLiteral("%1 does not open: %2").arg(file, catalog.lastError());
         return result;
     }
-    if (!answersTheBox(catalog.handle(), &error)) {
+    if (depth == Depth::EveryRow && !answersTheBox(catalog.handle(), &error)) {
         result.error = QStringLiteral("%1 cannot be read: %2").arg(file, error);
         return result;
     }

@@ -20,8 +20,13 @@ struct Result {
     QString error;       // one line for the log when not ok
 };
 
+// How much of the file is read once it opens: every query and row (a download, before it is kept), or
+// only the tables and the revision (a kept catalog at start-up: its signature shows it is the file
+// that was read through when it was kept).
+enum class Depth { EveryRow, Tables };
+
 Result verify(const QString& file, const QByteArray& signatureFile, const QByteArray& publicKeyBase64,
-              const QByteArray& password);
+              const QByteArray& password, Depth depth = Depth::EveryRow);
 
 // Runs the box's queries on an open catalog and reads every row of the three tables; false with
 // `error` saying which failed.
