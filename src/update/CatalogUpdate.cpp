@@ -69,6 +69,8 @@ void CatalogUpdate::takeReply(const QString& reply, const QString& serverUrl) {
         return;
     }
     started_ = true;
+    // What a box that ended mid-download left behind (its part file) is never finished.
+    QDir(CatalogStore::downloadFolderIn(dataPath_)).removeRecursively();
     const auto offer = UpdateCheck::parseCatalogOffer(reply, currentRevision_, serverUrl);
     if (!offer) {
         end(Outcome::NoUpdate);

@@ -66,6 +66,8 @@ TEST_P(CatalogUpdateTest, StoresOnlyAVerifiedNewerCatalog) {
     server.Start();
 
     TempFolder data;
+    // The part file of a box that ended mid-download.
+    data.write(QStringLiteral("catalog/download/.V.ocx.part-4711"), "half a catalog");
     makeSigned(CatalogStore::fileFor(data.path(), 1), revision(1), demoSecretKey());
     CatalogUpdate update(data.path(), demoPublicKey(), FixtureCatalog::kPassword, 1);
     std::optional<CatalogUpdate::Outcome> outcome;
