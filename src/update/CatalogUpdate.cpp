@@ -57,18 +57,13 @@ void CatalogUpdate::check(const QString& serverUrl) {
     auto* request = new NetworkTextRequest(requestLimit_, kMaxReplyBytes, this);
     connect(request, &NetworkTextRequest::finished, this, [this, request, serverUrl](const QString& reply) {
         request->deleteLater();
-        started_ = false;
-        takeReply(reply, serverUrl);
+        onReply(reply, serverUrl);
     });
     started_ = true;
     request->get(QUrl(address));
 }
 
-void CatalogUpdate::takeReply(const QString& reply, const QString& serverUrl) {
-    if (started_) {
-        return;
-    }
-    started_ = true;
+void CatalogUpdate::onReply(const QString& reply, const QString& serverUrl) {
     // What a box that ended mid-download left behind (its part file) is never finished.
     QDir(CatalogStore::downloadFolderIn(dataPath_)).removeRecursively();
     const auto offer = UpdateCheck::parseCatalogOffer(reply, currentRevision_, serverUrl);

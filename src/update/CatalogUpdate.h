@@ -37,8 +37,6 @@ public:
 
     // Asks the server's version reply; an empty address asks nothing. Runs once.
     void check(const QString& serverUrl);
-    // As check(), with the reply already at hand.
-    void takeReply(const QString& reply, const QString& serverUrl);
 
     void setRequestLimit(std::chrono::milliseconds limit) { requestLimit_ = limit; }
     qint64 installedRevision() const { return installed_; }
@@ -47,6 +45,7 @@ signals:
     void finished(CatalogUpdate::Outcome outcome);
 
 private:
+    void onReply(const QString& reply, const QString& serverUrl);
     void fetchSignature();
     void onSignature(const QByteArray& signature);
     void onDownloaded(const DownloadResult& result);
