@@ -105,9 +105,13 @@ std::string CompanionServer::DiscoveryReply() const {
 }
 
 std::string CompanionServer::VersionReply() const {
-    return QStringLiteral("Revision=%1#UpdateSteup=%2#")
-        .arg(options_.revision, options_.installer)
-        .toStdString();
+    QString reply = QStringLiteral("Revision=%1#UpdateSteup=%2#").arg(options_.revision, options_.installer);
+    // After "Revision=": boxes without catalog updates read the first "Revision=", which this key holds too.
+    if (!options_.catalogFile.isEmpty()) {
+        reply += QStringLiteral("CatalogRevision=%1#CatalogFile=%2#")
+                     .arg(options_.catalogRevision, options_.catalogFile);
+    }
+    return reply.toStdString();
 }
 
 bool CompanionServer::Bind(QString* error) {

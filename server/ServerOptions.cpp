@@ -26,7 +26,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
                                           QStringLiteral("--data"),       QStringLiteral("--web-base"),
                                           QStringLiteral("--revision"),   QStringLiteral("--installer"),
                                           QStringLiteral("--per-address")};
-        if (!known.contains(arg)) {
+        static const QStringList catalogOptions = {QStringLiteral("--catalog-revision"),
+                                                   QStringLiteral("--catalog-file")};
+        if (!known.contains(arg) && !catalogOptions.contains(arg)) {
             *error = QStringLiteral("unknown option %1\n%2").arg(arg, Usage());
             return std::nullopt;
         }
@@ -52,6 +54,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
             o.revision = value;
         } else if (arg == QLatin1String("--installer")) {
             o.installer = value;
+        } else if (arg == QLatin1String("--catalog-revision")) {
+            o.catalogRevision = value;
+        } else if (arg == QLatin1String("--catalog-file")) {
+            o.catalogFile = value;
         } else if (arg == QLatin1String("--per-address")) {
             bool ok = false;
             o.connectionsPerAddress = value.toInt(&ok);
@@ -70,7 +76,12 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
         }
     }
     // The replies mark the end of each value with "#": a value holding one would cut the reply short.
-    for (const QString* value : {&o.webBase, &o.revision, &o.installer}) {
+    if (o.catalogFile.isEmpty() != o.catalogRevision.isEmpty() ||
+        (!o.catalogRevision.isEmpty() && o.catalogRevision.toLongLong() < 1)) {
+        *error = QStringLiteral("--catalog-file and --catalog-revision (a whole number from 1) go together");
+        return std::nullopt;
+    }
+    for (const QString* value : {&o.webBase, &o.revision, &o.installer, &o.catalogFile}) {
         if (value->contains(QLatin1Char('#')) || value->contains(QLatin1Char('\n'))) {
             *error = QStringLiteral("\"%1\" may not contain \"#\" or a line break").arg(*value);
             return std::nullopt;
@@ -85,6 +96,7 @@ QString ServerOptions::Usage() {
     return QStringLiteral(
         "usage: tembrisk-server [--port N] [--content DIR] [--data DIR] [--web-base URL]\n"
         "                       [--revision TEXT] [--installer ADDRESS] [--per-address N]\n"
+        "                       [--catalog-revision N --catalog-file ADDRESS]\n"
         "       tembrisk-server stats [--data DIR]\n"
         "Serves the content folder on 127.0.0.1 (default port 18090, 0 = any free port) and counts the\n"
         "statistics pages in DIR/statistics.sqlite. One client address may hold N connections at once\n"

@@ -17,6 +17,9 @@ struct ServerOptions {
     QString webBase;   // empty: http://127.0.0.1:<port>/web/
     QString revision;  // empty: the program's own version, so the demo box never updates itself
     QString installer; // relative to the web base, or an absolute address
+    // The catalog the version reply names (after its other keys); empty: none.
+    QString catalogRevision;
+    QString catalogFile;
     // Connections one client address may hold at once (0: any number). Behind a proxy every request
     // comes from the proxy's address.
     int connectionsPerAddress = 64;

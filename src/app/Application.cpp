@@ -15,6 +15,8 @@
 #include "platform/UserFolders.h"
 #include "player/PlayerWindow.h"
 #include "mygames/MyGames.h"
+#include "catalog/CatalogRevision.h"
+#include "update/CatalogUpdate.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -101,6 +103,7 @@ int runApplication(QApplication& app) {
         QCoreApplication::quit();
     });
 
+    std::unique_ptr<CatalogUpdate> catalogUpdate;
     ServerDiscovery discovery(state->settings.discoveryUrl, state->settings.defaultServerUrl);
     QObject::connect(&discovery, &ServerDiscovery::finished, &window, [&](const QString& serverUrl) {
         state->serverUrl = serverUrl;
@@ -108,6 +111,13 @@ int runApplication(QApplication& app) {
         window.onServerAddressKnown();
         // The version check needs the server address, so it waits for discovery like the rest.
         window.checkForUpdate();
+        // A newer catalog goes to the data folder, so installed boxes take it too.
+        catalogUpdate = std::make_unique<CatalogUpdate>(
+            state->dataPath(), state->settings.updatePublicKey.toLatin1(),
+            state->settings.catalogPassword.toUtf8(),
+            CatalogRevision::read(state->catalogConnection.isOpen() ? state->catalogConnection.handle()
+                                                                    : nullptr));
+        catalogUpdate->check(serverUrl);
     });
     discovery.start();
     return app.exec();

@@ -4,6 +4,7 @@
 #include "platform/AppFolder.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBoxes.h"
+#include "update/CatalogStore.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Startup {
 namespace {
@@ -147,8 +149,24 @@ bool prepareState(AppState& state, const UserFolders& folders, Environment& env)
 
     // Without the catalog the window still opens: the home view needs none. So the window does not
     // wait for the catalog either: it opens meanwhile and is there by the first list.
+    // A newer signed catalog taken as an update (CatalogStore) wins over the shipped one; the choice
+    // checks files and derives keys, so it runs on the catalog's own thread as well.
     const QString catalogFile = AppFolder::resolve(state.appPath, kCatalogFile);
-    state.catalogConnection.openInBackground(catalogFile, state.settings.catalogPassword.toUtf8());
+    state.catalogConnection.openInBackground(
+        [catalogFile, data = state.dataPath(), key = state.settings.updatePublicKey.toLatin1(),
+         password = state.settings.catalogPassword.toUtf8()] {
+            const CatalogStore::Choice choice = CatalogStore::choose(catalogFile, data, key, password);
+            if (!choice.note.isEmpty()) {
+                std::fprintf(stderr, "tembrisk: %s; the shipped catalog is used\n",
+                             choice.note.toLocal8Bit().constData());
+            }
+            if (choice.fromStore) {
+                std::fprintf(stderr, "tembrisk: catalog revision %lld from %s\n",
+                             static_cast<long long>(choice.revision), choice.file.toLocal8Bit().constData());
+            }
+            return choice.file;
+        },
+        state.settings.catalogPassword.toUtf8());
 
     setSkin(state, readTextSetting(state, QStringLiteral("SkinName")));
     const QString iconState = state.configFile.readString(QStringLiteral("Main"), QStringLiteral("IconState"), 10);

@@ -33,6 +33,17 @@ void CatalogDatabase::openInBackground(const QString& file, const QByteArray& pa
     opening_ = std::async(std::launch::async, [file, password] { return openFile(file, password); });
 }
 
+void CatalogDatabase::openInBackground(std::function<QString()> choose, const QByteArray& password) {
+    close();
+    openingFile_.clear();
+    opening_ = std::async(std::launch::async, [choose = std::move(choose), password] {
+        const QString file = choose();
+        Opened opened = openFile(file, password);
+        opened.file = file;
+        return opened;
+    });
+}
+
 void CatalogDatabase::settle() const {
     if (!opening_.valid()) {
         return;
@@ -40,6 +51,9 @@ void CatalogDatabase::settle() const {
     Opened opened = opening_.get();
     db_ = opened.db;
     error_ = opened.error;
+    if (!opened.file.isEmpty()) {
+        openingFile_ = opened.file;
+    }
     if (db_ == nullptr) {
         std::fprintf(stderr, "tembrisk: catalog %s is closed: %s\n", openingFile_.toLocal8Bit().constData(),
                      error_.toLocal8Bit().constData());

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <future>
 
 struct sqlite3;
@@ -23,6 +24,8 @@ public:
     // milliseconds), and the first window does not need the catalog. Every other call waits for it to
     // end; a failure is said on stderr then.
     void openInBackground(const QString& file, const QByteArray& password);
+    // As above, with the file named on that thread by `choose`, which may take its time too.
+    void openInBackground(std::function<QString()> choose, const QByteArray& password);
     void close();
     // A connection whose file failed part-way through a read counts as closed from then on, so no view
     // ever shows a list that was cut short as if it were whole.
@@ -47,6 +50,7 @@ private:
     struct Opened {
         sqlite3* db = nullptr;
         QString error;
+        QString file;
     };
     static Opened openFile(const QString& file, const QByteArray& password);
     // Takes over what a background open brought, once.

@@ -1,5 +1,6 @@
 #include "catalog/CatalogWriter.h"
 
+#include "catalog/CatalogRevision.h"
 #include "catalog/CatalogSchema.h"
 
 #include <QFile>
@@ -118,6 +119,9 @@ bool Fill(sqlite3* db, const CatalogContents& c) {
         }
     }
     if (!c.search.empty() && !SearchTable::write(db, c.search)) {
+        return false;
+    }
+    if (QString ignored; c.revision > 0 && !CatalogRevision::write(db, c.revision, &ignored)) {
         return false;
     }
     return Index(db, c) && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -35,6 +35,8 @@ struct CatalogContents {
     std::vector<CatalogEntry> tags;
     // Rows of the extra search table; none: the catalog is written without it.
     std::vector<SearchTable::Row> search;
+    // The catalog's revision (CatalogRevision); 0: the catalog is written without one.
+    qint64 revision = 0;
 };
 
 // Writes a new catalog file keyed with `password`, replacing `path` only once it is complete.

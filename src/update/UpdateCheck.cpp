@@ -36,4 +36,20 @@ std::optional<Offer> parseReply(const QString& reply, const QString& programVers
     return Offer{*revision, isAbsolute(*installer) ? *installer : serverUrl + *installer};
 }
 
+std::optional<CatalogOffer> parseCatalogOffer(const QString& reply, qint64 currentRevision,
+                                              const QString& serverUrl) {
+    const auto revisionText = valueOf(reply, QStringLiteral("CatalogRevision="));
+    const auto file = valueOf(reply, QStringLiteral("CatalogFile="));
+    if (!revisionText || !file || file->trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    bool number = false;
+    const qint64 revision = revisionText->trimmed().toLongLong(&number);
+    if (!number || revision < 1 || revision <= currentRevision) {
+        return std::nullopt;
+    }
+    const QString address = file->trimmed();
+    return CatalogOffer{revision, isAbsolute(address) ? address : serverUrl + address};
+}
+
 } // namespace UpdateCheck

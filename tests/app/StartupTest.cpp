@@ -1,6 +1,9 @@
 #include "app/AppState.h"
 #include "net/ServerDiscovery.h"
 #include "app/Startup.h"
+#include "catalog/CatalogRevision.h"
+#include "update/CatalogFixtures.h"
+#include "update/CatalogStore.h"
 #include "catalog/CatalogSchema.h"
 #include "catalog/RecordSet.h"
 #include "platform/Gbk.h"
@@ -366,5 +369,27 @@ TEST_F(StartupTest, OpensTheCatalogWithThePasswordSetting) {
     RecordSet games;
     EXPECT_TRUE(games.open(CatalogSchema::selectAllGames(), state.catalogConnection));
 }
+
+// A catalog kept from an update (signed with the default update key, revision 2) is opened in place of
+// the shipped one (revision 1) only while its signature holds.
+class StartupCatalogChoiceTest : public StartupTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartupCatalogChoiceTest, OpensAKeptNewerCatalogOnlyWhenItVerifies) {
+    const bool tampered = GetParam();
+    CatalogContents shipped = FixtureCatalog::Generated(3, 1, 1);
+    shipped.revision = 1;
+    ASSERT_TRUE(FixtureCatalog::Make(dir.File(QStringLiteral("Resources/Vellorin.ocx")), shipped));
+    const QString kept = CatalogStore::fileFor(dir.path(), 2);
+    CatalogFixtures::makeSigned(kept, CatalogFixtures::revision(2), CatalogFixtures::demoSecretKey());
+    if (tampered) {
+        CatalogFixtures::flipByte(kept);
+    }
+    ASSERT_TRUE(Run(QByteArray()));
+    ASSERT_TRUE(state.catalogConnection.isOpen());
+    EXPECT_EQ(CatalogRevision::read(state.catalogConnection.handle()), tampered ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, StartupCatalogChoiceTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Tampered" : "Signed"); });
 
 } // namespace

@@ -44,7 +44,17 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"port_too_large", {"--port", "70000"}, false, "not a port number"},
         OptionsCase{"hash_in_revision", {"--revision", "1.0#UpdateSteup=evil.exe"}, false, "may not contain"},
         OptionsCase{"hash_in_web_base", {"--web-base", "http://h/#x"}, false, "may not contain"},
-        OptionsCase{"stats_with_port", {"stats", "--port", "1"}, false, "stats takes only --data"}),
+        OptionsCase{"stats_with_port", {"stats", "--port", "1"}, false, "stats takes only --data"},
+        OptionsCase{"catalog", {"--catalog-revision", "2", "--catalog-file", "catalog/V2.ocx"}, true, ""},
+        OptionsCase{"catalog_file_alone", {"--catalog-file", "V2.ocx"}, false, "go together"},
+        OptionsCase{"catalog_revision_zero",
+                    {"--catalog-revision", "0", "--catalog-file", "V.ocx"},
+                    false,
+                    "go together"},
+        OptionsCase{"hash_in_catalog_file",
+                    {"--catalog-revision", "2", "--catalog-file", "V.ocx#Revision=9"},
+                    false,
+                    "may not contain"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerOptions, DefaultsLieBesideTheExecutableAndAnnounceTheOwnVersion) {

@@ -35,13 +35,15 @@ int Usage() {
     Say(stderr,
         QStringLiteral(
             "usage: tembrisk-catalog build SOURCE.json OUT.ocx [--password P] [--base-url URL]\n"
-            "                              [--pinyin-dict FILE | --no-search-table]\n"
+            "                              [--pinyin-dict FILE | --no-search-table] [--revision N]\n"
             "       tembrisk-catalog dump CATALOG.ocx [--password P]\n"
             "The password defaults to $TEMBRISK_CATALOG_PASSWORD, else to the box's own default.\n"
             "--base-url puts URL in place of http://127.0.0.1:18090/ in game and picture addresses.\n"
             "The search table (pinyin and simplified names) needs a Rime pinyin dictionary, by default\n"
             "/usr/share/rime-data/luna_pinyin.dict.yaml (Debian: rime-data-luna-pinyin), and OpenCC's\n"
-            "t2s data (libopencc-data); --no-search-table writes the catalog without it."));
+            "t2s data (libopencc-data); --no-search-table writes the catalog without it.\n"
+            "--revision N (a whole number from 1) marks a catalog published as an update: boxes take a\n"
+            "signed catalog whose revision is higher than the one they have."));
     return 2;
 }
 
@@ -51,6 +53,7 @@ struct Arguments {
     QString baseUrl; // empty: addresses as written
     QString pinyinDictionary = PinyinDictionary::kDefaultPath;
     bool searchTable = true;
+    qint64 revision = 0; // 0: none written
     bool ok = true;
 };
 
@@ -94,6 +97,14 @@ Arguments ParseArguments(int argc, char** argv) {
                 return a;
             }
             a.pinyinDictionary = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == QLatin1String("--revision")) {
+            bool number = false;
+            a.revision = i + 1 < argc ? QByteArray(argv[++i]).toLongLong(&number) : 0;
+            a.ok = number && a.revision >= 1;
+            if (!a.ok) {
+                Say(stderr, QStringLiteral("tembrisk-catalog: --revision needs a whole number from 1"));
+                return a;
+            }
         } else if (arg == QLatin1String("--no-search-table")) {
             a.searchTable = false;
         } else if (arg.startsWith(QLatin1String("--"))) {
@@ -183,7 +194,7 @@ std::vector<CatalogSource::Problem> NameProblems(const CatalogContents& contents
 }
 
 int Build(const QString& source, const QString& out, const QByteArray& password, const QString& baseUrl,
-          const QString& pinyinDictionary) {
+          const QString& pinyinDictionary, qint64 revision) {
     if (SameFile(source, out)) {
         return Fail(QStringLiteral("%1 and %2 are the same file; the catalog would replace its source")
                         .arg(out, source));
@@ -215,6 +226,7 @@ int Build(const QString& source, const QString& out, const QByteArray& password,
         return Fail(
             QStringLiteral("%1 problem(s) in %2; nothing written").arg(parsed.problems.size()).arg(source));
     }
+    parsed.contents.revision = revision;
     QString error;
     CleanUpOnInterrupt(out);
     // A journal left by an interrupted earlier build belongs to a work file that is thrown away.
@@ -265,7 +277,7 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("build") && args.positional.size() == 2) {
         return Build(args.positional[0], args.positional[1], args.password, args.baseUrl,
-                     args.searchTable ? args.pinyinDictionary : QString());
+                     args.searchTable ? args.pinyinDictionary : QString(), args.revision);
     }
     if (command == QLatin1String("dump") && args.positional.size() == 1) {
         return Dump(args.positional[0], args.password);

@@ -30,7 +30,8 @@ int Fail(const QString& text) {
 int Usage() {
     Say(stderr, QStringLiteral(
                     "usage: tembrisk-sign keygen PUBLIC.pub SECRET.key\n"
-                    "       tembrisk-sign sign FILE SECRET.key          (writes FILE.sig)\n"
+                    "       tembrisk-sign sign FILE SECRET.key          (writes FILE.sig: a catalog "
+                    "update, or an installer)\n"
                     "       tembrisk-sign release FILE VERSION SECRET.key\n"
                     "                                 (writes FILE.sig and FILE.release, which binds VERSION "
                     "to FILE)\n"
