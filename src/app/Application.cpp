@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QNetworkInformation>
 
 #include <cstdio>
 #include <memory>
@@ -93,9 +94,26 @@ int runApplication(QApplication& app) {
     });
 
     ServerDiscovery discovery(state->settings.discoveryUrl, state->settings.defaultServerUrl);
+    // Whether the network is there at all, where the system can tell (otherwise it counts as there).
+    QNetworkInformation* network = nullptr;
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        network = QNetworkInformation::instance();
+    }
+    const auto networkReachable = [&network] {
+        return !network || network->reachability() != QNetworkInformation::Reachability::Disconnected;
+    };
+    if (network) {
+        QObject::connect(network, &QNetworkInformation::reachabilityChanged, &window, [&] {
+            if (discovery.isFinished()) {
+                state->offline = ServerDiscovery::offline(discovery.answered(), state->serverUrl, networkReachable());
+                window.showOfflineState();
+            }
+        });
+    }
     QObject::connect(&discovery, &ServerDiscovery::finished, &window, [&](const QString& serverUrl) {
         state->serverUrl = serverUrl;
         state->discoveringServer = false;
+        state->offline = ServerDiscovery::offline(discovery.answered(), serverUrl, networkReachable());
         window.onServerAddressKnown();
         // The version check needs the server address, so it waits for discovery like the rest.
         window.checkForUpdate();

@@ -18,7 +18,7 @@
 #include <utility>
 
 QString MainWindow::hotStartPage() const {
-    if (!ctx_.serverUrl.isEmpty()) {
+    if (!ctx_.serverUrl.isEmpty() && !ctx_.offline) {
         return ctx_.serverUrl + QStringLiteral("webgame.html");
     }
     // A read-only program folder gets the page in the user's data folder.
@@ -31,6 +31,7 @@ void MainWindow::onServerAddressKnown() {
         return;
     }
     startPage_ = hotStartPage();
+    showOfflineState();
     const QStringList pages = std::exchange(pendingStatistics_, {});
     for (const QString& page : pages) {
         requestStatistics(page);
