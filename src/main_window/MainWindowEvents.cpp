@@ -27,11 +27,11 @@ QString MainWindow::hotStartPage() const {
 }
 
 void MainWindow::onServerAddressKnown() {
+    showOfflineState();
     if (!startPage_.isEmpty()) {
         return;
     }
     startPage_ = hotStartPage();
-    showOfflineState();
     const QStringList pages = std::exchange(pendingStatistics_, {});
     for (const QString& page : pages) {
         requestStatistics(page);
