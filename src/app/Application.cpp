@@ -95,24 +95,25 @@ int runApplication(QApplication& app) {
 
     ServerDiscovery discovery(state->settings.discoveryUrl, state->settings.defaultServerUrl);
     // Whether the network is there at all, where the system can tell (otherwise it counts as there).
+    // Asked only once discovery is over, so the first paint never waits for the system's answer.
     QNetworkInformation* network = nullptr;
-    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-        network = QNetworkInformation::instance();
-    }
     const auto networkReachable = [&network] {
         return !network || network->reachability() != QNetworkInformation::Reachability::Disconnected;
     };
-    if (network) {
+    const auto watchNetwork = [&] {
+        if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+            return;
+        }
+        network = QNetworkInformation::instance();
         QObject::connect(network, &QNetworkInformation::reachabilityChanged, &window, [&] {
-            if (discovery.isFinished()) {
-                state->offline = ServerDiscovery::offline(discovery.answered(), state->serverUrl, networkReachable());
-                window.showOfflineState();
-            }
+            state->offline = ServerDiscovery::offline(discovery.answered(), state->serverUrl, networkReachable());
+            window.showOfflineState();
         });
-    }
+    };
     QObject::connect(&discovery, &ServerDiscovery::finished, &window, [&](const QString& serverUrl) {
         state->serverUrl = serverUrl;
         state->discoveringServer = false;
+        watchNetwork();
         state->offline = ServerDiscovery::offline(discovery.answered(), serverUrl, networkReachable());
         window.onServerAddressKnown();
         // The version check needs the server address, so it waits for discovery like the rest.

@@ -30,7 +30,7 @@ class GameLauncher final : public QObject {
         PlayerWindow::Context player;
         // True while the server is out of reach: card games play from the program folder, and a
         // game with nothing on disk opens a player that says it needs the network.
-        std::function<bool()> offline;
+        std::function<bool()> offline = nullptr;
     };
 
     // `reportLaunch` gets the statistics page name ("xyxtj.html?" + game name).
