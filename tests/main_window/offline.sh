@@ -41,7 +41,7 @@ close_player() { # name
   done
   sleep 0.5
 }
-# Starts the box and prints how many milliseconds its window took to appear.
+# Starts the box; START_MS is how many milliseconds its window took to appear.
 timed_start() {
   local t0 t1
   t0=$(date +%s%N)
@@ -54,7 +54,7 @@ timed_start() {
   done
   t1=$(date +%s%N)
   [[ -n $(box_window) ]] || fail "the box did not open its window"
-  echo $(((t1 - t0) / 1000000))
+  START_MS=$(((t1 - t0) / 1000000))
 }
 stop_box() {
   kill "$BOX_PID"
@@ -67,7 +67,8 @@ settle() {
 }
 
 # ---- Online: play two catalog games, which downloads them ----------------------------------------
-online_ms=$(timed_start)
+timed_start
+online_ms=$START_MS
 settle
 shot offline-0-online-home
 click 515 50 # all games
@@ -76,7 +77,7 @@ played=()
 for slot in 0 5; do
   double_click "$(tile_x $slot)" "$(tile_y $slot)"
   for _ in $(seq 1 100); do
-    found=$(find "$WORK/box/game/$((slot + 1))" -name '*.swf' 2>/dev/null | head -1)
+    found=$(find "$WORK/box/game/$((slot + 1))" -name "*.swf" 2>/dev/null | head -1 || true)
     [[ -n $found ]] && break
     sleep 0.1
   done
@@ -94,15 +95,18 @@ stop_box
 kill "${pids[0]}"
 wait "${pids[0]}" 2>/dev/null || true
 ! curl -sf "$BASE/Sever.html" >/dev/null 2>&1 || fail "the server still answers"
-offline_ms=$(timed_start)
+timed_start
+offline_ms=$START_MS
 echo "window up: online start ${online_ms} ms, offline start ${offline_ms} ms"
 (( offline_ms <= online_ms + 1000 )) || fail "the offline start waited: ${offline_ms} ms against ${online_ms} ms online"
 settle
 shot offline-1-home
 # "离线模式" in the breadcrumb row: the row of the home view is empty online.
-rowdiff=$(compare -metric AE <(convert "$ART/offline-0-online-home.png" -crop 300x40+1+101 +repage png:-) \
-  <(convert "$ART/offline-1-home.png" -crop 300x40+1+101 +repage png:-) null: 2>&1 || true)
-[[ ${rowdiff%% *} -gt 50 ]] || fail "the breadcrumb row shows nothing offline (${rowdiff} pixels differ)"
+convert "$ART/offline-0-online-home.png" -crop 300x40+1+101 +repage "$WORK/row-online.png"
+convert "$ART/offline-1-home.png" -crop 300x40+1+101 +repage "$WORK/row-offline.png"
+rowdiff=$(compare -metric AE "$WORK/row-online.png" "$WORK/row-offline.png" null: 2>&1 || true)
+echo "breadcrumb row: ${rowdiff} pixels differ from the online home view"
+[[ ${rowdiff%% *} =~ ^[0-9]+$ && ${rowdiff%% *} -gt 50 ]] || fail "the breadcrumb row shows nothing offline (${rowdiff} pixels differ)"
 
 click 625 50 # categories
 sleep 2
@@ -151,11 +155,11 @@ shot offline-7-all-games
 double_click "$(tile_x 2)" "$(tile_y 2)"
 sleep 3
 name=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
-  [[ $(xdotool getwindowname "$w") != Tembrisk ]] && xdotool getwindowgeometry "$w" | grep -q '800x600' && xdotool getwindowname "$w"; done | head -1)
+  [[ $(xdotool getwindowname "$w") != Tembrisk ]] && xdotool getwindowgeometry "$w" | grep -q '800x600' && xdotool getwindowname "$w"; done | head -1 || true)
 [[ -n $name ]] || fail "no player window for the game never downloaded"
 wait_player "$name"
 player_shot offline-8-needs-network
-[[ ! -e $WORK/box/game/3 ]] || [[ -z $(find "$WORK/box/game/3" -name '*.swf') ]] || fail "a file appeared for the game never downloaded"
+[[ -z $(find "$WORK/box/game/3" -name "*.swf" 2>/dev/null || true) ]] || fail "a file appeared for the game never downloaded"
 close_player "$name"
 kill -0 "$BOX_PID" 2>/dev/null || fail "the box ended early"
 echo "offline mode checked"
