@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up benchmark: the box next to a bare Qt window, under one virtual display.
 
-    python3 bench/startup_bench.py [BUILD_DIR] [--runs N] [--idle SECONDS]
+    python3 bench/startup_bench.py [BUILD_DIR] [--runs N] [--idle SECONDS] [--offline]
 
 BUILD_DIR is a build configured with -DTEMBRISK_BUILD_BENCH=ON in which the box, the companion
 server, bench_bare_window and bench_paint_watch are built (default: build). Starts Xvfb and the
@@ -13,7 +13,9 @@ N times each, one after the other, and prints for every run:
   PSS, RSS  memory of the whole process tree 3 s after that
   idle CPU  user + system time of the process tree over the next 30 s, untouched
 
-and the medians with the box's ratios to the bare window. It asserts nothing; CI does not run it.
+and the medians with the box's ratios to the bare window. With --offline no server runs (the box's
+settings name a port nobody listens on), so the box starts in its offline mode. It asserts nothing;
+CI does not run it.
 """
 import argparse
 import os
@@ -144,6 +146,7 @@ def main():
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--idle", type=float, default=30.0, help="seconds of idle CPU measured")
+    parser.add_argument("--offline", action="store_true", help="no server: the box starts offline")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     bare = os.path.join(build, "bench", "bench_bare_window")
@@ -172,10 +175,11 @@ def main():
 
         port = free_port()
         base = f"http://127.0.0.1:{port}"
-        srv = subprocess.Popen([server, "--port", str(port), "--data", os.path.join(work, "server-data")],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        started.append(srv)
-        for _ in range(100):
+        for _ in range(0 if args.offline else 1):
+            srv = subprocess.Popen([server, "--port", str(port), "--data", os.path.join(work, "server-data")],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            started.append(srv)
+        for _ in range(0 if args.offline else 100):
             try:
                 urllib.request.urlopen(base + "/Sever.html", timeout=1).read()
                 break

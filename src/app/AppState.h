@@ -21,6 +21,8 @@ struct AppState {
     QString serverUrl; // web base address from discovery; may be empty (offline)
     // True while discovery runs: serverUrl is not known yet, and what needs it waits.
     bool discoveringServer = false;
+    // No server answered discovery, or the network went away since: only what is on disk plays.
+    bool offline = false;
     // Large tile pictures, as the settings file says; the home view always draws its own large.
     bool iconState = false;
 

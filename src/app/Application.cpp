@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QNetworkInformation>
 
 #include <cstdio>
 #include <memory>
@@ -105,9 +106,27 @@ int runApplication(QApplication& app) {
 
     std::unique_ptr<CatalogUpdate> catalogUpdate;
     ServerDiscovery discovery(state->settings.discoveryUrl, state->settings.defaultServerUrl);
+    // Whether the network is there at all, where the system can tell (otherwise it counts as there).
+    // Asked only once discovery is over, so the first paint never waits for the system's answer.
+    QNetworkInformation* network = nullptr;
+    const auto networkReachable = [&network] {
+        return !network || network->reachability() != QNetworkInformation::Reachability::Disconnected;
+    };
+    const auto watchNetwork = [&] {
+        if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+            return;
+        }
+        network = QNetworkInformation::instance();
+        QObject::connect(network, &QNetworkInformation::reachabilityChanged, &window, [&] {
+            state->offline = ServerDiscovery::offline(discovery.answered(), state->serverUrl, networkReachable());
+            window.showOfflineState();
+        });
+    };
     QObject::connect(&discovery, &ServerDiscovery::finished, &window, [&](const QString& serverUrl) {
         state->serverUrl = serverUrl;
         state->discoveringServer = false;
+        watchNetwork();
+        state->offline = ServerDiscovery::offline(discovery.answered(), serverUrl, networkReachable());
         window.onServerAddressKnown();
         // The version check needs the server address, so it waits for discovery like the rest.
         window.checkForUpdate();

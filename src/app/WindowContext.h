@@ -7,5 +7,5 @@
 inline MainWindow::Context windowContext(AppState& state) {
     return {state.appPath,  state.folders,           state.serverUrl, state.discoveringServer,
             state.settings, state.catalogConnection, state.skinName,  state.breadcrumbColor,
-            state.tiles};
+            state.tiles,    state.offline};
 }

@@ -101,6 +101,10 @@ void Navigation::onCategoriesButtonReleased() {
 }
 
 BrowseView Navigation::playerListView(BrowseView::List list, const QString& name) const {
+    if (list == BrowseView::List::Downloaded) {
+        // Read from the data folder each time it opens: a game finished a minute ago is in it.
+        return BrowseView::playerList(list, name, pages_.downloadedGames());
+    }
     // A list may name games a newer catalog no longer has: they are neither shown nor counted.
     return BrowseView::playerList(list, name, pages_.existingGames(host_.playerList(list)));
 }
@@ -125,6 +129,9 @@ void Navigation::onTileReleased(int tile) {
         break;
     case PageEntry::Kind::Favourites:
         next = playerListView(BrowseView::List::Favourites, entry->name);
+        break;
+    case PageEntry::Kind::Downloaded:
+        next = playerListView(BrowseView::List::Downloaded, entry->name);
         break;
     case PageEntry::Kind::Game:
     case PageEntry::Kind::Featured:

@@ -36,7 +36,7 @@ class Navigation final {
     bool onNavButtonReleased(int index, int y, int buttonHeight);
     void onCategoriesButtonReleased();
     // A release on grid tile `tile`: in the category view it opens the games of the category or tag,
-    // or one of the player's lists.
+    // or one of the player's lists (recently played, favourites, the downloaded games).
     void onTileReleased(int tile);
     void onNextBatchClicked();
     // The search field's text after the typing pause: shows the matching games, or all games again

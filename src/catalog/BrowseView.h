@@ -15,9 +15,9 @@ struct BrowseView {
         AllGames,   // every game, pages are ID ranges
         Categories, // categories, then tags (and the player's lists on the first page)
         Filtered,   // the games of one category or tag
-        List,       // search results, recently played or favourites
+        List,       // search results, recently played, favourites or the downloaded games
     };
-    enum class List { Search, Recent, Favourites };
+    enum class List { Search, Recent, Favourites, Downloaded };
 
     Kind kind = Kind::Home;
     // The page showing: its first ID (all games) or first position (1, 33, 65, ...) among the

@@ -11,6 +11,8 @@ struct CurrentGame {
     QString introduction; // trimmed, "暂无" when the catalog has none
     QString address;      // an SWF address or a web page address; may be empty
     QString idText;       // the catalog ID in decimal; names the game's folder under "game/"
+    // Offline with nothing of the game on disk: the player says so instead of fetching it.
+    bool needsNetwork = false;
 
     bool operator==(const CurrentGame&) const = default;
 

@@ -8,10 +8,10 @@
 
 // What one tile of a page stands for, so a click opens the entry the tile shows whatever page it
 // is on. Games carry their catalog ID and game address; categories and tags their ID and name
-// (address empty); featured games ID -1 and their absolute address; the two list tiles that lead
-// the categories page (Recent, Favourites) ID 0.
+// (address empty); featured games ID -1 and their absolute address; the three list tiles that lead
+// the categories page (Recent, Favourites, Downloaded) ID 0.
 struct PageEntry {
-    enum class Kind { Game, Category, Tag, Featured, Recent, Favourites };
+    enum class Kind { Game, Category, Tag, Featured, Recent, Favourites, Downloaded };
     Kind kind = Kind::Game;
     qint32 id = 0;
     QString name;

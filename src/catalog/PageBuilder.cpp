@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogDatabase.h"
 #include "catalog/CatalogSchema.h"
+#include "catalog/DownloadedGames.h"
 #include "catalog/FeaturedGames.h"
 #include "catalog/GameRecord.h"
 #include "catalog/RecordSet.h"
@@ -22,6 +23,7 @@ const QString kEntriesUnit = QStringLiteral("个分类");
 constexpr qint64 kCategoriesPerPage = 10;
 const QString kRecentName = QStringLiteral("最近玩过");
 const QString kFavouritesName = QStringLiteral("我的收藏");
+const QString kDownloadedName = QStringLiteral("已下载");
 
 QString countCaption(const QString& crumb, qint64 count, const QString& unit) {
     return crumb + kCountSeparator + num(std::max<qint64>(count, 0)) + unit;
@@ -94,6 +96,7 @@ QString PageEntry::link() const {
     case Kind::Tag:
     case Kind::Recent:
     case Kind::Favourites:
+    case Kind::Downloaded:
         break;
     }
     return name;
@@ -109,6 +112,7 @@ QString PageEntry::filterText() const {
     case Kind::Featured:
     case Kind::Recent:
     case Kind::Favourites:
+    case Kind::Downloaded:
         break;
     }
     return {};
@@ -230,9 +234,9 @@ Page PageBuilder::categories(qint32 firstId, const QString& crumb) const {
 
     // Every page shows up to ten categories not shown yet, then fills up with tags not shown yet,
     // so the earlier pages (all full, or there would be no later one) fix where this one begins.
-    // The player's lists take two slots of the first page.
+    // The player's lists take the first slots of the first page.
     const qint64 pageIndex = start >= 1 ? (start - 1) / kPageSize : 0;
-    const qint64 listTiles = playerLists_ ? 2 : 0;
+    const qint64 listTiles = playerLists_ ? kPlayerListTiles : 0;
     const qint64 categoriesBefore = std::min(kCategoriesPerPage * pageIndex, categories);
     const qint64 tagsBefore =
         std::min(std::max<qint64>(kPageSize * pageIndex - listTiles - categoriesBefore, 0), tags);
@@ -244,6 +248,8 @@ Page PageBuilder::categories(qint32 firstId, const QString& crumb) const {
             {PageEntry::Kind::Recent, 0, kRecentName, QString(), QStringLiteral("category/recent.png")});
         page.entries.push_back(
             {PageEntry::Kind::Favourites, 0, kFavouritesName, QString(), QStringLiteral("category/favourites.png")});
+        page.entries.push_back(
+            {PageEntry::Kind::Downloaded, 0, kDownloadedName, QString(), QStringLiteral("category/downloaded.png")});
     }
 
     qint64 categoriesShown = 0;
@@ -322,6 +328,10 @@ std::vector<qint32> PageBuilder::existingGames(const std::vector<qint32>& ids) c
         }
     }
     return existing;
+}
+
+std::vector<qint32> PageBuilder::downloadedGames() const {
+    return DownloadedGames::find(catalog_, dataPath_.isEmpty() ? appPath_ : dataPath_);
 }
 
 Page PageBuilder::randomGames(const QString& crumb) const {

@@ -45,9 +45,15 @@ class PageBuilder final {
     // catalog dropped.
     std::vector<qint32> existingGames(const std::vector<qint32>& ids) const;
 
-    // With the player's lists on, the first page of categories starts with the two tiles that open
-    // them ("最近玩过", "我的收藏") and holds two catalog entries fewer.
+    // The catalog games whose files are in the data folder, newest first (see DownloadedGames).
+    std::vector<qint32> downloadedGames() const;
+
+    // With the player's lists on, the first page of categories starts with the tiles that open
+    // them ("最近玩过", "我的收藏", "已下载") and holds as many catalog entries fewer.
+    static constexpr qint64 kPlayerListTiles = 3;
     void setPlayerListsShown(bool shown) { playerLists_ = shown; }
+    // Where downloaded games live (game/<ID>/), ending in "/"; the program folder until set.
+    void setDataPath(QString dataPath) { dataPath_ = std::move(dataPath); }
 
     // Returns a number in [0, bound); tests replace it to pin the random view.
     using RandomSource = std::function<quint32(quint32 bound)>;
@@ -61,6 +67,7 @@ class PageBuilder final {
     const CatalogDatabase& catalog_;
     QString appPath_;
     QString cardSiteUrl_;
+    QString dataPath_;
     RandomSource random_;
     bool playerLists_ = false;
 };

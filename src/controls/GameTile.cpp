@@ -153,6 +153,13 @@ void GameTile::reloadCaption(TileResources& resources) {
     recompose(true);
 }
 
+void GameTile::setDimmed(bool dimmed) {
+    if (content_.dimmed != dimmed) {
+        content_.dimmed = dimmed;
+        recompose(true);
+    }
+}
+
 void GameTile::recompose(bool repaint) {
     if (!composition_.isNull()) {
         composition_.fill(Qt::transparent);
@@ -180,6 +187,11 @@ void GameTile::recompose(bool repaint) {
                 if (!image.isNull() && draw.rect.isValid()) {
                     painter.drawImage(draw.rect, image);
                 }
+            }
+            if (content_.dimmed) {
+                // Faded, not hidden: the game is still there to read about, it just needs the server.
+                painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                painter.fillRect(composition_.rect(), QColor(0, 0, 0, kDimmedAlpha));
             }
         }
     }

@@ -45,6 +45,8 @@ public:
     static constexpr int kCaptionHeight = 20;
     static constexpr double kCaptionMargin = 3.4;
     static constexpr int kHoverPollMs = 10;
+    // The opacity (of 255) a dimmed tile keeps.
+    static constexpr int kDimmedAlpha = 90;
     // Polls that find the pointer where it was before the poll rests until the pointer moves.
     static constexpr int kStillPollsBeforeRest = 25;
 
@@ -65,6 +67,8 @@ public:
         bool largePicture = false;
         // Off while a picture is on its way: the placeholder shows until setPicture().
         bool iconFromLink = true;
+        // Drawn faded: a game that cannot play while the box is offline.
+        bool dimmed = false;
     };
 
     // `startSize` is the tile's size at creation, which fixes the size of its composition picture.
@@ -72,6 +76,8 @@ public:
     ~GameTile() override;
 
     void setContent(const Content& content);
+    // Fades the tile or brings it back, keeping everything else it shows.
+    void setDimmed(bool dimmed);
     // The tile's picture arrived (a downloaded file): it replaces the placeholder.
     void setPicture(const QString& file);
     // Draws the composition picture again, and repaints when `repaint`.

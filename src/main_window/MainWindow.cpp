@@ -170,11 +170,13 @@ MainWindow::MainWindow(const Context& context, Services services, QWidget* paren
     imageButtons_ = std::make_unique<ImageButtons>();
     pages_ = std::make_unique<PageBuilder>(ctx_.catalog, ctx_.appPath, ctx_.settings.cardSiteUrl);
     pages_->setPlayerListsShown(true);
+    pages_->setDataPath(ctx_.dataPath());
     nav_ = std::make_unique<Navigation>(*pages_, static_cast<NavigationHost&>(*this));
     fetcher_ = new PictureFetcher(ctx_.cachePath(), this);
     connect(fetcher_, &PictureFetcher::pictureReady, this, &MainWindow::onPictureReady);
     const GameLauncher::Context launch{ctx_.catalog, ctx_.settings.swfHostUrl,
-                                       PlayerWindow::Context{ctx_.appPath, ctx_.dataPath(), ctx_.skinName}};
+                                       PlayerWindow::Context{ctx_.appPath, ctx_.dataPath(), ctx_.skinName},
+                                       [this] { return ctx_.offline; }};
     launcher_ = std::make_unique<GameLauncher>(launch, this, [this](const QString& page) { requestStatistics(page); });
     createControls();
 }
@@ -287,6 +289,7 @@ void MainWindow::createControls() {
     connect(nextBatchButton_.data(), &GameTile::clicked, this, [this] { onNextBatchClicked(); });
 
     createSearchControls();
+    createOfflineNotice();
 
     updateNotice_ = new QLabel(panelBackground_);
     const QImage bar = pictureOr(QStringLiteral("Resources/updatebar.png"), updateBarPicture());

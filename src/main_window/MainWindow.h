@@ -15,6 +15,7 @@
 #include <vector>
 
 struct AppSettings;
+struct PageEntry;
 class CatalogDatabase;
 class DetailPanel;
 class Downloader;
@@ -63,6 +64,9 @@ class MainWindow final : public QWidget, private NavigationHost {
         const QString& skinName;
         const quint32& breadcrumbColor; // OLE colour
         TileResources& tiles;
+        // No server answered discovery, or the network is gone: the breadcrumb row says so and the
+        // games that cannot play are faded. Changes only where showOfflineState() is called after.
+        const bool& offline;
 
         // Where the picture cache (Resources/img/) and the player's data live, ending in "/".
         QString cachePath() const;
@@ -105,6 +109,11 @@ class MainWindow final : public QWidget, private NavigationHost {
     // Asks the server once whether a new version exists and, if so, downloads, verifies and starts
     // it; never waits. Call after the window is shown, once the server address is known.
     void checkForUpdate();
+    // Context::offline changed (discovery ended, or the network went or came back): shows or hides
+    // "离线模式" and fades or restores the tiles on show.
+    void showOfflineState();
+    bool offline() const;
+    QString offlineNoticeText() const; // empty while hidden
     SelfUpdate* selfUpdate() const { return selfUpdate_.get(); }
 
     // Handlers of the navigation bar, the buttons, the tiles and the timers.
@@ -217,6 +226,13 @@ class MainWindow final : public QWidget, private NavigationHost {
     // MainWindowSettings.cpp: the caption menu and the skin switch.
     void createCaptionMenu();
     void showCaptionMenu(QPoint anchor);
+    void createOfflineNotice();
+    void styleOfflineNotice();
+    void placeOfflineNotice();
+    // The width the offline notice takes in the breadcrumb row, 0 while hidden.
+    int offlineNoticeRoom() const;
+    // Whether the entry's game plays now: always online, offline only what is on disk.
+    bool playsNow(const PageEntry& entry) const;
 
     Context ctx_;
     Services services_;
@@ -241,6 +257,7 @@ class MainWindow final : public QWidget, private NavigationHost {
     QPointer<ProgressBar> loadingBar_;
     QPointer<QLineEdit> searchField_;
     QPointer<QLabel> emptyNotice_;
+    QPointer<QLabel> offlineNotice_;
     QPointer<QMenu> tileMenu_;
     QPointer<QMenu> captionMenu_;
     QPointer<Downloader> updateDownloader_;

@@ -18,7 +18,7 @@
 #include <utility>
 
 QString MainWindow::hotStartPage() const {
-    if (!ctx_.serverUrl.isEmpty()) {
+    if (!ctx_.serverUrl.isEmpty() && !ctx_.offline) {
         return ctx_.serverUrl + QStringLiteral("webgame.html");
     }
     // A read-only program folder gets the page in the user's data folder.
@@ -27,6 +27,7 @@ QString MainWindow::hotStartPage() const {
 }
 
 void MainWindow::onServerAddressKnown() {
+    showOfflineState();
     if (!startPage_.isEmpty()) {
         return;
     }

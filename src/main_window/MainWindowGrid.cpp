@@ -54,6 +54,7 @@ void MainWindow::renderTiles(const Page& page) {
         content.caption = captionForTile(entry.name);
         content.link = entry.link();
         content.largePicture = page.homeLayout;
+        content.dimmed = !playsNow(entry);
         if (PictureFetcher::isWebAddress(entry.picture)) {
             // A picture on the web shows from the cache, or the placeholder shows until it arrives.
             content.picture = fetcher_->cachedFile(entry.picture);

@@ -89,6 +89,7 @@ void MainWindow::setControlVisible(Control control, bool visible) {
     if (control == Control::HotView && hotView_) {
         hotView_->setControlVisible(visible);
     }
+    placeOfflineNotice();
 }
 
 void MainWindow::onNavButtonPressed(int index, int, int) {

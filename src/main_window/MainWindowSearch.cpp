@@ -34,6 +34,7 @@ const QString kPlaceholder = QStringLiteral("搜索游戏：名称或拼音首�
 const QString kNothingFound = QStringLiteral("没有找到相关游戏");
 const QString kNothingPlayed = QStringLiteral("还没有玩过游戏");
 const QString kNoFavourites = QStringLiteral("还没有收藏游戏：在游戏上点右键，选“收藏”");
+const QString kNothingDownloaded = QStringLiteral("还没有下载过游戏");
 const QString kFavourite = QStringLiteral("收藏");
 const QString kUnfavourite = QStringLiteral("取消收藏");
 const QString kPlay = QStringLiteral("开始游戏");
@@ -174,6 +175,9 @@ void MainWindow::showEmptyNotice(bool shown) {
         case BrowseView::List::Favourites:
             emptyNotice_->setText(kNoFavourites);
             break;
+        case BrowseView::List::Downloaded:
+            emptyNotice_->setText(kNothingDownloaded);
+            break;
         case BrowseView::List::Search:
             emptyNotice_->setText(kNothingFound);
             break;
@@ -195,12 +199,13 @@ void MainWindow::fitListCaption() {
     }
     QString shown = listCaptionText_;
     if (!searchField_->isHidden()) {
-        const int room = searchField_->x() - kGap - listCaption_->x();
+        const int room = searchField_->x() - kGap - listCaption_->x() - offlineNoticeRoom();
         // The middle goes: the caption's start says which view this is, its end how many games.
         shown = listCaption_->fontMetrics().elidedText(listCaptionText_, Qt::ElideMiddle, qMax(room, 0));
     }
     listCaption_->setText(shown);
     listCaption_->adjustSize();
+    placeOfflineNotice();
 }
 
 QLineEdit* MainWindow::searchField() const {

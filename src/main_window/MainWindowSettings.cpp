@@ -74,6 +74,9 @@ void MainWindow::applySkin() {
     QPalette caption = listCaption_->palette();
     caption.setColor(QPalette::WindowText, BgrColor::toQColor(ctx_.breadcrumbColor));
     listCaption_->setPalette(caption);
+    if (offlineNotice_) {
+        styleOfflineNotice();
+    }
     for (GameTile* tile : tiles_) {
         tile->reloadCaption(ctx_.tiles);
     }

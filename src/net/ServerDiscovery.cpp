@@ -47,6 +47,19 @@ ServerDiscovery::Answer ServerDiscovery::interpretReply(const QString& reply, co
     return {address, QString()};
 }
 
+bool ServerDiscovery::offline(bool answered, const QString& serverUrl, bool networkReachable) {
+    if (!answered || serverUrl.isEmpty()) {
+        return true;
+    }
+    if (networkReachable) {
+        return false;
+    }
+    const QString host = QUrl(serverUrl).host().toLower();
+    const bool loopback = host == QLatin1String("localhost") || host.startsWith(QLatin1String("127.")) ||
+                          host == QLatin1String("::1");
+    return !loopback;
+}
+
 ServerDiscovery::ServerDiscovery(QString discoveryBase, QString defaultBase, std::chrono::milliseconds limit,
                                  QObject* parent)
     : QObject(parent), discoveryBase_(std::move(discoveryBase)), defaultBase_(std::move(defaultBase)),
@@ -73,6 +86,7 @@ void ServerDiscovery::onReply(const QString& text) {
                  qPrintable(defaultBase_));
     }
     serverUrl_ = answer.serverUrl;
+    answered_ = !text.isEmpty();
     finished_ = true;
     emit finished(serverUrl_);
 }

@@ -33,6 +33,10 @@ public:
     // no marker, and also, with a rejection, when that text is not an http(s) address or is longer
     // than kMaxAddressLength. An empty text stays empty: it is how the server says "work offline".
     static Answer interpretReply(const QString& reply, const QString& defaultBase);
+    // Whether the box works offline: no server answered discovery (the default address is only a
+    // guess then), the server said so with an empty address, or the network is gone, which a server
+    // on this machine (a loopback address) does not need.
+    static bool offline(bool answered, const QString& serverUrl, bool networkReachable);
 
     ServerDiscovery(QString discoveryBase, QString defaultBase,
                     std::chrono::milliseconds limit = std::chrono::seconds(5), QObject* parent = nullptr);
@@ -40,6 +44,8 @@ public:
 
     void start(QTime now = QTime::currentTime());
     bool isFinished() const { return finished_; }
+    // A reply came; false after a failure or a timeout, when finished() named the default address.
+    bool answered() const { return answered_; }
     QString serverUrl() const { return serverUrl_; }
 
 signals:
@@ -53,4 +59,5 @@ private:
     NetworkTextRequest* request_;
     QString serverUrl_;
     bool finished_ = false;
+    bool answered_ = false;
 };

@@ -2,9 +2,14 @@
 
 #include "catalog/CatalogDatabase.h"
 #include "catalog/CatalogSchema.h"
+#include "catalog/OfflinePlay.h"
 #include "catalog/RecordSet.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 GameLauncher::GameLauncher(Context context, QWidget* mainWindow, std::function<void(const QString&)> reportLaunch,
                            PlayerWindow::Services playerServices, QObject* parent)
@@ -25,6 +30,9 @@ PlayerWindow* GameLauncher::launch(const Tile& tile) {
         qWarning().noquote() << "player: no catalog row for game" << tile.id;
         restoreMainWindow();
         return nullptr;
+    }
+    if (ctx_.offline && ctx_.offline()) {
+        prepareOffline(game, tile.featured);
     }
     if (reportLaunch_) {
         reportLaunch_(QStringLiteral("xyxtj.html?") + game.name);
@@ -50,6 +58,46 @@ std::optional<CurrentGame> GameLauncher::fromCatalog(qint32 id) const {
     }
     return CurrentGame::fromRow(rows.field(kGameName), rows.field(kGameIntroduction), rows.field(kGameInstructions),
                                 rows.field(kGameAddress), id, ctx_.swfHostUrl);
+}
+
+void GameLauncher::prepareOffline(CurrentGame& game, bool featured) const {
+    using namespace OfflinePlay;
+    const QString& dataPath = ctx_.player.dataPath;
+    const bool swf = GameLaunch::isSwfAddress(game.address);
+    Facts facts;
+    facts.entry = featured ? PageEntry::Kind::Featured : PageEntry::Kind::Game;
+    facts.swf = swf;
+    facts.inDataFolder = swf && QFileInfo(GameLaunch::swfPath(dataPath, game)).isFile();
+    const QString shipped = featured ? shippedCardGame(ctx_.player.appPath, game.name) : QString();
+    facts.shipped = !shipped.isEmpty();
+    switch (classify(facts)) {
+    case Kind::ShippedCardGame:
+        if (!swf) {
+            game.address = QUrl::fromLocalFile(shipped).toString();
+        } else if (!facts.inDataFolder) {
+            // The player plays SWF files from the data folder: the shipped copy is put where a
+            // download would have gone (the same bytes the server hands out).
+            const QString target = GameLaunch::swfPath(dataPath, game);
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            const QString part = target + QStringLiteral(".part");
+            QFile::remove(part);
+            if (!QFile::copy(shipped, part) || !QFile::rename(part, target)) {
+                QFile::remove(part);
+                qWarning().noquote() << "player: could not copy the shipped card game" << shipped << "to" << target;
+                game.needsNetwork = true;
+            }
+        }
+        break;
+    case Kind::DownloadedSwf:
+    case Kind::CachedCardGame:
+        break;
+    case Kind::SwfNotDownloaded:
+    case Kind::WebGame:
+    case Kind::CardGameNotShipped:
+    case Kind::NotAGame:
+        game.needsNetwork = true;
+        break;
+    }
 }
 
 void GameLauncher::restoreMainWindow() {

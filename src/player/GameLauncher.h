@@ -28,6 +28,9 @@ class GameLauncher final : public QObject {
         const CatalogDatabase& catalog;
         QString swfHostUrl; // put in front of a catalog game's address that is not absolute
         PlayerWindow::Context player;
+        // True while the server is out of reach: card games play from the program folder, and a
+        // game with nothing on disk opens a player that says it needs the network.
+        std::function<bool()> offline = nullptr;
     };
 
     // `reportLaunch` gets the statistics page name ("xyxtj.html?" + game name).
@@ -45,6 +48,8 @@ class GameLauncher final : public QObject {
 
   private:
     std::optional<CurrentGame> fromCatalog(qint32 id) const;
+    // Offline: points the game at what is on disk, or marks it as needing the network.
+    void prepareOffline(CurrentGame& game, bool featured) const;
     void restoreMainWindow();
 
     Context ctx_;

@@ -5,6 +5,7 @@
 #include "platform/WebBrowser.h"
 #include "webmodule/WebViewFactory.h"
 #include "catalog/CurrentGame.h"
+#include "catalog/OfflinePlay.h"
 #include "drawing/PlayerLayout.h"
 #include "platform/SwfView.h"
 #include "skin/SkinnedFrame.h"
@@ -177,7 +178,12 @@ void PlayerWindow::load() {
     instructionsText_ = GameLaunch::panelText(game.introduction, game.instructions);
     QString shown = instructionsText_;
     instructionsView_->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    if (GameLaunch::isSwfAddress(game.address)) {
+    if (game.needsNetwork) {
+        // Nothing of it on disk and no server: the panel says so where an empty bar would wait.
+        instructionsView_->setPlainText(OfflinePlay::kNeedsNetwork + QStringLiteral("\n\n") + shown);
+        downloadBar_->hide();
+        instructionsPanel_->show();
+    } else if (GameLaunch::isSwfAddress(game.address)) {
         playSwf();
     } else {
         showWebPage();

@@ -162,14 +162,17 @@ protected:
         EXPECT_EQ(answers.texts.size(), 1) << "the answer is reported exactly once";
         EXPECT_TRUE(discovery.isFinished());
         EXPECT_EQ(discovery.serverUrl(), answers.texts.value(0));
+        answered = discovery.answered();
         return answers.texts.value(0);
     }
 
     LoopbackServer server;
+    bool answered = false; // whether the last Discover() had a reply
 };
 
 TEST_F(ServerDiscoveryTest, ReportsTheAddressTheServerNames) {
     EXPECT_EQ(Discover(server.Url(QStringLiteral("ok/"))), QStringLiteral("http://127.0.0.1:1/found/"));
+    EXPECT_TRUE(answered);
     EXPECT_EQ(Discover(server.Url(QStringLiteral("ok"))), QStringLiteral("http://127.0.0.1:1/found/"))
         << "a discovery address without the final slash still works";
     const auto requests = server.Requests();
@@ -190,9 +193,37 @@ TEST_F(ServerDiscoveryTest, FallsBackToTheDefault) {
     clock.start();
     EXPECT_EQ(Discover(server.Url(QStringLiteral("silent/")), std::chrono::milliseconds(300)), kDefault);
     EXPECT_LT(clock.elapsed(), 2500) << "the wait must give up long before the server answers";
+    EXPECT_FALSE(answered) << "a wait that gave up is no answer";
     server.Stop();
     EXPECT_EQ(Discover(server.Url(QStringLiteral("ok/"))), kDefault);
+    EXPECT_FALSE(answered) << "the default address is only a guess when no server is there";
 }
+
+struct OfflineCase {
+    const char* name;
+    bool answered;
+    QString serverUrl;
+    bool networkReachable;
+    bool offline;
+};
+TEMBRISK_NAMED_CASE(OfflineCase)
+
+class OfflineRuleTest : public ::testing::TestWithParam<OfflineCase> {};
+
+TEST_P(OfflineRuleTest, OfflineWithoutAServerOrANetworkItNeeds) {
+    const OfflineCase& c = GetParam();
+    EXPECT_EQ(ServerDiscovery::offline(c.answered, c.serverUrl, c.networkReachable), c.offline);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OfflineRuleTest,
+    ::testing::Values(OfflineCase{"server_answered", true, "http://games.example/web/", true, false},
+                      OfflineCase{"no_answer_default_guessed", false, "http://games.example/web/", true, true},
+                      OfflineCase{"server_says_offline", true, "", true, true},
+                      OfflineCase{"network_gone", true, "http://games.example/web/", false, true},
+                      OfflineCase{"network_gone_server_here", true, "http://127.0.0.1:18090/web/", false, false},
+                      OfflineCase{"network_gone_localhost", true, "http://LocalHost:8/web/", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerDiscoveryTest, EventsKeepRunningWhileItWaits) {
     int ticks = 0;

@@ -242,7 +242,7 @@ TEST(MainWindowTest, CategoryTileOpensItsGamesAndTheToggleGoesBack) {
     Box box;
     box.load();
     box.press(3);
-    box.window->onTileReleased(5); // category 4, after the player's two lists
+    box.window->onTileReleased(6); // category 4, after the player's three lists
     EXPECT_EQ(box.view().breadcrumb(), QStringLiteral(">> 分类4"));
     EXPECT_EQ(box.view().filter, QStringLiteral("4"));
     EXPECT_FALSE(box.window->pickForMeButton()->isHidden());

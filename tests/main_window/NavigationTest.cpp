@@ -108,7 +108,7 @@ void allGamesFromTheToggle(Navigation& n) {
 }
 void aTagList(Navigation& n) {
     categoriesPage(n);
-    n.onTileReleased(2 + 10 + 6); // the lists, ten categories, then 标签7
+    n.onTileReleased(3 + 10 + 6); // the lists, ten categories, then 标签7
 }
 
 class NavigationTable : public ::testing::TestWithParam<NavCase> {};
@@ -189,14 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {{Control::PickForMeButton, false}}},
         NavCase{"category_tile_opens_its_games",
                 categoriesPage,
-                [](Navigation& n) { n.onTileReleased(2 + 3); },
+                [](Navigation& n) { n.onTileReleased(3 + 3); },
                 {"games 1 '4' crumb='>> 分类4'"},
                 Kind::Filtered,
                 QStringLiteral(">> 分类4"),
                 {{Control::PickForMeButton, true}}},
         NavCase{"tag_tile_opens_its_games",
                 categoriesPage,
-                [](Navigation& n) { n.onTileReleased(2 + 10 + 2); },
+                [](Navigation& n) { n.onTileReleased(3 + 10 + 2); },
                 {"games 1 '/3/' crumb='>> 标签3'"},
                 Kind::Filtered,
                 QStringLiteral(">> 标签3"),
@@ -204,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"tag_tile_of_a_later_page_opens_the_tag_it_shows",
                 [](Navigation& n) {
                     categoriesPage(n);
-                    n.onNextBatchClicked(); // categories 11, 12, then tags 21...
+                    n.onNextBatchClicked(); // categories 11, 12, then tags 20...
                 },
-                [](Navigation& n) { n.onTileReleased(3); },
+                [](Navigation& n) { n.onTileReleased(4); },
                 {"games 1 '/22/' crumb='>> 标签22'"},
                 Kind::Filtered,
                 QStringLiteral(">> 标签22"),

@@ -23,7 +23,7 @@ sleep 0.5
 click 625 50 # categories
 sleep 3
 shot screen-categories
-click "$(tile_x 2)" "$(tile_y 2)" # the first category, after the player's two lists
+click "$(tile_x 3)" "$(tile_y 3)" # the first category, after the player's three lists
 sleep 3
 xdotool mousemove --window "$WID" 700 540
 sleep 1

@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CategoriesWalkCase {
     const char* name;
     int categories, tags;
-    bool playerLists = false; // "最近玩过" and "我的收藏" lead the first page
+    bool playerLists = false; // "最近玩过", "我的收藏" and "已下载" lead the first page
 };
 TEMBRISK_NAMED_CASE(CategoriesWalkCase)
 
@@ -247,9 +247,10 @@ TEST_P(CategoriesWalkTest, NextBatchShowsEveryCategoryAndTagOnce) {
     box.pages.setPlayerListsShown(c.playerLists);
     Page page = box.pages.categories(1, QString());
     if (c.playerLists) {
-        ASSERT_GE(page.entries.size(), 2u);
+        ASSERT_GE(page.entries.size(), 3u);
         EXPECT_EQ(page.entries[0].kind, Kind::Recent);
         EXPECT_EQ(page.entries[1].kind, Kind::Favourites);
+        EXPECT_EQ(page.entries[2].kind, Kind::Downloaded);
     }
     for (int n = 0; n < 20; ++n) {
         EXPECT_LE(page.entries.size(), size_t(PageBuilder::kPageSize));
@@ -271,6 +272,7 @@ TEST_P(CategoriesWalkTest, NextBatchShowsEveryCategoryAndTagOnce) {
     if (c.playerLists) {
         all.insert({Kind::Recent, 0});
         all.insert({Kind::Favourites, 0});
+        all.insert({Kind::Downloaded, 0});
     }
     EXPECT_EQ(seen, all);
 }

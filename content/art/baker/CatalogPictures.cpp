@@ -188,6 +188,32 @@ QImage FavouritesPicture() {
     });
 }
 
+// "已下载": an arrow coming down into a tray, on green: what is already on this machine.
+QImage DownloadedPicture() {
+    return GlyphPicture(pal::kLeaf, [](QPainter& p, const QRectF& box, QColor ink, QColor accent) {
+        const QPointF c = box.center();
+        const qreal w = box.width();
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawRect(QRectF(c.x() - w * 0.08, box.top() + w * 0.05, w * 0.16, w * 0.38));
+        QPainterPath head;
+        head.moveTo(c.x() - w * 0.26, box.top() + w * 0.40);
+        head.lineTo(c.x() + w * 0.26, box.top() + w * 0.40);
+        head.lineTo(c.x(), box.top() + w * 0.68);
+        head.closeSubpath();
+        p.drawPath(head);
+        QPen tray(accent, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(tray);
+        p.setBrush(Qt::NoBrush);
+        QPainterPath t;
+        t.moveTo(box.left() + w * 0.10, box.top() + w * 0.62);
+        t.lineTo(box.left() + w * 0.10, box.top() + w * 0.86);
+        t.lineTo(box.right() - w * 0.10, box.top() + w * 0.86);
+        t.lineTo(box.right() - w * 0.10, box.top() + w * 0.62);
+        p.drawPath(t);
+    });
+}
+
 // Tags: a white price tag on the tag's colour, carrying the first character of the tag's name so
 // tags stay apart even at 43 pixels.
 QImage TagPicture(const Named& tag) {
@@ -425,6 +451,7 @@ void BakeCatalogPictures(Bake& bake) {
     // The player's own lists that lead the categories page.
     bake.BoxPng(QStringLiteral("categories"), QStringLiteral("Resources/category/recent.png"), RecentPicture());
     bake.BoxPng(QStringLiteral("categories"), QStringLiteral("Resources/category/favourites.png"), FavouritesPicture());
+    bake.BoxPng(QStringLiteral("categories"), QStringLiteral("Resources/category/downloaded.png"), DownloadedPicture());
     for (const Named& t : catalog.tags)
         bake.BoxPng(QStringLiteral("tags"), QStringLiteral("Resources/tag/%1.png").arg(t.id), TagPicture(t));
     for (const Named& g : catalog.games) {
