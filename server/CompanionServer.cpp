@@ -2,6 +2,8 @@
 
 #include "ElasticTaskQueue.h"
 #include "FileReply.h"
+#include "PostgresStatisticsStore.h"
+#include "StatisticsStore.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -88,11 +90,47 @@ bool Inside(const QString& path, const QString& folder) {
 
 } // namespace
 
-CompanionServer::CompanionServer(ServerOptions options, LogSink log)
-    : options_(std::move(options)), log_(std::move(log)) {}
+CompanionServer::CompanionServer(ServerOptions options, LogSink log, LogSink warn)
+    : options_(std::move(options)), log_(std::move(log)), warn_(warn ? std::move(warn) : log_) {}
 
 CompanionServer::~CompanionServer() {
     Stop();
+    statistics_.reset();
+}
+
+bool CompanionServer::OpenStatistics(const QString& dataDir, QString* error) {
+    std::unique_ptr<StatisticsSink> sink;
+    QString storeError;
+    if (options_.statistics.isEmpty()) {
+        auto store = std::make_unique<StatisticsStore>();
+        if (!store->open(StatisticsStore::FileIn(dataDir), false, &storeError)) {
+            *error = QStringLiteral("cannot open the statistics in %1: %2").arg(dataDir, storeError);
+            return false;
+        }
+        sink = std::move(store);
+    } else {
+        auto store = std::make_unique<PostgresStatisticsStore>(options_.statistics);
+        const QString where = PostgresStatisticsStore::Describe(options_.statistics);
+        if (!store->Open(&storeError)) {
+            if (store->NewerLayout()) {
+                *error = QStringLiteral("cannot use the statistics in %1: %2").arg(where, storeError);
+                return false;
+            }
+            if (warn_) {
+                warn_("tembrisk-server: statistics: " + where.toStdString() + " does not answer yet (" +
+                      storeError.toStdString() + "); counting in memory until it does");
+            }
+        }
+        sink = std::move(store);
+    }
+    const LogSink warn = warn_;
+    statistics_ = std::make_unique<StatisticsQueue>(std::move(sink), options_.statisticsBacklog,
+                                                    [warn](const std::string& line) {
+                                                        if (warn) {
+                                                            warn(line);
+                                                        }
+                                                    });
+    return true;
 }
 
 QString CompanionServer::WebBase() const {
@@ -129,9 +167,7 @@ bool CompanionServer::Bind(QString* error) {
                 .arg(dataReal, contentReal);
         return false;
     }
-    QString storeError;
-    if (!statistics_.open(StatisticsStore::FileIn(dataReal), false, &storeError)) {
-        *error = QStringLiteral("cannot open the statistics in %1: %2").arg(dataReal, storeError);
+    if (!statistics_ && !OpenStatistics(dataReal, error)) {
         return false;
     }
     files_ = std::make_unique<SiteFiles>(contentReal);
@@ -195,12 +231,7 @@ void CompanionServer::Route() {
         const size_t mark = req.target.find('?');
         if (mark != std::string::npos && mark + 1 < req.target.size()) {
             const QByteArray raw = QByteArray::fromStdString(req.target.substr(mark + 1));
-            const QString query = QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
-            QString error;
-            if (!statistics_.Count(query, &error) && log_) {
-                log_("statistics: cannot count " + Printable(query.toStdString()) + ": " +
-                     error.toStdString());
-            }
+            statistics_->Count(QString::fromUtf8(QByteArray::fromPercentEncoding(raw)));
         }
         NoStore(res);
         res.set_content(kStatisticsPage, kHtml);

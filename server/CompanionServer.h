@@ -3,7 +3,7 @@
 #include "GuardedHttpServer.h"
 #include "ServerOptions.h"
 #include "SiteFiles.h"
-#include "StatisticsStore.h"
+#include "StatisticsQueue.h"
 
 #include <QString>
 
@@ -17,16 +17,18 @@
 // and the static files of the content folder. Bind() then Run() on one thread; Stop() from any
 // other thread (a signal watcher, a test) makes Run() return.
 class CompanionServer final {
-  public:
+public:
     using LogSink = std::function<void(const std::string& line)>;
 
-    CompanionServer(ServerOptions options, LogSink log);
-    ~CompanionServer();
+    // `log` hears the request log, `warn` (or `log` when empty) the troubles of the statistics store.
+    CompanionServer(ServerOptions options, LogSink log, LogSink warn = nullptr);
+    ~CompanionServer(); // writes the counts still waiting
     CompanionServer(const CompanionServer&) = delete;
     CompanionServer& operator=(const CompanionServer&) = delete;
 
-    // Checks the folders, opens the statistics and binds the port. False with `error` in words an
-    // operator understands; nothing is left listening then.
+    // Checks the folders, opens the statistics and binds the port. A PostgreSQL database that does
+    // not answer yet is only warned about: the counts wait in memory until it does. False with `error` in
+    // words an operator understands; nothing is left listening then.
     bool Bind(QString* error);
     int Port() const { return port_; }
     QString WebBase() const;
@@ -38,7 +40,8 @@ class CompanionServer final {
     std::string DiscoveryReply() const;
     std::string VersionReply() const;
 
-  private:
+private:
+    bool OpenStatistics(const QString& dataDir, QString* error);
     void Route();
     void Log(const httplib::Request& req, const httplib::Response& res);
 
@@ -46,6 +49,7 @@ class CompanionServer final {
     LogSink log_;
     GuardedHttpServer http_;
     std::unique_ptr<SiteFiles> files_;
-    StatisticsStore statistics_;
+    LogSink warn_;
+    std::unique_ptr<StatisticsQueue> statistics_;
     int port_ = 0;
 };
