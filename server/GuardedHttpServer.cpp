@@ -2,6 +2,8 @@
 
 #include "DeadlineStream.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +25,10 @@ milliseconds Milliseconds(time_t seconds, time_t microseconds) {
 } // namespace
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
+    // The library writes a reply's header and body separately; with Nagle's algorithm the body of
+    // every reply after the first on a kept-alive connection waits for the client's delayed ACK.
+    const int yes = 1;
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     const std::string address = PeerAddress(sock);
     bool ok = false;
     if (Admit(address)) {
