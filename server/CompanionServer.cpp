@@ -95,7 +95,47 @@ CompanionServer::CompanionServer(ServerOptions options, LogSink log, LogSink war
 
 CompanionServer::~CompanionServer() {
     Stop();
+    if (metricsThread_.joinable()) {
+        metricsThread_.join();
+    }
     statistics_.reset();
+}
+
+std::string CompanionServer::MetricsReply() const {
+    ServerMetrics::Gauges g;
+    g.sentBytes = http_.SentBytes();
+    g.openConnections = http_.ConnectionsInProcess() + workers_->waiting;
+    g.busyWorkers = workers_->busy;
+    g.workers = workers_->workers;
+    g.refusedConnections = http_.RefusedConnections();
+    if (statistics_) {
+        g.statistics = statistics_->figures();
+    }
+    return metrics_.Render(g);
+}
+
+bool CompanionServer::BindMetrics(QString* error) {
+    metricsHttp_ = std::make_unique<httplib::Server>();
+    metricsHttp_->new_task_queue = [] { return new ElasticTaskQueue(1, 4); };
+    metricsHttp_->Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+        NoStore(res);
+        res.set_content(MetricsReply(), "text/plain; version=0.0.4; charset=utf-8");
+    });
+    const std::string host = options_.metricsHost.toStdString();
+    if (options_.metricsPort == 0) {
+        metricsPort_ = metricsHttp_->bind_to_any_port(host);
+    } else if (metricsHttp_->bind_to_port(host, options_.metricsPort)) {
+        metricsPort_ = options_.metricsPort;
+    }
+    if (metricsPort_ <= 0) {
+        *error = QStringLiteral("cannot listen for the metrics on %1:%2")
+                     .arg(options_.metricsHost)
+                     .arg(options_.metricsPort);
+        metricsPort_ = 0;
+        metricsHttp_.reset();
+        return false;
+    }
+    return true;
 }
 
 bool CompanionServer::OpenStatistics(const QString& dataDir, QString* error) {
@@ -191,15 +231,35 @@ bool CompanionServer::Bind(QString* error) {
         return false;
     }
     listen(listening, kListenBacklog);
+    if (!options_.metricsHost.isEmpty() && !metricsHttp_ && !BindMetrics(error)) {
+        http_.stop();
+        return false;
+    }
     return true;
 }
 
 void CompanionServer::Run() {
+    if (metricsHttp_ && !metricsThread_.joinable()) {
+        metricsThread_ = std::thread([this] {
+            metricsHttp_->listen_after_bind();
+            metricsEnded_ = true;
+        });
+        // A stop that came before the metrics listened would not reach them.
+        while (!metricsHttp_->is_running() && !metricsEnded_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     http_.listen_after_bind();
+    if (metricsHttp_) {
+        metricsHttp_->stop();
+    }
 }
 
 void CompanionServer::Stop() {
     http_.stop();
+    if (metricsHttp_) {
+        metricsHttp_->stop();
+    }
 }
 
 void CompanionServer::Route() {
@@ -215,7 +275,7 @@ void CompanionServer::Route() {
     http_.set_keep_alive_timeout(2);
     http_.setHeaderDeadline(std::chrono::milliseconds(options_.headerDeadlineMs));
     http_.setConnectionsPerAddress(size_t(options_.connectionsPerAddress));
-    http_.new_task_queue = [] { return new ElasticTaskQueue(kCoreWorkers, kMaxWorkers); };
+    http_.new_task_queue = [this] { return new ElasticTaskQueue(kCoreWorkers, kMaxWorkers, 30, workers_); };
 
     http_.Get("/",
               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/web/webgame.html"); });
@@ -251,6 +311,7 @@ void CompanionServer::Route() {
 }
 
 void CompanionServer::Log(const httplib::Request& req, const httplib::Response& res) {
+    metrics_.CountRequest(req.target, res.status);
     if (!log_) {
         return;
     }

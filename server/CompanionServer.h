@@ -1,17 +1,21 @@
 #pragma once
 
+#include "ElasticTaskQueue.h"
 #include "GuardedHttpServer.h"
 #include "ServerOptions.h"
 #include "SiteFiles.h"
+#include "ServerMetrics.h"
 #include "StatisticsQueue.h"
 
 #include <QString>
 
 #include <httplib.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 // The box's web server on 127.0.0.1: the discovery page, the version reply, the statistics pages
 // and the static files of the content folder. Bind() then Run() on one thread; Stop() from any
@@ -31,6 +35,8 @@ public:
     // words an operator understands; nothing is left listening then.
     bool Bind(QString* error);
     int Port() const { return port_; }
+    // The port of GET /metrics; 0 when the metrics are off.
+    int MetricsPort() const { return metricsPort_; }
     QString WebBase() const;
     void Run();
     void Stop();
@@ -39,9 +45,11 @@ public:
     // The reply bodies, also used by the tests.
     std::string DiscoveryReply() const;
     std::string VersionReply() const;
+    std::string MetricsReply() const;
 
 private:
     bool OpenStatistics(const QString& dataDir, QString* error);
+    bool BindMetrics(QString* error);
     void Route();
     void Log(const httplib::Request& req, const httplib::Response& res);
 
@@ -52,4 +60,12 @@ private:
     LogSink warn_;
     std::unique_ptr<StatisticsQueue> statistics_;
     int port_ = 0;
+    ServerMetrics metrics_;
+    const std::shared_ptr<ElasticTaskQueue::Gauges> workers_ = std::make_shared<ElasticTaskQueue::Gauges>();
+    // The metrics listen apart, so that they can be kept from the public and still answer when
+    // every worker of the site is busy.
+    std::unique_ptr<httplib::Server> metricsHttp_;
+    std::thread metricsThread_;
+    std::atomic<bool> metricsEnded_{false};
+    int metricsPort_ = 0;
 };

@@ -155,6 +155,13 @@ int main(int argc, char** argv) {
     const QString statistics = options->statistics.isEmpty()
                                    ? StatisticsStore::FileIn(options->dataDir)
                                    : PostgresStatisticsStore::Describe(options->statistics);
+    if (server.MetricsPort() > 0) {
+        const QString host = options->metricsHost.contains(QLatin1Char(':'))
+                                 ? QLatin1Char('[') + options->metricsHost + QLatin1Char(']')
+                                 : options->metricsHost;
+        Line(stdout, "tembrisk-server: metrics on http://" + host.toStdString() + ":" +
+                         std::to_string(server.MetricsPort()) + "/metrics");
+    }
     Line(stdout, "tembrisk-server: listening on http://127.0.0.1:" + std::to_string(server.Port()) +
                      "/ (content " + options->contentDir.toStdString() + ", data " +
                      options->dataDir.toStdString() + ", web base " + server.WebBase().toStdString() +
