@@ -19,8 +19,9 @@ struct ResultFree {
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
+// libpq's messages run over several lines; ours are one line each.
 QString Trimmed(const char* message) {
-    return QString::fromUtf8(message).trimmed();
+    return QString::fromUtf8(message).simplified();
 }
 
 // Runs `sql` with its parameters bound as text values: nothing from a request is ever part of the SQL.

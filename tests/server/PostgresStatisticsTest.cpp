@@ -294,3 +294,31 @@ TEST_F(PostgresStatistics, ADatabaseOfANewerServerIsRefused) {
     EXPECT_EQ(server.exitCode(), 1);
     EXPECT_TRUE(server.readAllStandardError().contains("written by a newer tembrisk-server (layout 99"));
 }
+
+TEST(PostgresAddress, ThePasswordIsNeverShownAndAnAbsentDatabaseOnlyDelaysTheCounts) {
+    EXPECT_EQ(PostgresStatisticsStore::Describe(
+                  QStringLiteral("postgresql://stats:s3cret@db.example:5433/tembrisk?sslmode=require")),
+              QStringLiteral("postgresql://stats@db.example:5433/tembrisk"));
+    // Nothing listens on port 1: the server starts, answers, and says what it could not write.
+    TempFolder dir;
+    dir.write(QStringLiteral("site/web/webgame.html"), "x");
+    QProcess server;
+    const int port = StartServerOnFreePort(server,
+                                           {QStringLiteral("--content"), dir.File(QStringLiteral("site")),
+                                            QStringLiteral("--data"), dir.File(QStringLiteral("data")),
+                                            QStringLiteral("--statistics"),
+                                            QStringLiteral("postgresql://stats:s3cret@127.0.0.1:1/tembrisk")},
+                                           dir.File(QStringLiteral("log.txt")));
+    ASSERT_GT(port, 0);
+    const auto res = httplib::Client("127.0.0.1", port).Get("/web/xyxtj.html?qd");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(30000));
+    EXPECT_EQ(server.exitCode(), 0);
+    const QByteArray output = dir.read(QStringLiteral("log.txt")) + server.readAllStandardError();
+    EXPECT_FALSE(output.contains("s3cret")) << output.toStdString();
+    EXPECT_TRUE(output.contains("statistics postgresql://stats@127.0.0.1:1/tembrisk)"))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("1 counts could not be written before stopping")) << output.toStdString();
+}
