@@ -99,11 +99,13 @@ TEST(Metrics, ScrapeReadByThePrometheusParserMatchesTheRequestsSent) {
             sentBytes += bytes;
         }
     }
-    // Two clients that connect and say nothing hold a connection and a worker each.
+    // Two clients that have sent half a request header hold a connection and a worker each.
     QTcpSocket idle[2];
     for (QTcpSocket& s : idle) {
         s.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
         ASSERT_TRUE(s.waitForConnected(5000));
+        s.write("GET /web/webgame.html HTTP/1.1\r\n");
+        ASSERT_TRUE(s.waitForBytesWritten(5000));
     }
 
     const Samples expected = {{"counter tembrisk_http_requests_total path=/web/webgame.html,status=200", 3},
