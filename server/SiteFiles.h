@@ -10,7 +10,7 @@
 // inside the content folder: "..", "." and backslashes are refused whether written plainly or
 // percent-encoded.
 class SiteFiles final {
-public:
+  public:
     // `root` must exist; it is resolved to its canonical form once.
     explicit SiteFiles(const QString& root);
 
@@ -20,6 +20,6 @@ public:
     static std::string MimeType(const QString& path);
     const QString& Root() const { return root_; }
 
-private:
+  private:
     QString root_;
 };
