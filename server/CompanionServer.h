@@ -21,7 +21,7 @@
 // and the static files of the content folder. Bind() then Run() on one thread; Stop() from any
 // other thread (a signal watcher, a test) makes Run() return.
 class CompanionServer final {
-public:
+  public:
     using LogSink = std::function<void(const std::string& line)>;
 
     // `log` hears the request log, `warn` (or `log` when empty) the troubles of the statistics store.
@@ -47,7 +47,7 @@ public:
     std::string VersionReply() const;
     std::string MetricsReply() const;
 
-private:
+  private:
     bool OpenStatistics(const QString& dataDir, QString* error);
     bool BindMetrics(QString* error);
     void Route();

@@ -15,7 +15,7 @@
 // sends its header a byte at a time cannot hold a worker for longer than that. Waits are cut into
 // short slices so that a server stop (the listening socket closed) ends them at once.
 class DeadlineStream final : public httplib::Stream {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     DeadlineStream(int sock, Clock::time_point deadline, std::chrono::milliseconds readTimeout,
@@ -35,7 +35,7 @@ public:
     static bool WaitReadable(int sock, Clock::time_point until, const std::atomic<int>& listening);
     static void PeerOf(int sock, std::string& ip, int& port);
 
-private:
+  private:
     const int sock_;
     const Clock::time_point deadline_;
     const std::chrono::milliseconds readTimeout_;

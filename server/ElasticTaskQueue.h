@@ -20,7 +20,7 @@
 // `coreWorkers` end after `idleSeconds` without work. Only beyond `maxWorkers` busy connections does a
 // new one wait. shutdown() runs what is queued and joins every worker.
 class ElasticTaskQueue final : public httplib::TaskQueue {
-public:
+  public:
     // Read by the metrics while the queue works; shared, so a scrape during a stop reads valid memory.
     struct Gauges {
         std::atomic<qint64> workers{0};
@@ -37,7 +37,7 @@ public:
     void enqueue(std::function<void()> fn) override;
     void shutdown() override;
 
-private:
+  private:
     void Work(size_t slot);
     void ReapFinished(); // with mutex_ held
 

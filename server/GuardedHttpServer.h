@@ -16,7 +16,7 @@
 // has one) must have arrived within `headerDeadline` of its first byte, and one client address holds at most
 // `perAddress` connections at once (0: no limit); beyond that a connection is answered 503 and closed.
 class GuardedHttpServer final : public httplib::Server {
-public:
+  public:
     void setHeaderDeadline(std::chrono::milliseconds deadline) { headerDeadline_ = deadline; }
     void setConnectionsPerAddress(size_t perAddress) { perAddress_ = perAddress; }
 
@@ -25,7 +25,7 @@ public:
     qint64 SentBytes() const { return sent_; }
     qint64 RefusedConnections() const { return refused_; }
 
-private:
+  private:
     bool process_and_close_socket(socket_t sock) override;
     bool Serve(socket_t sock);
     bool Admit(const std::string& address);

@@ -11,7 +11,7 @@ typedef struct pg_conn PGconn;
 // of new keys holds across servers: each batch takes one advisory lock for its transaction. Not
 // thread-safe: one writer thread owns an instance; it connects on first use and again after a failure.
 class PostgresStatisticsStore final : public StatisticsSink {
-public:
+  public:
     explicit PostgresStatisticsStore(QString address);
     ~PostgresStatisticsStore() override;
     PostgresStatisticsStore(const PostgresStatisticsStore&) = delete;
@@ -34,7 +34,7 @@ public:
     bool Import(const Batch& rows, bool addToExisting, QString* error);
     void setDailyNewKeys(int limit) { dailyNewKeys_ = limit; }
 
-private:
+  private:
     bool Connected(QString* error);
     void Drop();
 

@@ -16,7 +16,7 @@
 // 404 get their own label, as written in the request with bytes outside printable ASCII as %XX; past
 // kMaxPaths distinct paths, further ones share "(other)". Safe to call from any thread.
 class ServerMetrics final {
-public:
+  public:
     static constexpr size_t kMaxPaths = 1000;
     static constexpr const char* kNotFoundPath = "(not found)";
     static constexpr const char* kOtherPath = "(other)";
@@ -37,7 +37,7 @@ public:
 
     static std::string PathLabel(const std::string& target);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, int>, qint64> requests_;
     std::set<std::string> paths_;

@@ -17,7 +17,7 @@
 // away), the counts stay in memory up to `capacity` and are written once it is back; beyond that
 // new counts are dropped, and the warning sink hears how many. Stop() writes what is left.
 class StatisticsQueue final {
-public:
+  public:
     using Warn = std::function<void(const std::string& line)>;
     static constexpr qint64 kDefaultCapacity = 100000;
 
@@ -39,7 +39,7 @@ public:
     void Stop();
     Figures figures() const;
 
-private:
+  private:
     void Write();
     void Merge(StatisticsSink::Batch& into, const StatisticsSink::Batch& from);
     void ReportDrops(bool force); // with mutex_ held

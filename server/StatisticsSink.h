@@ -11,7 +11,7 @@
 // several servers. A writer adds counts a batch at a time, each batch in one transaction, so a batch
 // is either stored whole or not at all and can be tried again.
 class StatisticsSink {
-public:
+  public:
     static constexpr int kMaxKeyLength = 256;
     static constexpr int kDailyNewKeys = 5000;
     static constexpr const char* kTooLongKey = "(too long)";

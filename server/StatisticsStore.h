@@ -16,7 +16,7 @@ struct sqlite3;
 // than kMaxKeyLength characters is counted under kTooLongKey, and once a UTC day has brought
 // dailyNewKeys new queries, further new ones that day are counted under kOverDailyLimitKey.
 class StatisticsStore final : public StatisticsSink {
-public:
+  public:
     StatisticsStore() = default;
     ~StatisticsStore() override;
     StatisticsStore(const StatisticsStore&) = delete;
@@ -36,7 +36,7 @@ public:
     bool Add(const Batch& batch, QString* error) override;
     StatisticsSink::Counts AllCounts(QString* error) override { return Counts(error); }
 
-private:
+  private:
     // The key `query` is counted under; with mutex_ held.
     QString KeyFor(const QString& query, const QByteArray& today);
     bool CheckSchema(bool readOnly, QString* error);
