@@ -157,8 +157,8 @@ bool CompanionServer::OpenStatistics(const QString& dataDir, QString* error) {
                 return false;
             }
             if (warn_) {
-                warn_("tembrisk-server: statistics: " + where.toStdString() + " does not answer yet (" +
-                      storeError.toStdString() + "); counting in memory until it does");
+                warn_("tembrisk-server: statistics: " + where.toStdString() + " cannot be used yet (" +
+                      storeError.toStdString() + "); counting in memory until it can");
             }
         }
         sink = std::move(store);
