@@ -207,6 +207,10 @@ TEST_F(PostgresStatistics, DatabaseAwayFiveSecondsUnderLoadDelaysNoReplyAndLoses
         dropped = it.next().captured(1).toLongLong();
     }
     EXPECT_GT(dropped, 0) << tightErr.toStdString();
+    RecordProperty("slowest_reply_ms", int(slowestMs));
+    RecordProperty("roomy_counted", int(sent[0]));
+    RecordProperty("tight_counted", int(sent[1]));
+    RecordProperty("tight_dropped", int(dropped));
     EXPECT_EQ(Stats(), ExpectedStats({{QStringLiteral("roomy"), sent[0]},
                                       {QStringLiteral("tight"), sent[1] - dropped}}));
 }
