@@ -10,7 +10,7 @@ MODE=${1:-test}
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-webengine-dev libqt6svg6 qt6-image-formats-plugins
-  libsqlcipher-dev sqlcipher libsodium-dev liblnk-dev libcpp-httplib-dev
+  libsqlcipher-dev sqlcipher libsodium-dev liblnk-dev libcpp-httplib-dev libpq-dev
   rime-data-luna-pinyin libopencc-dev libopencc-data
   fonts-noto-cjk fonts-dejavu-core haxe
   xvfb x11-utils imagemagick librsvg2-bin curl
@@ -22,6 +22,7 @@ if [[ $MODE != run ]]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     xdotool x11-apps
     lintian desktop-file-utils appstream nginx debootstrap devscripts
+    postgresql python3-prometheus-client
   )
 fi
 

@@ -2,6 +2,8 @@
 
 #include "ElasticTaskQueue.h"
 #include "FileReply.h"
+#include "PostgresStatisticsStore.h"
+#include "StatisticsStore.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -88,11 +90,87 @@ bool Inside(const QString& path, const QString& folder) {
 
 } // namespace
 
-CompanionServer::CompanionServer(ServerOptions options, LogSink log)
-    : options_(std::move(options)), log_(std::move(log)) {}
+CompanionServer::CompanionServer(ServerOptions options, LogSink log, LogSink warn)
+    : options_(std::move(options)), log_(std::move(log)), warn_(warn ? std::move(warn) : log_) {}
 
 CompanionServer::~CompanionServer() {
     Stop();
+    if (metricsThread_.joinable()) {
+        metricsThread_.join();
+    }
+    statistics_.reset();
+}
+
+std::string CompanionServer::MetricsReply() const {
+    ServerMetrics::Gauges g;
+    g.sentBytes = http_.SentBytes();
+    g.openConnections = http_.ConnectionsInProcess() + workers_->waiting;
+    g.busyWorkers = workers_->busy;
+    g.workers = workers_->workers;
+    g.refusedConnections = http_.RefusedConnections();
+    if (statistics_) {
+        g.statistics = statistics_->figures();
+    }
+    return metrics_.Render(g);
+}
+
+bool CompanionServer::BindMetrics(QString* error) {
+    metricsHttp_ = std::make_unique<httplib::Server>();
+    metricsHttp_->new_task_queue = [] { return new ElasticTaskQueue(1, 4); };
+    metricsHttp_->Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+        NoStore(res);
+        res.set_content(MetricsReply(), "text/plain; version=0.0.4; charset=utf-8");
+    });
+    const std::string host = options_.metricsHost.toStdString();
+    if (options_.metricsPort == 0) {
+        metricsPort_ = metricsHttp_->bind_to_any_port(host);
+    } else if (metricsHttp_->bind_to_port(host, options_.metricsPort)) {
+        metricsPort_ = options_.metricsPort;
+    }
+    if (metricsPort_ <= 0) {
+        *error = QStringLiteral("cannot listen for the metrics on %1:%2")
+                     .arg(options_.metricsHost)
+                     .arg(options_.metricsPort);
+        metricsPort_ = 0;
+        metricsHttp_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool CompanionServer::OpenStatistics(const QString& dataDir, QString* error) {
+    std::unique_ptr<StatisticsSink> sink;
+    QString storeError;
+    if (options_.statistics.isEmpty()) {
+        auto store = std::make_unique<StatisticsStore>();
+        if (!store->open(StatisticsStore::FileIn(dataDir), false, &storeError)) {
+            *error = QStringLiteral("cannot open the statistics in %1: %2").arg(dataDir, storeError);
+            return false;
+        }
+        sink = std::move(store);
+    } else {
+        auto store = std::make_unique<PostgresStatisticsStore>(options_.statistics);
+        const QString where = PostgresStatisticsStore::Describe(options_.statistics);
+        if (!store->Open(&storeError)) {
+            if (store->NewerLayout()) {
+                *error = QStringLiteral("cannot use the statistics in %1: %2").arg(where, storeError);
+                return false;
+            }
+            if (warn_) {
+                warn_("tembrisk-server: statistics: " + where.toStdString() + " cannot be used yet (" +
+                      storeError.toStdString() + "); counting in memory until it can");
+            }
+        }
+        sink = std::move(store);
+    }
+    const LogSink warn = warn_;
+    statistics_ = std::make_unique<StatisticsQueue>(std::move(sink), options_.statisticsBacklog,
+                                                    [warn](const std::string& line) {
+                                                        if (warn) {
+                                                            warn(line);
+                                                        }
+                                                    });
+    return true;
 }
 
 QString CompanionServer::WebBase() const {
@@ -133,9 +211,7 @@ bool CompanionServer::Bind(QString* error) {
                 .arg(dataReal, contentReal);
         return false;
     }
-    QString storeError;
-    if (!statistics_.open(StatisticsStore::FileIn(dataReal), false, &storeError)) {
-        *error = QStringLiteral("cannot open the statistics in %1: %2").arg(dataReal, storeError);
+    if (!statistics_ && !OpenStatistics(dataReal, error)) {
         return false;
     }
     files_ = std::make_unique<SiteFiles>(contentReal);
@@ -159,15 +235,35 @@ bool CompanionServer::Bind(QString* error) {
         return false;
     }
     listen(listening, kListenBacklog);
+    if (!options_.metricsHost.isEmpty() && !metricsHttp_ && !BindMetrics(error)) {
+        http_.stop();
+        return false;
+    }
     return true;
 }
 
 void CompanionServer::Run() {
+    if (metricsHttp_ && !metricsThread_.joinable()) {
+        metricsThread_ = std::thread([this] {
+            metricsHttp_->listen_after_bind();
+            metricsEnded_ = true;
+        });
+        // A stop that came before the metrics listened would not reach them.
+        while (!metricsHttp_->is_running() && !metricsEnded_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     http_.listen_after_bind();
+    if (metricsHttp_) {
+        metricsHttp_->stop();
+    }
 }
 
 void CompanionServer::Stop() {
     http_.stop();
+    if (metricsHttp_) {
+        metricsHttp_->stop();
+    }
 }
 
 void CompanionServer::Route() {
@@ -183,7 +279,7 @@ void CompanionServer::Route() {
     http_.set_keep_alive_timeout(2);
     http_.setHeaderDeadline(std::chrono::milliseconds(options_.headerDeadlineMs));
     http_.setConnectionsPerAddress(size_t(options_.connectionsPerAddress));
-    http_.new_task_queue = [] { return new ElasticTaskQueue(kCoreWorkers, kMaxWorkers); };
+    http_.new_task_queue = [this] { return new ElasticTaskQueue(kCoreWorkers, kMaxWorkers, 30, workers_); };
 
     http_.Get("/",
               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/web/webgame.html"); });
@@ -199,12 +295,7 @@ void CompanionServer::Route() {
         const size_t mark = req.target.find('?');
         if (mark != std::string::npos && mark + 1 < req.target.size()) {
             const QByteArray raw = QByteArray::fromStdString(req.target.substr(mark + 1));
-            const QString query = QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
-            QString error;
-            if (!statistics_.Count(query, &error) && log_) {
-                log_("statistics: cannot count " + Printable(query.toStdString()) + ": " +
-                     error.toStdString());
-            }
+            statistics_->Count(QString::fromUtf8(QByteArray::fromPercentEncoding(raw)));
         }
         NoStore(res);
         res.set_content(kStatisticsPage, kHtml);
@@ -224,6 +315,7 @@ void CompanionServer::Route() {
 }
 
 void CompanionServer::Log(const httplib::Request& req, const httplib::Response& res) {
+    metrics_.CountRequest(req.target, res.status);
     if (!log_) {
         return;
     }

@@ -98,6 +98,9 @@ ssize_t DeadlineStream::write(const char* ptr, size_t size) {
     do {
         n = send(sock_, ptr, size, MSG_NOSIGNAL);
     } while (n < 0 && errno == EINTR);
+    if (n > 0 && sent_) {
+        *sent_ += n;
+    }
     return n;
 }
 

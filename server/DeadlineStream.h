@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <QtGlobal>
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -26,6 +28,8 @@ class DeadlineStream final : public httplib::Stream {
     void get_remote_ip_and_port(std::string& ip, int& port) const override;
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     int socket() const override { return sock_; }
+    // Adds every byte written from now on to `counter`.
+    void CountSentInto(std::atomic<qint64>* counter) { sent_ = counter; }
 
     // Waits until `sock` has something to read, `until` passes or the server stops.
     static bool WaitReadable(int sock, Clock::time_point until, const std::atomic<int>& listening);
@@ -37,6 +41,7 @@ class DeadlineStream final : public httplib::Stream {
     const std::chrono::milliseconds readTimeout_;
     const std::chrono::milliseconds writeTimeout_;
     const std::atomic<int>& listening_;
+    std::atomic<qint64>* sent_ = nullptr;
     // The library reads a request line and headers one byte at a time.
     std::array<char, 4096> buffer_{};
     size_t bufferStart_ = 0;

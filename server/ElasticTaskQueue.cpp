@@ -4,9 +4,11 @@
 #include <chrono>
 #include <utility>
 
-ElasticTaskQueue::ElasticTaskQueue(size_t coreWorkers, size_t maxWorkers, int idleSeconds)
+ElasticTaskQueue::ElasticTaskQueue(size_t coreWorkers, size_t maxWorkers, int idleSeconds,
+                                   std::shared_ptr<Gauges> gauges)
     : coreWorkers_(std::max<size_t>(1, coreWorkers)),
-      maxWorkers_(std::max(std::max<size_t>(1, coreWorkers), maxWorkers)), idleSeconds_(idleSeconds) {}
+      maxWorkers_(std::max(std::max<size_t>(1, coreWorkers), maxWorkers)), idleSeconds_(idleSeconds),
+      gauges_(gauges ? std::move(gauges) : std::make_shared<Gauges>()) {}
 
 ElasticTaskQueue::~ElasticTaskQueue() {
     shutdown();
@@ -19,9 +21,11 @@ void ElasticTaskQueue::enqueue(std::function<void()> fn) {
     }
     ReapFinished();
     tasks_.push_back(std::move(fn));
+    ++gauges_->waiting;
     // Idle workers may already be promised to earlier tasks still in the queue.
     if (tasks_.size() > idle_ && alive_ < maxWorkers_) {
         ++alive_;
+        ++gauges_->workers;
         ++idle_; // counted idle until it takes its first task
         // Reuse the slot of a worker that has already been joined.
         const auto free = std::find_if(workers_.begin(), workers_.end(),
@@ -68,10 +72,13 @@ void ElasticTaskQueue::Work(size_t slot) {
         if (!tasks_.empty()) {
             std::function<void()> task = std::move(tasks_.front());
             tasks_.pop_front();
+            --gauges_->waiting;
+            ++gauges_->busy;
             --idle_;
             lock.unlock();
             task();
             lock.lock();
+            --gauges_->busy;
             ++idle_;
             continue;
         }
@@ -81,6 +88,7 @@ void ElasticTaskQueue::Work(size_t slot) {
     }
     --idle_;
     --alive_;
+    --gauges_->workers;
     if (!stopping_) {
         finished_.push_back(slot);
     }

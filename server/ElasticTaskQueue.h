@@ -2,10 +2,14 @@
 
 #include <httplib.h>
 
+#include <QtGlobal>
+
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,7 +21,15 @@
 // new one wait. shutdown() runs what is queued and joins every worker.
 class ElasticTaskQueue final : public httplib::TaskQueue {
   public:
-    ElasticTaskQueue(size_t coreWorkers, size_t maxWorkers, int idleSeconds = 30);
+    // Read by the metrics while the queue works; shared, so a scrape during a stop reads valid memory.
+    struct Gauges {
+        std::atomic<qint64> workers{0};
+        std::atomic<qint64> busy{0};
+        std::atomic<qint64> waiting{0};
+    };
+
+    ElasticTaskQueue(size_t coreWorkers, size_t maxWorkers, int idleSeconds = 30,
+                     std::shared_ptr<Gauges> gauges = nullptr);
     ~ElasticTaskQueue() override;
     ElasticTaskQueue(const ElasticTaskQueue&) = delete;
     ElasticTaskQueue& operator=(const ElasticTaskQueue&) = delete;
@@ -40,4 +52,5 @@ class ElasticTaskQueue final : public httplib::TaskQueue {
     size_t alive_ = 0;
     size_t idle_ = 0;
     bool stopping_ = false;
+    const std::shared_ptr<Gauges> gauges_;
 };

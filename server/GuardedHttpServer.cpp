@@ -2,6 +2,8 @@
 
 #include "DeadlineStream.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +25,11 @@ milliseconds Milliseconds(time_t seconds, time_t microseconds) {
 } // namespace
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
+    // The library writes a reply's header and body separately; with Nagle's algorithm the body of
+    // every reply after the first on a kept-alive connection waits for the client's delayed ACK.
+    const int yes = 1;
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    ++inProcess_;
     const std::string address = PeerAddress(sock);
     bool ok = false;
     if (Admit(address)) {
@@ -31,7 +38,9 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     } else {
         static const char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
                                     "Retry-After: 10\r\nContent-Length: 0\r\n\r\n";
-        send(sock, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ++refused_;
+        const ssize_t sent = send(sock, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        sent_ += sent > 0 ? sent : 0;
         // Closing with the request unread would reset the connection, and the client could lose
         // the answer with it.
         char unread[4096];
@@ -40,6 +49,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     }
     shutdown(sock, SHUT_RDWR);
     close(sock);
+    --inProcess_;
     return ok;
 }
 
@@ -55,6 +65,7 @@ bool GuardedHttpServer::Serve(socket_t sock) {
         }
         DeadlineStream stream(sock, DeadlineStream::Clock::now() + headerDeadline_, readTimeout, writeTimeout,
                               svr_sock_);
+        stream.CountSentInto(&sent_);
         bool closed = false;
         ok = process_request(stream, left == 1, closed, nullptr);
         if (!ok || closed) {

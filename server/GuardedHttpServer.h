@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <QtGlobal>
+
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <map>
@@ -17,6 +20,11 @@ class GuardedHttpServer final : public httplib::Server {
     void setHeaderDeadline(std::chrono::milliseconds deadline) { headerDeadline_ = deadline; }
     void setConnectionsPerAddress(size_t perAddress) { perAddress_ = perAddress; }
 
+    // For the metrics: connections a worker holds now, bytes written, connections refused.
+    qint64 ConnectionsInProcess() const { return inProcess_; }
+    qint64 SentBytes() const { return sent_; }
+    qint64 RefusedConnections() const { return refused_; }
+
   private:
     bool process_and_close_socket(socket_t sock) override;
     bool Serve(socket_t sock);
@@ -27,4 +35,7 @@ class GuardedHttpServer final : public httplib::Server {
     size_t perAddress_ = 0;
     std::mutex mutex_;
     std::map<std::string, size_t> open_; // connections per client address
+    std::atomic<qint64> inProcess_{0};
+    std::atomic<qint64> sent_{0};
+    std::atomic<qint64> refused_{0};
 };

@@ -1,8 +1,33 @@
 #include "ServerOptions.h"
 
+#include "PostgresStatisticsStore.h"
 #include "update/Version.h"
 
 #include <QDir>
+
+namespace {
+
+// "host:port" or "[v6 address]:port".
+bool ParseHostPort(const QString& text, QString* host, int* port) {
+    const int colon = int(text.lastIndexOf(QLatin1Char(':')));
+    if (colon <= 0) {
+        return false;
+    }
+    QString h = text.left(colon);
+    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']'))) {
+        h = h.mid(1, h.size() - 2);
+    }
+    bool ok = false;
+    const int p = text.mid(colon + 1).toInt(&ok);
+    if (h.isEmpty() || !ok || p < 0 || p > 65535) {
+        return false;
+    }
+    *host = h;
+    *port = p;
+    return true;
+}
+
+} // namespace
 
 std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, const QString& exeDir,
                                                   QString* error) {
@@ -15,17 +40,32 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("stats")) {
         o.command = Command::Stats;
         i = 1;
+    } else if (!arguments.isEmpty() && arguments.first() == QLatin1String("migrate-statistics")) {
+        o.command = Command::MigrateStatistics;
+        i = 1;
     }
+    QStringList given;
     for (; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
             *error = Usage();
             return std::nullopt;
         }
-        static const QStringList known = {QStringLiteral("--port"),       QStringLiteral("--content"),
-                                          QStringLiteral("--data"),       QStringLiteral("--web-base"),
-                                          QStringLiteral("--revision"),   QStringLiteral("--installer"),
-                                          QStringLiteral("--per-address")};
+        given += arg;
+        if (arg == QLatin1String("--add") && o.command == Command::MigrateStatistics) {
+            o.addToExisting = true;
+            continue;
+        }
+        static const QStringList known = {QStringLiteral("--port"),
+                                          QStringLiteral("--content"),
+                                          QStringLiteral("--data"),
+                                          QStringLiteral("--web-base"),
+                                          QStringLiteral("--revision"),
+                                          QStringLiteral("--installer"),
+                                          QStringLiteral("--per-address"),
+                                          QStringLiteral("--statistics"),
+                                          QStringLiteral("--statistics-backlog"),
+                                          QStringLiteral("--metrics")};
         static const QStringList catalogOptions = {QStringLiteral("--catalog-revision"),
                                                    QStringLiteral("--catalog-file")};
         if (!known.contains(arg) && !catalogOptions.contains(arg)) {
@@ -65,15 +105,40 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
                 *error = QStringLiteral("--per-address %1 is not a number of connections").arg(value);
                 return std::nullopt;
             }
-        }
-    }
-    if (o.command == Command::Stats && arguments.size() > 1) {
-        for (int k = 1; k < arguments.size(); k += 2) {
-            if (arguments[k] != QLatin1String("--data")) {
-                *error = QStringLiteral("stats takes only --data");
+        } else if (arg == QLatin1String("--statistics")) {
+            if (!PostgresStatisticsStore::Check(value, error)) {
+                return std::nullopt;
+            }
+            o.statistics = value;
+        } else if (arg == QLatin1String("--statistics-backlog")) {
+            bool ok = false;
+            o.statisticsBacklog = value.toLongLong(&ok);
+            if (!ok || o.statisticsBacklog < 1) {
+                *error = QStringLiteral("--statistics-backlog %1 is not a number of counts").arg(value);
+                return std::nullopt;
+            }
+        } else if (arg == QLatin1String("--metrics")) {
+            if (!ParseHostPort(value, &o.metricsHost, &o.metricsPort)) {
+                *error = QStringLiteral("--metrics %1 is not HOST:PORT").arg(value);
                 return std::nullopt;
             }
         }
+    }
+    const QStringList readerOptions = {QStringLiteral("--data"), QStringLiteral("--statistics")};
+    for (const QString& arg : given) {
+        if (o.command == Command::Stats && !readerOptions.contains(arg)) {
+            *error = QStringLiteral("stats takes only --data or --statistics");
+            return std::nullopt;
+        }
+        if (o.command == Command::MigrateStatistics && !readerOptions.contains(arg) &&
+            arg != QLatin1String("--add")) {
+            *error = QStringLiteral("migrate-statistics takes only --data, --statistics and --add");
+            return std::nullopt;
+        }
+    }
+    if (o.command == Command::MigrateStatistics && o.statistics.isEmpty()) {
+        *error = QStringLiteral("migrate-statistics needs --statistics postgresql://...");
+        return std::nullopt;
     }
     // The replies mark the end of each value with "#": a value holding one would cut the reply short.
     if (o.catalogFile.isEmpty() != o.catalogRevision.isEmpty() ||
@@ -97,8 +162,16 @@ QString ServerOptions::Usage() {
         "usage: tembrisk-server [--port N] [--content DIR] [--data DIR] [--web-base URL]\n"
         "                       [--revision TEXT] [--installer ADDRESS] [--per-address N]\n"
         "                       [--catalog-revision N --catalog-file ADDRESS]\n"
-        "       tembrisk-server stats [--data DIR]\n"
+        "                       [--statistics postgresql://...] [--statistics-backlog N]\n"
+        "                       [--metrics HOST:PORT]\n"
+        "       tembrisk-server stats [--data DIR | --statistics postgresql://...]\n"
+        "       tembrisk-server migrate-statistics [--data DIR] --statistics postgresql://... [--add]\n"
         "Serves the content folder on 127.0.0.1 (default port 18090, 0 = any free port) and counts the\n"
-        "statistics pages in DIR/statistics.sqlite. One client address may hold N connections at once\n"
-        "(default 64, 0 = no limit; raise it behind a proxy). SIGTERM or Ctrl-C stops it.");
+        "statistics pages in DIR/statistics.sqlite, or in the PostgreSQL database of --statistics (keep\n"
+        "its password in ~/.pgpass or PGPASSWORD, not on the command line). While the database is away,\n"
+        "up to --statistics-backlog counts (default 100000) wait in memory. One client address may hold\n"
+        "N connections at once (default 64, 0 = no limit; raise it behind a proxy). --metrics answers\n"
+        "GET /metrics (Prometheus text format) on its own address. SIGTERM or Ctrl-C stops it.\n"
+        "migrate-statistics copies DIR/statistics.sqlite into an empty database (--add: into one that\n"
+        "already holds counts).");
 }

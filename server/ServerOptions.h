@@ -8,7 +8,7 @@
 // What the companion server is told on its command line. Folders default to the build layout beside
 // the executable (bin/../site and bin/../server-data), so it runs from any working directory.
 struct ServerOptions {
-    enum class Command { Serve, Stats };
+    enum class Command { Serve, Stats, MigrateStatistics };
 
     Command command = Command::Serve;
     int port = 18090; // 0 picks a free port
@@ -25,6 +25,15 @@ struct ServerOptions {
     int connectionsPerAddress = 64;
     // Time a client has to send a whole request header from its first byte.
     int headerDeadlineMs = 10000;
+    // A postgresql:// address where the counts go; empty: the SQLite file in the data folder.
+    QString statistics;
+    // Counts kept in memory while the statistics store is away.
+    qint64 statisticsBacklog = 100000;
+    // Where GET /metrics answers; an empty host: no metrics. Port 0 picks a free port.
+    QString metricsHost;
+    int metricsPort = 0;
+    // migrate-statistics: add to a database that already holds counts.
+    bool addToExisting = false;
 
     // `arguments` without the program name; `exeDir` is the executable's folder.
     static std::optional<ServerOptions> parse(const QStringList& arguments, const QString& exeDir,

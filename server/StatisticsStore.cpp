@@ -19,7 +19,7 @@ bool Exec(sqlite3* db, const char* sql, QString* error) {
     return true;
 }
 
-// The first column of the one row `sql` gives with ?1 bound to `value`; -1 on an error.
+// The first column of the one row `sql` gives with ?1 (if it has one) bound to `value`; -1 on an error.
 qint64 Single(sqlite3* db, const char* sql, const QByteArray& value) {
     sqlite3_stmt* stmt = nullptr;
     qint64 result = -1;
@@ -56,19 +56,46 @@ bool StatisticsStore::open(const QString& file, bool readOnly, QString* error) {
         return false;
     }
     sqlite3_busy_timeout(db_, 3000);
-    if (readOnly) {
-        return true;
+    if (!readOnly &&
+        !(Exec(db_,
+               "create table if not exists page_counts (query text primary key, count integer not null,"
+               " first_seen text not null, last_seen text not null)",
+               error) &&
+          Exec(db_, "create index if not exists page_counts_first_seen on page_counts (first_seen)", error) &&
+          Exec(db_, "create table if not exists schema_version (version integer not null)", error))) {
+        return false;
     }
-    return Exec(db_,
-                "create table if not exists page_counts (query text primary key, count integer not null,"
-                " first_seen text not null, last_seen text not null)",
-                error) &&
-           Exec(db_, "create index if not exists page_counts_first_seen on page_counts (first_seen)", error);
+    return CheckSchema(readOnly, error);
+}
+
+bool StatisticsStore::CheckSchema(bool readOnly, QString* error) {
+    // Files from before the version table have the first layout.
+    const bool hasTable = Single(db_, "select count(*) from sqlite_master where type = 'table' and name = ?1",
+                                 "schema_version") > 0;
+    qint64 version =
+        hasTable ? Single(db_, "select coalesce(max(version), 0) from schema_version", {}) : kSchemaVersion;
+    if (version == 0 && !readOnly) {
+        const QByteArray insert =
+            "insert into schema_version values (" + QByteArray::number(kSchemaVersion) + ")";
+        if (!Exec(db_, insert.constData(), error)) {
+            return false;
+        }
+        version = kSchemaVersion;
+    }
+    if (version > kSchemaVersion) {
+        *error = QStringLiteral("the statistics were written by a newer tembrisk-server (layout %1, this one "
+                                "knows %2)")
+                     .arg(version)
+                     .arg(kSchemaVersion);
+        return false;
+    }
+    return true;
 }
 
 QString StatisticsStore::KeyFor(const QString& query, const QByteArray& today) {
-    if (query.toUcs4().size() > kMaxKeyLength) {
-        return QString::fromLatin1(kTooLongKey);
+    const QString capped = CappedKey(query);
+    if (capped != query) {
+        return capped;
     }
     if (Single(db_, "select count(*) from page_counts where query = ?1", query.toUtf8()) != 0) {
         return query;
@@ -79,29 +106,43 @@ QString StatisticsStore::KeyFor(const QString& query, const QByteArray& today) {
 }
 
 bool StatisticsStore::Count(const QString& query, QString* error) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return Add({{query, Tally{1, now, now}}}, error);
+}
+
+bool StatisticsStore::Add(const Batch& batch, QString* error) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!db_) {
         *error = QStringLiteral("the statistics file is not open");
         return false;
     }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QByteArray nowText = now.toString(Qt::ISODate).toUtf8();
     if (!Exec(db_, "begin immediate", error)) {
         return false;
     }
-    const QByteArray key = KeyFor(query, now.date().toString(Qt::ISODate).toUtf8()).toUtf8();
-    // The query text is only ever bound as a value, never written into the SQL.
     bool ok = true;
-    for (const char* sql : {"insert or ignore into page_counts values (?1, 0, ?2, ?2)",
-                            "update page_counts set count = count + 1, last_seen = ?2 where query = ?1"}) {
-        sqlite3_stmt* stmt = nullptr;
-        ok = ok && sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK;
-        if (ok) {
-            sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(stmt, 2, nowText.constData(), int(nowText.size()), SQLITE_TRANSIENT);
-            ok = sqlite3_step(stmt) == SQLITE_DONE;
+    for (auto it = batch.begin(); ok && it != batch.end(); ++it) {
+        const Tally& tally = it->second;
+        const QByteArray key =
+            KeyFor(it->first, tally.firstSeen.date().toString(Qt::ISODate).toUtf8()).toUtf8();
+        const QByteArray first = tally.firstSeen.toString(Qt::ISODate).toUtf8();
+        const QByteArray last = tally.lastSeen.toString(Qt::ISODate).toUtf8();
+        // The query text is only ever bound as a value, never written into the SQL.
+        for (const char* sql :
+             {"insert or ignore into page_counts values (?1, 0, ?2, ?2)",
+              "update page_counts set count = count + ?4, last_seen = max(last_seen, ?3) where query = ?1"}) {
+            sqlite3_stmt* stmt = nullptr;
+            ok = ok && sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK;
+            if (ok) {
+                sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(stmt, 2, first.constData(), int(first.size()), SQLITE_TRANSIENT);
+                if (sqlite3_bind_parameter_count(stmt) > 2) {
+                    sqlite3_bind_text(stmt, 3, last.constData(), int(last.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_int64(stmt, 4, tally.count);
+                }
+                ok = sqlite3_step(stmt) == SQLITE_DONE;
+            }
+            sqlite3_finalize(stmt);
         }
-        sqlite3_finalize(stmt);
     }
     if (!ok) {
         *error = lastError(db_);
@@ -109,6 +150,31 @@ bool StatisticsStore::Count(const QString& query, QString* error) {
         return false;
     }
     return Exec(db_, "commit", error);
+}
+
+StatisticsSink::Batch StatisticsStore::Rows(QString* error) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Batch rows;
+    sqlite3_stmt* stmt = nullptr;
+    if (!db_ || sqlite3_prepare_v2(db_, "select query, count, first_seen, last_seen from page_counts", -1,
+                                   &stmt, nullptr) != SQLITE_OK) {
+        *error = db_ ? lastError(db_) : QStringLiteral("the statistics file is not open");
+        return rows;
+    }
+    const auto text = [stmt](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                 sqlite3_column_bytes(stmt, column));
+    };
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rows[text(0)] = Tally{sqlite3_column_int64(stmt, 1), QDateTime::fromString(text(2), Qt::ISODate),
+                              QDateTime::fromString(text(3), Qt::ISODate)};
+    }
+    if (rc != SQLITE_DONE) {
+        *error = lastError(db_);
+    }
+    sqlite3_finalize(stmt);
+    return rows;
 }
 
 std::vector<std::pair<QString, qint64>> StatisticsStore::Counts(QString* error) const {

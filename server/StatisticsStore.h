@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StatisticsSink.h"
+
 #include <QString>
 
 #include <mutex>
@@ -13,30 +15,31 @@ struct sqlite3;
 // server's worker threads. Anyone can send any query, so the file's growth is bounded: a query longer
 // than kMaxKeyLength characters is counted under kTooLongKey, and once a UTC day has brought
 // dailyNewKeys new queries, further new ones that day are counted under kOverDailyLimitKey.
-class StatisticsStore final {
+class StatisticsStore final : public StatisticsSink {
   public:
-    static constexpr int kMaxKeyLength = 256;
-    static constexpr int kDailyNewKeys = 5000;
-    static constexpr const char* kTooLongKey = "(too long)";
-    static constexpr const char* kOverDailyLimitKey = "(over the day's limit of new names)";
-
     StatisticsStore() = default;
-    ~StatisticsStore();
+    ~StatisticsStore() override;
     StatisticsStore(const StatisticsStore&) = delete;
     StatisticsStore& operator=(const StatisticsStore&) = delete;
 
     static QString FileIn(const QString& dataDir);
 
-    // Creates the file and its table when needed. `readOnly` opens an existing file only.
+    // Creates the file and its tables when needed. `readOnly` opens an existing file only.
     bool open(const QString& file, bool readOnly, QString* error);
     bool Count(const QString& query, QString* error);
     void setDailyNewKeys(int limit) { dailyNewKeys_ = limit; }
     // Highest count first, then by query.
     std::vector<std::pair<QString, qint64>> Counts(QString* error) const;
+    // Every row as stored, with its times: what a move to another store carries over.
+    Batch Rows(QString* error) const;
+
+    bool Add(const Batch& batch, QString* error) override;
+    StatisticsSink::Counts AllCounts(QString* error) override { return Counts(error); }
 
   private:
     // The key `query` is counted under; with mutex_ held.
     QString KeyFor(const QString& query, const QByteArray& today);
+    bool CheckSchema(bool readOnly, QString* error);
 
     sqlite3* db_ = nullptr;
     int dailyNewKeys_ = kDailyNewKeys;

@@ -1,5 +1,6 @@
 // tembrisk-server: the box's companion web server on loopback, and its statistics report.
 #include "CompanionServer.h"
+#include "PostgresStatisticsStore.h"
 #include "ServerOptions.h"
 #include "StatisticsStore.h"
 
@@ -56,19 +57,55 @@ std::string PrintableKey(const QString& key) {
 }
 
 int Stats(const ServerOptions& options) {
-    StatisticsStore store;
     QString error;
-    if (!store.open(StatisticsStore::FileIn(options.dataDir), true, &error)) {
-        Line(stderr, "tembrisk-server: no statistics: " + error.toStdString());
-        return 0;
+    StatisticsSink::Counts rows;
+    if (options.statistics.isEmpty()) {
+        StatisticsStore store;
+        if (!store.open(StatisticsStore::FileIn(options.dataDir), true, &error)) {
+            Line(stderr, "tembrisk-server: no statistics: " + error.toStdString());
+            return 0;
+        }
+        rows = store.Counts(&error);
+    } else {
+        PostgresStatisticsStore store(options.statistics);
+        rows = store.AllCounts(&error);
+        if (!error.isEmpty()) {
+            error = PostgresStatisticsStore::Describe(options.statistics) + QStringLiteral(": ") + error;
+        }
     }
-    const auto rows = store.Counts(&error);
     if (!error.isEmpty()) {
         return Fail(QStringLiteral("cannot read the statistics: %1").arg(error));
     }
     for (const auto& [key, count] : rows) {
         Line(stdout, PrintableKey(key) + " " + std::to_string(count));
     }
+    return 0;
+}
+
+// Copies the SQLite file of the data folder into the database, in one transaction.
+int MigrateStatistics(const ServerOptions& options) {
+    const QString file = StatisticsStore::FileIn(options.dataDir);
+    const QString target = PostgresStatisticsStore::Describe(options.statistics);
+    StatisticsStore from;
+    QString error;
+    if (!from.open(file, true, &error)) {
+        return Fail(QStringLiteral("cannot read %1: %2").arg(file, error));
+    }
+    const StatisticsSink::Batch rows = from.Rows(&error);
+    if (!error.isEmpty()) {
+        return Fail(QStringLiteral("cannot read %1: %2").arg(file, error));
+    }
+    PostgresStatisticsStore to(options.statistics);
+    if (!to.Import(rows, options.addToExisting, &error)) {
+        return Fail(QStringLiteral("nothing copied to %1: %2").arg(target, error));
+    }
+    qint64 counts = 0;
+    for (const auto& [key, tally] : rows) {
+        counts += tally.count;
+    }
+    Line(stdout, "tembrisk-server: copied " + std::to_string(rows.size()) + " names (" +
+                     std::to_string(counts) + " counts) from " + file.toStdString() + " to " +
+                     target.toStdString());
     return 0;
 }
 
@@ -93,8 +130,13 @@ int main(int argc, char** argv) {
     if (options->command == ServerOptions::Command::Stats) {
         return Stats(*options);
     }
+    if (options->command == ServerOptions::Command::MigrateStatistics) {
+        return MigrateStatistics(*options);
+    }
 
-    CompanionServer server(*options, [](const std::string& line) { Line(stdout, line); });
+    CompanionServer server(
+        *options, [](const std::string& line) { Line(stdout, line); },
+        [](const std::string& line) { Line(stderr, line); });
     if (!server.Bind(&error)) {
         return Fail(error);
     }
@@ -110,9 +152,20 @@ int main(int argc, char** argv) {
         }
         server.Stop();
     });
+    const QString statistics = options->statistics.isEmpty()
+                                   ? StatisticsStore::FileIn(options->dataDir)
+                                   : PostgresStatisticsStore::Describe(options->statistics);
+    if (server.MetricsPort() > 0) {
+        const QString host = options->metricsHost.contains(QLatin1Char(':'))
+                                 ? QLatin1Char('[') + options->metricsHost + QLatin1Char(']')
+                                 : options->metricsHost;
+        Line(stdout, "tembrisk-server: metrics on http://" + host.toStdString() + ":" +
+                         std::to_string(server.MetricsPort()) + "/metrics");
+    }
     Line(stdout, "tembrisk-server: listening on http://127.0.0.1:" + std::to_string(server.Port()) +
                      "/ (content " + options->contentDir.toStdString() + ", data " +
-                     options->dataDir.toStdString() + ", web base " + server.WebBase().toStdString() + ")");
+                     options->dataDir.toStdString() + ", web base " + server.WebBase().toStdString() +
+                     ", statistics " + statistics.toStdString() + ")");
     server.Run();
     finished = true;
     // Run() also returns when listening fails; wake the watcher so it can be joined.

@@ -1,3 +1,4 @@
+#include "ServerProcess.h"
 #include "StatisticsStore.h"
 #include "support/TempFolder.h"
 
@@ -12,35 +13,14 @@
 
 #include <sys/resource.h>
 
-namespace {
-
-const QString kServer = QStringLiteral(TEMBRISK_BIN_DIR "/tembrisk-server");
-
-// Starts the real executable on a free port and returns the port it reports.
-int StartOnFreePort(QProcess& p, const QStringList& args) {
-    p.start(kServer, QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args);
-    const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)/"));
-    QByteArray out;
-    while (p.waitForReadyRead(10000)) {
-        out += p.readAllStandardOutput();
-        const auto m = listening.match(QString::fromUtf8(out));
-        if (m.hasMatch()) {
-            return m.captured(1).toInt();
-        }
-    }
-    ADD_FAILURE() << "no listening line: " << out.toStdString() << p.readAllStandardError().toStdString();
-    return 0;
-}
-
-} // namespace
-
 TEST(ServerProcess, ServesLogsStopsOnSigtermAndReportsCounts) {
     TempFolder dir;
     dir.write(QStringLiteral("site/web/webgame.html"), "<html></html>");
     const QString data = dir.File(QStringLiteral("data"));
     QProcess server;
-    const int port = StartOnFreePort(server, {QStringLiteral("--content"), dir.File(QStringLiteral("site")),
-                                              QStringLiteral("--data"), data});
+    const int port =
+        StartServerOnFreePort(server, {QStringLiteral("--content"), dir.File(QStringLiteral("site")),
+                                       QStringLiteral("--data"), data});
     ASSERT_GT(port, 0);
     httplib::Client client("127.0.0.1", port);
     EXPECT_EQ(client.Get("/Sever.html?cs=5.25")->body,
@@ -58,7 +38,7 @@ TEST(ServerProcess, ServesLogsStopsOnSigtermAndReportsCounts) {
     EXPECT_TRUE(log.contains(QLatin1String("tembrisk-server: stopped"))) << log.toStdString();
 
     QProcess stats;
-    stats.start(kServer, {QStringLiteral("stats"), QStringLiteral("--data"), data});
+    stats.start(kServerProgram, {QStringLiteral("stats"), QStringLiteral("--data"), data});
     ASSERT_TRUE(stats.waitForFinished(10000));
     EXPECT_EQ(stats.exitCode(), 0);
     EXPECT_EQ(stats.readAllStandardOutput(), QByteArray("new 2\npool 1\n"));
@@ -79,8 +59,9 @@ TEST(ServerProcess, FilesLargerThanItsMemoryAreServedWholeAndInRanges) {
         const rlimit limit{rlim_t(256) << 20, rlim_t(256) << 20};
         setrlimit(RLIMIT_DATA, &limit);
     });
-    const int port = StartOnFreePort(server, {QStringLiteral("--content"), dir.File(QStringLiteral("site")),
-                                              QStringLiteral("--data"), dir.File(QStringLiteral("data"))});
+    const int port =
+        StartServerOnFreePort(server, {QStringLiteral("--content"), dir.File(QStringLiteral("site")),
+                                       QStringLiteral("--data"), dir.File(QStringLiteral("data"))});
     ASSERT_GT(port, 0);
     httplib::Client client("127.0.0.1", port);
     auto tail = client.Get("/swf/big.swf", httplib::Headers{{"Range", "bytes=-6"}});
@@ -105,9 +86,9 @@ TEST(ServerProcess, PortInUseIsAClearError) {
     TempFolder dir;
     dir.write(QStringLiteral("site/web/webgame.html"), "x");
     QProcess server;
-    server.start(kServer, {QStringLiteral("--port"), QString::number(holder.serverPort()),
-                           QStringLiteral("--content"), dir.File(QStringLiteral("site")),
-                           QStringLiteral("--data"), dir.File(QStringLiteral("data"))});
+    server.start(kServerProgram, {QStringLiteral("--port"), QString::number(holder.serverPort()),
+                                  QStringLiteral("--content"), dir.File(QStringLiteral("site")),
+                                  QStringLiteral("--data"), dir.File(QStringLiteral("data"))});
     ASSERT_TRUE(server.waitForFinished(10000));
     EXPECT_EQ(server.exitCode(), 1);
     EXPECT_TRUE(server.readAllStandardError().contains("is in use"));
@@ -116,9 +97,9 @@ TEST(ServerProcess, PortInUseIsAClearError) {
 TEST(ServerProcess, MissingContentFolderIsAClearError) {
     TempFolder dir;
     QProcess server;
-    server.start(kServer, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--content"),
-                           dir.File(QStringLiteral("absent")), QStringLiteral("--data"),
-                           dir.File(QStringLiteral("data"))});
+    server.start(kServerProgram, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--content"),
+                                  dir.File(QStringLiteral("absent")), QStringLiteral("--data"),
+                                  dir.File(QStringLiteral("data"))});
     ASSERT_TRUE(server.waitForFinished(10000));
     EXPECT_EQ(server.exitCode(), 1);
     const QByteArray err = server.readAllStandardError();
@@ -141,7 +122,7 @@ TEST(ServerProcess, StatsTellsKeysWithPercentAndControlCharactersApart) {
         }
     }
     QProcess stats;
-    stats.start(kServer, {QStringLiteral("stats"), QStringLiteral("--data"), data});
+    stats.start(kServerProgram, {QStringLiteral("stats"), QStringLiteral("--data"), data});
     ASSERT_TRUE(stats.waitForFinished(10000));
     EXPECT_EQ(stats.exitCode(), 0);
     QStringList lines =

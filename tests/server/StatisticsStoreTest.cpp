@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <algorithm>
 
 namespace {
@@ -39,4 +41,34 @@ TEST(StatisticsStore, NewKeysBeyondTheDaysLimitShareOneKeyAndKnownOnesStillCount
                              {QStringLiteral("b"), 1},
                              {QStringLiteral("c"), 1}};
     EXPECT_EQ(CountAll({"a", "b", "c", "d", "e", "a"}, 3), expected);
+}
+
+TEST(StatisticsStore, FilesWithoutALayoutVersionOpenAndThoseOfANewerServerAreRefused) {
+    struct Case {
+        const char* setup; // SQL run on the file before it is opened again
+        bool opens;
+    };
+    for (const Case& c :
+         {Case{"drop table schema_version", true}, Case{"update schema_version set version = 1", true},
+          Case{"update schema_version set version = 2", false}}) {
+        TempFolder dir;
+        const QString file = StatisticsStore::FileIn(dir.path());
+        QString error;
+        {
+            StatisticsStore store;
+            ASSERT_TRUE(store.open(file, false, &error)) << error.toStdString();
+            ASSERT_TRUE(store.Count(QStringLiteral("qd"), &error));
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.setup, nullptr, nullptr, nullptr), SQLITE_OK) << c.setup;
+        sqlite3_close(db);
+        for (const bool readOnly : {true, false}) {
+            StatisticsStore store;
+            error.clear();
+            EXPECT_EQ(store.open(file, readOnly, &error), c.opens) << c.setup;
+            EXPECT_EQ(error.contains(QLatin1String("newer tembrisk-server")), !c.opens)
+                << error.toStdString();
+        }
+    }
 }
