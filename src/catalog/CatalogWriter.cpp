@@ -1,12 +1,14 @@
 #include "catalog/CatalogWriter.h"
 
 #include "catalog/CatalogSchema.h"
+#include "catalog/GamePlayerOptions.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <set>
 
 namespace CatalogWriter {
@@ -81,6 +83,48 @@ bool Index(sqlite3* db, const CatalogContents& c) {
     return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// Tables beside the box's, keyed by game ID; a catalog whose games have no such data has none.
+bool FillExtras(sqlite3* db, const CatalogContents& c) {
+    const bool files =
+        std::any_of(c.games.begin(), c.games.end(), [](const CatalogGame& g) { return g.file.has_value(); });
+    const bool players =
+        std::any_of(c.games.begin(), c.games.end(), [](const CatalogGame& g) { return !g.player.isEmpty(); });
+    if (files) {
+        if (sqlite3_exec(db, CatalogSchema::kCreateGameFile, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            return false;
+        }
+        Statement row(db, "insert into GameFile values (?,?,?)");
+        for (const CatalogGame& g : c.games) {
+            if (!g.file) {
+                continue;
+            }
+            row.Bind(1, g.id);
+            row.Bind(2, g.file->size);
+            row.Bind(3, g.file->sha256.toLower());
+            if (!row.Ok() || !row.Run()) {
+                return false;
+            }
+        }
+    }
+    if (players) {
+        if (sqlite3_exec(db, CatalogSchema::kCreateGamePlayer, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            return false;
+        }
+        Statement row(db, "insert into GamePlayer values (?,?)");
+        for (const CatalogGame& g : c.games) {
+            if (g.player.isEmpty()) {
+                continue;
+            }
+            row.Bind(1, g.id);
+            row.Bind(2, QString::fromUtf8(GamePlayerOptions::toText(g.player)));
+            if (!row.Ok() || !row.Run()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool Fill(sqlite3* db, const CatalogContents& c) {
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -116,6 +160,9 @@ bool Fill(sqlite3* db, const CatalogContents& c) {
                 return false;
             }
         }
+    }
+    if (!FillExtras(db, c)) {
+        return false;
     }
     if (!c.search.empty() && !SearchTable::write(db, c.search)) {
         return false;
