@@ -7,6 +7,8 @@
 
 #include <QVariant>
 
+#include <algorithm>
+
 namespace CatalogReader {
 namespace {
 
@@ -83,6 +85,9 @@ std::optional<CatalogContents> read(const QString& path, const QByteArray& passw
         }
         return std::nullopt;
     }
+    // The table's own order need not be ID order (a catalog keeps its games by category).
+    std::stable_sort(c.games.begin(), c.games.end(),
+                     [](const CatalogGame& a, const CatalogGame& b) { return a.id < b.id; });
     if (!ReadEntries(CatalogSchema::selectCategories(), db, c.categories, error) ||
         !ReadEntries(QStringLiteral("select * from GameLabel"), db, c.tags, error)) {
         return std::nullopt;
