@@ -282,13 +282,18 @@ void Keystroke(benchmark::State& run, const char* text) {
     run.counters["matches"] = double(matches);
 }
 
+// Also how much the resident memory grows while one loaded index is held (the largest growth seen).
 void SearchIndexLoad(benchmark::State& run) {
     Catalog& c = shared();
+    double growth = 0;
     for (auto _ : run) {
+        const double before = residentMiB();
         GameSearch search;
         search.load(c.catalog);
         benchmark::DoNotOptimize(search.size());
+        growth = std::max(growth, residentMiB() - before);
     }
+    run.counters["rss_growth_MiB"] = growth;
 }
 
 const bool kRegistered = [] {
