@@ -56,9 +56,10 @@ private:
 // steps over the earlier games on a few pages instead of one page per game, each decrypted again once
 // it left the cache, and no second copy of the rows is needed for that. GameTable_id (ID, with the
 // key) answers ID ranges and single games, and is the smallest index over every game, which a count
-// of all games reads. Each tag gets a partial index over the games carrying it, whose condition is
-// the box's filter text itself, so SQLite reads just those games. Its first column, ID, keeps them in
-// ID order; the tag column lets a count read the index alone.
+// of all games reads; GameTable_narrow (分类, with the key) lets a category's count read a few
+// small pages instead of the category's rows. Each tag gets a partial index over the games carrying it, whose
+// condition is the box's filter text itself, so SQLite reads just those games. Its first column, ID, keeps
+// them in ID order; the tag column lets a count read the index alone.
 bool Index(sqlite3* db, const CatalogContents& c) {
     std::set<qint64> tags;
     for (const CatalogEntry& t : c.tags) {
@@ -73,7 +74,8 @@ bool Index(sqlite3* db, const CatalogContents& c) {
             }
         }
     }
-    QString sql = QStringLiteral("create unique index GameTable_id on GameTable(ID);");
+    QString sql = QStringLiteral("create unique index GameTable_id on GameTable(ID);"
+                                 "create index GameTable_narrow on GameTable(分类);");
     for (qint64 tag : tags) {
         sql += QStringLiteral("create index \"GameTable_tag_%1\" on GameTable(ID, 游戏标签) where %2;")
                    .arg(tag)

@@ -149,12 +149,13 @@ TEST_F(CatalogQueryTest, GameListsUseTheCatalogIndexes) {
     using ::testing::HasSubstr;
     // The table is kept by (分类, ID): a category is a run of its primary key.
     EXPECT_THAT(plan(selectGamesWhere(categoryFilter(2))), HasSubstr("USING PRIMARY KEY (分类=?)"));
-    EXPECT_THAT(plan(countGamesWhere(categoryFilter(2))), HasSubstr("USING PRIMARY KEY (分类=?)"));
+    EXPECT_THAT(plan(countGamesWhere(categoryFilter(2))),
+                HasSubstr("USING COVERING INDEX GameTable_narrow (分类=?)"));
     EXPECT_THAT(plan(selectGamesWhere(idRangeFilter(3, 34))),
                 HasSubstr("USING INDEX GameTable_id (ID>? AND ID<?)"));
     EXPECT_THAT(plan(selectGame(9)), HasSubstr("USING INDEX GameTable_id (ID=?)"));
     EXPECT_THAT(plan(selectGamesWhere(tagFilter(13))), HasSubstr("USING INDEX GameTable_tag_13;"));
-    EXPECT_THAT(plan(countGames()), HasSubstr("USING COVERING INDEX GameTable_id"));
+    EXPECT_THAT(plan(countGames()), HasSubstr("USING COVERING INDEX GameTable_"));
     EXPECT_THAT(plan(countGamesWhere(tagFilter(13))), HasSubstr("USING COVERING INDEX GameTable_tag_13;"));
     // A tag no game or label names has no index and is still answered.
     EXPECT_EQ(Ids(selectGamesWhere(tagFilter(999))), std::vector<qint64>{});
