@@ -8,6 +8,7 @@
 #include "catalog/RecordSet.h"
 #include "search/GameSearch.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -26,9 +27,15 @@
 
 namespace {
 
-constexpr int kGames = 100000;
-constexpr int kCategories = 50; // 2,000 games each
-constexpr int kTags = 200;      // 500 games each
+// TEMBRISK_BENCH_GAMES games (default 100,000) in 50 categories and 200 tags, so a category holds
+// a fiftieth of the games and a tag about a hundredth.
+int GamesFromEnvironment() {
+    const int games = qEnvironmentVariableIntValue("TEMBRISK_BENCH_GAMES");
+    return games >= 1000 ? games : 100000;
+}
+const int kGames = GamesFromEnvironment();
+constexpr int kCategories = 50;
+constexpr int kTags = 200;
 const QByteArray kPassword = QByteArrayLiteral("bench-password");
 
 // Names are four characters from this table and a number, so searches meet polyphones and both
@@ -38,10 +45,10 @@ struct Syllable {
     const char* pinyin;
 };
 constexpr Syllable kSyllables[] = {
-    {"二", "er"},   {"十", "shi"},        {"一", "yi"},         {"点", "dian"},  {"长", "chang/zhang"},
+    {"二", "er"},    {"十", "shi"},         {"一", "yi"},        {"点", "dian"},   {"长", "chang/zhang"},
     {"城", "cheng"}, {"重", "chong/zhong"}, {"行", "hang/xing"}, {"乐", "le/yue"}, {"大", "da/dai"},
-    {"战", "zhan"}, {"消", "xiao"},       {"除", "chu"},        {"连", "lian"},  {"看", "kan"},
-    {"猜", "cai"},  {"小", "xiao"},       {"球", "qiu"},        {"车", "che"},   {"棋", "qi"},
+    {"战", "zhan"},  {"消", "xiao"},        {"除", "chu"},       {"连", "lian"},   {"看", "kan"},
+    {"猜", "cai"},   {"小", "xiao"},        {"球", "qiu"},       {"车", "che"},    {"棋", "qi"},
 };
 
 // Game i's name and its search row.
@@ -65,6 +72,7 @@ struct Catalog {
     QTemporaryDir dir;
     CatalogDatabase catalog;
     PageBuilder pages{catalog, dir.path() + QLatin1Char('/'), QString()};
+    double buildSeconds = 0; // CatalogWriter::write alone
 
     Catalog() {
         CatalogContents c;
@@ -93,8 +101,11 @@ struct Catalog {
         }
         const QString file = dir.filePath(QStringLiteral("Vellorin.ocx"));
         QString error;
-        if (!CatalogWriter::write(file, kPassword, c, &error) ||
-            !catalog.open(file, kPassword)) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool written = CatalogWriter::write(file, kPassword, c, &error);
+        buildSeconds = double(timer.elapsed()) / 1000.0;
+        if (!written || !catalog.open(file, kPassword)) {
             std::fprintf(stderr, "cannot make the catalog: %s\n", qPrintable(error));
             std::abort();
         }
@@ -112,15 +123,17 @@ struct PageCase {
     qint32 start;
 };
 
-constexpr PageCase kPages[] = {
-    {"all_games/first_page", "", 1},   {"all_games/late_page", "", 99841}, {"category/first_page", "7", 1},
-    {"category/late_page", "7", 1921}, {"tag/first_page", "/17/", 1},      {"tag/late_page", "/17/", 449},
+// The late pages are the last full page of their list: 160 games before the end of all games, 80
+// before the end of a category, about 50 before the end of tag 17's list.
+const PageCase kPages[] = {
+    {"all_games/first_page", "", 1}, {"all_games/late_page", "", kGames - 159},
+    {"category/first_page", "7", 1}, {"category/late_page", "7", kGames / kCategories - 79},
+    {"tag/first_page", "/17/", 1},   {"tag/late_page", "/17/", kGames / 100 - 51},
 };
 
 void SetCachePages(Catalog& c, int pages) {
-    sqlite3_exec(c.catalog.handle(),
-                 QStringLiteral("PRAGMA cache_size=%1").arg(pages).toUtf8().constData(), nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(c.catalog.handle(), QStringLiteral("PRAGMA cache_size=%1").arg(pages).toUtf8().constData(),
+                 nullptr, nullptr, nullptr);
 }
 
 constexpr int kDefaultCache = -2000;     // SQLite's default: about 2 MB
@@ -269,13 +282,18 @@ void Keystroke(benchmark::State& run, const char* text) {
     run.counters["matches"] = double(matches);
 }
 
+// Also how much the resident memory grows while one loaded index is held (the largest growth seen).
 void SearchIndexLoad(benchmark::State& run) {
     Catalog& c = shared();
+    double growth = 0;
     for (auto _ : run) {
+        const double before = residentMiB();
         GameSearch search;
         search.load(c.catalog);
         benchmark::DoNotOptimize(search.size());
+        growth = std::max(growth, residentMiB() - before);
     }
+    run.counters["rss_growth_MiB"] = growth;
 }
 
 const bool kRegistered = [] {
@@ -283,7 +301,9 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("SearchKeystroke/") + text).c_str(), Keystroke, text)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("SearchIndexLoad", SearchIndexLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("SearchIndexLoad", SearchIndexLoad)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     for (const PageCase& p : kPages) {
         benchmark::RegisterBenchmark((std::string("ShowGames/") + p.name).c_str(), BuildPage, p,
                                      kDefaultCache)
@@ -301,8 +321,9 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark("CountQuery/whole_file_cached", CountOnly, kWholeFileCache)
         ->Unit(benchmark::kMillisecond);
     for (const char* filter : {"", "7", "/17/"}) {
-        benchmark::RegisterBenchmark((std::string("PageThroughAll/") + (*filter ? filter : "all_games")).c_str(),
-                                     PageThroughAll, filter)
+        benchmark::RegisterBenchmark(
+            (std::string("PageThroughAll/") + (*filter ? filter : "all_games")).c_str(), PageThroughAll,
+            filter)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
@@ -318,8 +339,9 @@ const bool kRegistered = [] {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // Make the catalog before anything is timed.
-    std::fprintf(stderr, "catalog: %d games, %lld bytes\n", kGames,
-                 qlonglong(QFileInfo(shared().dir.filePath(QStringLiteral("Vellorin.ocx"))).size()));
+    const qint64 bytes = QFileInfo(shared().dir.filePath(QStringLiteral("Vellorin.ocx"))).size();
+    std::fprintf(stderr, "catalog: %d games, %lld bytes (%.1f MB), built in %.1f s\n", kGames,
+                 qlonglong(bytes), double(bytes) / 1e6, shared().buildSeconds);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

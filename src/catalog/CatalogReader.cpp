@@ -1,10 +1,13 @@
 #include "catalog/CatalogReader.h"
 
 #include "catalog/CatalogDatabase.h"
+#include "catalog/CatalogExtras.h"
 #include "catalog/CatalogSchema.h"
 #include "catalog/RecordSet.h"
 
 #include <QVariant>
+
+#include <algorithm>
 
 namespace CatalogReader {
 namespace {
@@ -54,7 +57,8 @@ std::optional<CatalogContents> read(const QString& path, const QByteArray& passw
     if (!games.open(CatalogSchema::selectAllGames(), db)) {
         if (error) {
             // A file that breaks at the first game is damaged as much as one that breaks later.
-            *error = (db.isDamaged() ? QStringLiteral("the catalog is damaged: ") : QString()) + games.lastError();
+            *error =
+                (db.isDamaged() ? QStringLiteral("the catalog is damaged: ") : QString()) + games.lastError();
         }
         return std::nullopt;
     }
@@ -70,14 +74,20 @@ std::optional<CatalogContents> read(const QString& path, const QByteArray& passw
         g.instructions = OptionalText(games.field(CatalogSchema::kGameInstructions));
         g.gameAddress = OptionalText(games.field(CatalogSchema::kGameAddress));
         g.pictureAddress = games.field(CatalogSchema::kGamePicture).toString();
+        g.file = CatalogExtras::file(db, g.id);
+        g.player = CatalogExtras::player(db, g.id);
         c.games.push_back(std::move(g));
     }
     if (games.failed()) {
         if (error) {
-            *error = QStringLiteral("the catalog is damaged after %1 games: ").arg(c.games.size()) + games.lastError();
+            *error = QStringLiteral("the catalog is damaged after %1 games: ").arg(c.games.size()) +
+                     games.lastError();
         }
         return std::nullopt;
     }
+    // The table's own order need not be ID order (a catalog keeps its games by category).
+    std::stable_sort(c.games.begin(), c.games.end(),
+                     [](const CatalogGame& a, const CatalogGame& b) { return a.id < b.id; });
     if (!ReadEntries(CatalogSchema::selectCategories(), db, c.categories, error) ||
         !ReadEntries(QStringLiteral("select * from GameLabel"), db, c.tags, error)) {
         return std::nullopt;

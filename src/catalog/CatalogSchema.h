@@ -25,6 +25,15 @@ inline constexpr int kListId = 0;
 inline constexpr int kListName = 1;
 inline constexpr int kListPicture = 2;
 
+// Tables the box's own SQL never names: a game file's size and SHA-256, and a game's player
+// settings (GamePlayerOptions as JSON text). Either may be absent from a catalog.
+inline constexpr const char* kCreateGameFile =
+    "create table GameFile (ID integer primary key, Size integer not null, Sha256 text not null) without rowid;";
+inline constexpr const char* kCreateGamePlayer =
+    "create table GamePlayer (ID integer primary key, Options text not null) without rowid;";
+inline constexpr const char* kSelectGameFile = "select Size, Sha256 from GameFile where ID = ?";
+inline constexpr const char* kSelectGamePlayer = "select Options from GamePlayer where ID = ?";
+
 inline const QString kNotAvailable = QStringLiteral("暂无");
 
 inline QString num(qint64 n) {

@@ -1,5 +1,8 @@
 #include "catalog/CatalogSource.h"
 
+#include "catalog/GamePlayerOptions.h"
+
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,9 +32,9 @@ bool IsWholeNumber(const QJsonValue& v) {
 
 // Reads one source object field by field, noting each field that has the wrong shape.
 class Reader {
-  public:
+public:
     Reader(const QJsonObject& object, QString where, std::vector<Problem>& problems)
-        : object_(object), where_(std::move(where)), problems_(problems) {}
+        : object_(object), where_(where), path_(std::move(where)), problems_(problems) {}
 
     void SetWhere(const QString& where) { where_ = where; }
 
@@ -93,22 +96,70 @@ class Reader {
         }
     }
 
-  private:
+private:
     void Report(const QString& key, const QString& what) {
-        problems_.push_back({where_, QStringLiteral("\"%1\" %2").arg(key, what)});
+        problems_.push_back(
+            {where_, QStringLiteral("\"%1\" %2").arg(key, what), path_ + QLatin1Char('.') + key});
     }
 
+public:
+    std::optional<GameFileCheck::Expected> File() {
+        const QJsonValue bytes = object_.value(QStringLiteral("bytes"));
+        const QJsonValue sha = object_.value(QStringLiteral("sha256"));
+        if (bytes.isUndefined() && sha.isUndefined()) {
+            return std::nullopt;
+        }
+        if (bytes.isUndefined() || sha.isUndefined()) {
+            Report(bytes.isUndefined() ? QStringLiteral("sha256") : QStringLiteral("bytes"),
+                   QStringLiteral("needs \"bytes\" and \"sha256\" together"));
+            return std::nullopt;
+        }
+        const bool sizeOk = bytes.isDouble() && bytes.toDouble() >= 0 &&
+                            bytes.toDouble() <= 9007199254740992.0 &&
+                            bytes.toDouble() == double(qint64(bytes.toDouble()));
+        if (!sizeOk) {
+            Report(QStringLiteral("bytes"), QStringLiteral("must be the file's size in bytes"));
+        }
+        if (!GameFileCheck::isSha256Text(sha.toString())) {
+            Report(QStringLiteral("sha256"), QStringLiteral("must be 64 lowercase hexadecimal digits"));
+        }
+        if (!sizeOk || !GameFileCheck::isSha256Text(sha.toString())) {
+            return std::nullopt;
+        }
+        return GameFileCheck::Expected{qint64(bytes.toDouble()), sha.toString()};
+    }
+
+    QJsonObject Player() {
+        const QJsonValue v = object_.value(QStringLiteral("player"));
+        if (v.isUndefined()) {
+            return {};
+        }
+        if (!v.isObject()) {
+            Report(QStringLiteral("player"), QStringLiteral("must be an object of player settings"));
+            return {};
+        }
+        const QJsonObject options = v.toObject();
+        for (const GamePlayerOptions::Problem& p : GamePlayerOptions::check(options)) {
+            problems_.push_back({where_, QStringLiteral("\"player\": \"%1\" %2").arg(p.key, p.what),
+                                 path_ + QStringLiteral(".player.") + p.key});
+        }
+        return options;
+    }
+
+private:
     QJsonObject object_;
     QString where_;
+    QString path_;
     std::vector<Problem>& problems_;
 };
 
 const QStringList kEntryKeys = {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("picture")};
-const QStringList kGameKeys = {QStringLiteral("id"),           QStringLiteral("name"),
-                               QStringLiteral("category"),     QStringLiteral("tags"),
-                               QStringLiteral("size"),         QStringLiteral("description"),
-                               QStringLiteral("introduction"), QStringLiteral("instructions"),
-                               QStringLiteral("address"),      QStringLiteral("picture")};
+const QStringList kGameKeys = {
+    QStringLiteral("id"),           QStringLiteral("name"),         QStringLiteral("category"),
+    QStringLiteral("tags"),         QStringLiteral("size"),         QStringLiteral("description"),
+    QStringLiteral("introduction"), QStringLiteral("instructions"), QStringLiteral("address"),
+    QStringLiteral("picture"),      QStringLiteral("bytes"),        QStringLiteral("sha256"),
+    QStringLiteral("player")};
 
 QString TagText(const std::vector<qint32>& tags) {
     if (tags.empty()) {
@@ -126,13 +177,14 @@ std::vector<CatalogEntry> ReadEntries(const QJsonObject& root, const QString& ta
     std::vector<CatalogEntry> entries;
     const QJsonValue v = root.value(table);
     if (!v.isArray()) {
-        problems.push_back({QString(), QStringLiteral("\"%1\" must be a list").arg(table)});
+        problems.push_back({QString(), QStringLiteral("\"%1\" must be a list").arg(table), table});
         return entries;
     }
     const QJsonArray array = v.toArray();
     for (int i = 0; i < array.size(); ++i) {
         if (!array.at(i).isObject()) {
-            problems.push_back({EntryWhere(table, i), QStringLiteral("must be an object")});
+            problems.push_back(
+                {EntryWhere(table, i), QStringLiteral("must be an object"), EntryWhere(table, i)});
             continue;
         }
         Reader r(array.at(i).toObject(), EntryWhere(table, i), problems);
@@ -150,13 +202,14 @@ std::vector<CatalogGame> ReadGames(const QJsonObject& root, std::vector<Problem>
     std::vector<CatalogGame> games;
     const QJsonValue v = root.value(QStringLiteral("games"));
     if (!v.isArray()) {
-        problems.push_back({QString(), QStringLiteral("\"games\" must be a list")});
+        problems.push_back({QString(), QStringLiteral("\"games\" must be a list"), QStringLiteral("games")});
         return games;
     }
     const QJsonArray array = v.toArray();
     for (int i = 0; i < array.size(); ++i) {
         if (!array.at(i).isObject()) {
-            problems.push_back({EntryWhere(QStringLiteral("games"), i), QStringLiteral("must be an object")});
+            problems.push_back({EntryWhere(QStringLiteral("games"), i), QStringLiteral("must be an object"),
+                                EntryWhere(QStringLiteral("games"), i)});
             continue;
         }
         const QJsonObject object = array.at(i).toObject();
@@ -173,28 +226,59 @@ std::vector<CatalogGame> ReadGames(const QJsonObject& root, std::vector<Problem>
         g.instructions = r.OptionalText(QStringLiteral("instructions"));
         g.gameAddress = r.OptionalText(QStringLiteral("address"));
         g.pictureAddress = r.text(QStringLiteral("picture"));
+        g.file = r.File();
+        g.player = r.Player();
         r.CheckKeys(kGameKeys);
         games.push_back(g);
     }
     return games;
 }
 
-void CheckEntries(const std::vector<CatalogEntry>& entries, const QString& table, std::vector<Problem>& out) {
+// A problem with `field` of the entry at `where` (`path` is the entry's place in the source).
+Problem At(const QString& where, const QString& path, const QString& field, const QString& what) {
+    return {where, what, field.isEmpty() ? path : path + QLatin1Char('.') + field};
+}
+
+// IDs run 1, 2, 3 … in table order; a repeated ID is named as such, so it is found at once.
+void CheckIds(const QString& where, const QString& path, qint32 id, size_t index, QHash<qint32, size_t>& seen,
+              const QString& table, std::vector<Problem>& out) {
+    if (const auto first = seen.constFind(id); first != seen.constEnd()) {
+        out.push_back(
+            At(where, path, QStringLiteral("id"),
+               QStringLiteral("\"id\" %1 is given twice (first at %2[%3])").arg(id).arg(table).arg(*first)));
+    } else {
+        seen.insert(id, index);
+        if (id != qint32(index + 1)) {
+            out.push_back(
+                At(where, path, QStringLiteral("id"),
+                   QStringLiteral("\"id\" is %1 but must be %2: IDs run 1, 2, 3 … in order without gaps")
+                       .arg(id)
+                       .arg(index + 1)));
+        }
+    }
+}
+
+// `used`: the IDs the games name; none: not asked whether every entry is used.
+void CheckEntries(const std::vector<CatalogEntry>& entries, const QString& table, const QSet<qint64>* used,
+                  std::vector<Problem>& out) {
+    QHash<qint32, size_t> seen;
     for (size_t i = 0; i < entries.size(); ++i) {
         const CatalogEntry& e = entries[i];
         const QString where = EntryWhere(table, int(i));
-        if (e.id != qint32(i + 1)) {
-            out.push_back(
-                {where, QStringLiteral("\"id\" is %1 but must be %2: IDs run 1, 2, 3 … in order without gaps")
-                            .arg(e.id)
-                            .arg(i + 1)});
-        }
+        CheckIds(where, where, e.id, i, seen, table, out);
         if (e.name.trimmed().isEmpty()) {
-            out.push_back({where, QStringLiteral("\"name\" is empty")});
+            out.push_back(At(where, where, QStringLiteral("name"), QStringLiteral("\"name\" is empty")));
         }
         if (e.picture.contains(QLatin1Char(':'))) {
-            out.push_back(
-                {where, QStringLiteral("\"picture\" must be a path relative to Resources/ or empty")});
+            out.push_back(At(where, where, QStringLiteral("picture"),
+                             QStringLiteral("\"picture\" must be a path relative to Resources/ or empty")));
+        }
+        if (used && !used->contains(e.id)) {
+            out.push_back(At(
+                where, where, QString(),
+                QStringLiteral("%1 %2 is used by no game")
+                    .arg(table == QLatin1String("tags") ? QStringLiteral("tag") : QStringLiteral("category"))
+                    .arg(e.id)));
         }
     }
 }
@@ -205,66 +289,84 @@ bool IsAbsoluteAddress(const QString& address) {
 
 } // namespace
 
-std::vector<Problem> check(const CatalogContents& c) {
+namespace {
+
+std::vector<Problem> Check(const CatalogContents& c, bool everyEntryUsed) {
     std::vector<Problem> out;
-    CheckEntries(c.categories, QStringLiteral("categories"), out);
-    CheckEntries(c.tags, QStringLiteral("tags"), out);
     static const QRegularExpression tagPattern(QStringLiteral("^/([0-9]+/)+$"));
+    QSet<qint64> usedCategories;
+    QSet<qint64> usedTags;
+    for (const CatalogGame& g : c.games) {
+        usedCategories.insert(g.category.toLongLong());
+        for (const QString& part : g.tags.value_or(QString()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            usedTags.insert(part.toLongLong());
+        }
+    }
+    CheckEntries(c.categories, QStringLiteral("categories"), everyEntryUsed ? &usedCategories : nullptr, out);
+    CheckEntries(c.tags, QStringLiteral("tags"), everyEntryUsed ? &usedTags : nullptr, out);
+    QHash<qint32, size_t> seen;
     for (size_t i = 0; i < c.games.size(); ++i) {
         const CatalogGame& g = c.games[i];
         const QString where = GameWhere(int(i), g.id);
-        if (g.id != qint32(i + 1)) {
-            out.push_back(
-                {where, QStringLiteral("\"id\" is %1 but must be %2: IDs run 1, 2, 3 … in order without gaps")
-                            .arg(g.id)
-                            .arg(i + 1)});
-        }
+        const QString path = EntryWhere(QStringLiteral("games"), int(i));
+        const auto problem = [&](const QString& field, const QString& what) {
+            out.push_back(At(where, path, field, what));
+        };
+        CheckIds(where, path, g.id, i, seen, QStringLiteral("games"), out);
         if (g.name.trimmed().isEmpty()) {
-            out.push_back({where, QStringLiteral("\"name\" is empty")});
+            problem(QStringLiteral("name"), QStringLiteral("\"name\" is empty"));
         }
         bool numeric = false;
         const qint64 category = g.category.toLongLong(&numeric);
         if (!numeric || category < 1 || category > qint64(c.categories.size())) {
-            out.push_back({where, QStringLiteral("\"category\" %1 is not a category number (1 to %2)")
-                                      .arg(g.category)
-                                      .arg(c.categories.size())});
+            problem(QStringLiteral("category"),
+                    QStringLiteral("\"category\" %1 is not a category number (1 to %2)")
+                        .arg(g.category)
+                        .arg(c.categories.size()));
         }
         const QString tags = g.tags.value_or(QString());
         if (!tags.isEmpty()) {
             if (!tagPattern.match(tags).hasMatch()) {
-                out.push_back(
-                    {where,
-                     QStringLiteral("\"tags\" %1 must be tag numbers each enclosed in \"/\"").arg(tags)});
+                problem(QStringLiteral("tags"),
+                        QStringLiteral("\"tags\" %1 must be tag numbers each enclosed in \"/\"").arg(tags));
             } else {
-                QSet<qint64> seen;
+                QSet<qint64> tagsSeen;
                 for (const QString& part : tags.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
                     const qint64 tag = part.toLongLong();
                     if (tag < 1 || tag > qint64(c.tags.size())) {
-                        out.push_back(
-                            {where, QStringLiteral("\"tags\" names tag %1, which does not exist (1 to %2)")
-                                        .arg(part)
-                                        .arg(c.tags.size())});
-                    } else if (seen.contains(tag)) {
-                        out.push_back({where, QStringLiteral("\"tags\" names tag %1 twice").arg(part)});
+                        problem(QStringLiteral("tags"),
+                                QStringLiteral("\"tags\" names tag %1, which does not exist (1 to %2)")
+                                    .arg(part)
+                                    .arg(c.tags.size()));
+                    } else if (tagsSeen.contains(tag)) {
+                        problem(QStringLiteral("tags"),
+                                QStringLiteral("\"tags\" names tag %1 twice").arg(part));
                     }
-                    seen.insert(tag);
+                    tagsSeen.insert(tag);
                 }
             }
         }
         if (g.gameAddress && !g.gameAddress->isEmpty() && !IsAbsoluteAddress(*g.gameAddress) &&
             !g.gameAddress->startsWith(QLatin1Char('/'))) {
-            out.push_back({where, QStringLiteral("\"address\" must begin with \"/\" (under the SWF host) or "
-                                                 "\"http://\"")});
+            problem(QStringLiteral("address"),
+                    QStringLiteral("\"address\" must begin with \"/\" (under the SWF "
+                                   "host), \"http://\" or \"https://\""));
         }
         if (g.pictureAddress.trimmed().isEmpty()) {
-            out.push_back({where, QStringLiteral("\"picture\" is empty")});
+            problem(QStringLiteral("picture"), QStringLiteral("\"picture\" is empty"));
         } else if (!IsAbsoluteAddress(g.pictureAddress) && g.pictureAddress.contains(QLatin1Char(':'))) {
-            out.push_back(
-                {where, QStringLiteral("\"picture\" must be an http:// address or a path relative to "
-                                       "Resources/")});
+            problem(QStringLiteral("picture"),
+                    QStringLiteral("\"picture\" must be an http:// address (or https://) "
+                                   "or a path relative to Resources/"));
         }
     }
     return out;
+}
+
+} // namespace
+
+std::vector<Problem> check(const CatalogContents& c) {
+    return Check(c, false);
 }
 
 Parsed parse(const QByteArray& json) {
@@ -272,9 +374,10 @@ Parsed parse(const QByteArray& json) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        const int line = int(json.left(error.offset).count('\n')) + 1;
-        parsed.problems.push_back(
-            {QString(), QStringLiteral("line %1: %2").arg(line).arg(error.errorString())});
+        const QByteArray before = json.left(error.offset);
+        const int line = int(before.count('\n')) + 1;
+        const int column = int(QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size()) + 1;
+        parsed.problems.push_back({QString(), error.errorString(), QString(), line, column});
         return parsed;
     }
     if (!doc.isObject()) {
@@ -288,12 +391,15 @@ Parsed parse(const QByteArray& json) {
     for (const QString& key : root.keys()) {
         if (key != QLatin1String("categories") && key != QLatin1String("tags") &&
             key != QLatin1String("games")) {
-            parsed.problems.push_back({QString(), QStringLiteral("\"%1\" is not a known field").arg(key)});
+            parsed.problems.push_back(
+                {QString(), QStringLiteral("\"%1\" is not a known field").arg(key), key});
         }
     }
-    if (parsed.problems.empty()) {
-        parsed.problems = check(parsed.contents);
-    }
+    // Every problem in one run: the rules over the whole catalog are checked even when some
+    // fields were unreadable (those read as empty or 0 and may add a follow-up line).
+    // A source is also held to having no category or tag that leads to an empty list.
+    const std::vector<Problem> more = Check(parsed.contents, true);
+    parsed.problems.insert(parsed.problems.end(), more.begin(), more.end());
     return parsed;
 }
 
@@ -394,6 +500,13 @@ QByteArray toJson(const CatalogContents& c) {
         fields << "      \"instructions\": " + Optional(g.instructions);
         fields << "      \"address\": " + Optional(g.gameAddress);
         fields << "      \"picture\": " + Quote(g.pictureAddress);
+        if (g.file) {
+            fields << "      \"bytes\": " + QByteArray::number(g.file->size);
+            fields << "      \"sha256\": " + Quote(g.file->sha256);
+        }
+        if (!g.player.isEmpty()) {
+            fields << "      \"player\": " + GamePlayerOptions::toText(g.player);
+        }
         rows << "    {\n" + fields.join(",\n") + "\n    }";
     }
     out += rows.join(",\n");

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "catalog/GameFileCheck.h"
 #include "catalog/SearchTable.h"
+
+#include <QJsonObject>
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +16,7 @@
 struct CatalogGame {
     qint32 id = 0;
     QString name;
-    QString category; // category number as text
+    QString category;            // category number as text
     std::optional<QString> tags; // "/3/17/"
     std::optional<QString> sizeText;
     std::optional<QString> description;
@@ -21,6 +24,9 @@ struct CatalogGame {
     std::optional<QString> instructions;
     std::optional<QString> gameAddress;
     QString pictureAddress;
+    // Kept in tables of their own (GameFile, GamePlayer), which the box's queries never read.
+    std::optional<GameFileCheck::Expected> file = std::nullopt; // the SWF file the address names
+    QJsonObject player = {}; // GamePlayerOptions; empty: the player's defaults
 };
 
 struct CatalogEntry { // a category (GameList) or a tag (GameLabel)
@@ -41,7 +47,8 @@ struct CatalogContents {
 
 // Writes a new catalog file keyed with `password`, replacing `path` only once it is complete.
 // Columns: GameTable 0 id, 1 name, 2 游戏标签, 3 分类, 4 软件大小, 5 introduction, 6 instructions,
-// 7 软件简介, 8 (unused), 9 game address, 10 picture; GameList and GameLabel: id, name, picture.
+// 7 软件简介, 8 (unused), 9 game address, 10 picture; GameList and GameLabel: id, name, picture;
+// GameFile: id, size, sha256 and GamePlayer: id, options, each only when a game has one.
 namespace CatalogWriter {
 
 bool write(const QString& path, const QByteArray& password, const CatalogContents& contents, QString* error);

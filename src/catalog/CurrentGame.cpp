@@ -1,5 +1,8 @@
 #include "catalog/CurrentGame.h"
 
+#include "catalog/CatalogExtras.h"
+#include "catalog/GamePlayerOptions.h"
+
 namespace {
 
 QString trimmedOr(const QVariant& value, const QString& whenEmpty) {
@@ -21,8 +24,15 @@ bool isDecimal(const QString& text) {
 
 } // namespace
 
-CurrentGame CurrentGame::fromTile(const QString& caption, const QString& path, const QString& previousIdText) {
-    return CurrentGame{caption, GameLaunch::kNothingYet, GameLaunch::kNothingYet, path, previousIdText};
+CurrentGame CurrentGame::fromTile(const QString& caption, const QString& path,
+                                  const QString& previousIdText) {
+    CurrentGame game;
+    game.name = caption;
+    game.instructions = GameLaunch::kNothingYet;
+    game.introduction = GameLaunch::kNothingYet;
+    game.address = path;
+    game.idText = previousIdText;
+    return game;
 }
 
 CurrentGame CurrentGame::fromRow(const QVariant& name, const QVariant& introduction,
@@ -37,6 +47,11 @@ CurrentGame CurrentGame::fromRow(const QVariant& name, const QVariant& introduct
     const QString raw = address.isNull() ? QString() : address.toString();
     game.address = GameLaunch::absoluteAddress(raw, swfHostUrl);
     return game;
+}
+
+void CurrentGame::addCatalogExtras(const CatalogDatabase& db, qint32 id) {
+    file = CatalogExtras::file(db, id);
+    playerOptions = GamePlayerOptions::toRuffle(CatalogExtras::player(db, id));
 }
 
 namespace GameLaunch {
@@ -74,8 +89,8 @@ QString safeFileName(const QString& name, const QString& extension) {
     QString safe;
     safe.reserve(kept.size());
     for (const QChar c : kept) {
-        const bool unsafe = c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
-                            c.unicode() == 0x7F;
+        const bool unsafe =
+            c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F;
         safe += unsafe ? QLatin1Char('_') : c;
     }
     if (safe.isEmpty() || safe == QLatin1String(".") || safe == QLatin1String("..")) {

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "catalog/GameFileCheck.h"
+
+#include <QJsonObject>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
+
+class CatalogDatabase;
 
 // The game being launched: filled by the launcher from a tile or a catalog row, read by the player
 // window when it opens. All texts; empty at start.
@@ -13,6 +20,10 @@ struct CurrentGame {
     QString idText;       // the catalog ID in decimal; names the game's folder under "game/"
     // Offline with nothing of the game on disk: the player says so instead of fetching it.
     bool needsNetwork = false;
+    // What the downloaded SWF file must be; none: taken as it comes.
+    std::optional<GameFileCheck::Expected> file = std::nullopt;
+    // Ruffle load options of this game (frameRate, quality, …); empty: the player's defaults.
+    QJsonObject playerOptions = {};
 
     bool operator==(const CurrentGame&) const = default;
 
@@ -21,8 +32,11 @@ struct CurrentGame {
     static CurrentGame fromTile(const QString& caption, const QString& path, const QString& previousIdText);
     // A catalog row's Name, Introduction, Instructions and GameAddress fields (a null QVariant is a
     // NULL field). A relative address gets `swfHostUrl` (no trailing "/") in front of it.
-    static CurrentGame fromRow(const QVariant& name, const QVariant& introduction, const QVariant& instructions,
-                               const QVariant& address, qint32 id, const QString& swfHostUrl);
+    static CurrentGame fromRow(const QVariant& name, const QVariant& introduction,
+                               const QVariant& instructions, const QVariant& address, qint32 id,
+                               const QString& swfHostUrl);
+    // Adds the file record and player options the catalog keeps for game `id`, where it has them.
+    void addCatalogExtras(const CatalogDatabase& db, qint32 id);
 };
 
 namespace GameLaunch {

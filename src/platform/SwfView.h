@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,9 @@ class SwfView {
     // Loads and plays the SWF file at `path` (absolute), replacing what played before.
     virtual void playMovie(const QString& path) = 0;
     virtual QString movie() const = 0;
+
+    // Ruffle load options for the next playMovie() (a game's own frame rate, quality, …).
+    QJsonObject movieOptions;
 
     // The movie's first frame is on screen.
     std::function<void()> movieStarted;

@@ -56,8 +56,10 @@ std::optional<CurrentGame> GameLauncher::fromCatalog(qint32 id) const {
         rows.eof()) {
         return std::nullopt;
     }
-    return CurrentGame::fromRow(rows.field(kGameName), rows.field(kGameIntroduction), rows.field(kGameInstructions),
-                                rows.field(kGameAddress), id, ctx_.swfHostUrl);
+    CurrentGame game = CurrentGame::fromRow(rows.field(kGameName), rows.field(kGameIntroduction),
+                                            rows.field(kGameInstructions), rows.field(kGameAddress), id, ctx_.swfHostUrl);
+    game.addCatalogExtras(ctx_.catalog, id);
+    return game;
 }
 
 void GameLauncher::prepareOffline(CurrentGame& game, bool featured) const {

@@ -6,6 +6,7 @@
 #include "webmodule/WebViewFactory.h"
 #include "catalog/CurrentGame.h"
 #include "catalog/OfflinePlay.h"
+#include "catalog/GameFileCheck.h"
 #include "drawing/PlayerLayout.h"
 #include "platform/SwfView.h"
 #include "skin/SkinnedFrame.h"
@@ -27,6 +28,7 @@
 namespace {
 
 const QString kDownloadFailed = QStringLiteral("下载失败");
+const QString kFileMismatch = QStringLiteral("下载失败（文件校验不符）");
 
 // An SWF file begins with "FWS" (plain), "CWS" (zlib) or "ZWS" (LZMA). A server's error page or any
 // other answer served with status 200 does not, and must never be kept as the game.
@@ -223,7 +225,12 @@ void PlayerWindow::playSwf() {
         swfView_->movieStarted = [this] { emit movieStarted(); };
         swfView_->movieFailed = [this](const QString& reason) { onMovieFailed(reason); };
     }
-    if (QFileInfo(swfFile_).isFile()) {
+    // A kept copy that no longer matches the catalog's record is fetched again before it plays.
+    const GameFileCheck::Verdict kept = GameFileCheck::verify(swfFile_, game.file);
+    if (kept == GameFileCheck::Verdict::WrongSize || kept == GameFileCheck::Verdict::WrongHash) {
+        QFile::remove(swfFile_);
+    }
+    if (GameFileCheck::playable(kept)) {
         downloadBar_->hide();
         playFile();
         instructionsPanel_->hide();
@@ -242,6 +249,7 @@ void PlayerWindow::playSwf() {
 
 void PlayerWindow::playFile() {
     mode_ = Mode::SwfPlaying;
+    swfView_->movieOptions = game_.playerOptions;
     swfView_->playMovie(swfFile_);
     swfView_->widget()->show();
     swfView_->widget()->lower();
@@ -258,6 +266,13 @@ void PlayerWindow::onDownloadFinished(const DownloadResult& result) {
         return;
     }
     const QString saved = result.file;
+    if (!GameFileCheck::playable(GameFileCheck::verify(saved, game_.file))) {
+        QFile::remove(saved);
+        mode_ = Mode::SwfDownloadFailed;
+        logFailure(QStringLiteral("the file differs from the catalog's size and SHA-256"));
+        downloadBar_->showFailure(kFileMismatch);
+        return;
+    }
     if (!looksLikeSwf(saved)) {
         QFile::remove(saved);
         onDownloadFailed(QStringLiteral("the server's answer is no SWF file"));

@@ -232,14 +232,15 @@ void RuffleView::playMovie(const QString& path) {
         // finish and then switch to this movie.
         pendingMovie_ = path;
     } else {
-        view_->setUrl(pageUrl(appPath_, path));
+        view_->setUrl(pageUrl(appPath_, path, movieOptions));
     }
 }
 
 void RuffleView::switchMovie(const QString& path) {
     // The page and its Ruffle are there: only the movie changes.
-    const QString argument = QString::fromUtf8(QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact));
-    page_->runJavaScript(QStringLiteral("loadMovie(%1[0])").arg(argument));
+    const QString argument =
+        QString::fromUtf8(QJsonDocument(QJsonArray{path, movieOptions}).toJson(QJsonDocument::Compact));
+    page_->runJavaScript(QStringLiteral("loadMovie(%1[0], %1[1])").arg(argument));
 }
 
 void RuffleView::playPendingMovie(bool pageLoaded) {
@@ -250,16 +251,20 @@ void RuffleView::playPendingMovie(bool pageLoaded) {
     if (pageLoaded) {
         switchMovie(movie);
     } else {
-        view_->setUrl(pageUrl(appPath_, movie));
+        view_->setUrl(pageUrl(appPath_, movie, movieOptions));
     }
 }
 
-QUrl RuffleView::pageUrl(const QString& appPath, const QString& moviePath) {
+QUrl RuffleView::pageUrl(const QString& appPath, const QString& moviePath, const QJsonObject& options) {
     QUrl page = QUrl::fromLocalFile(appPath + QStringLiteral("ruffle/player.html"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("movie"),
                        QString::fromLatin1(QUrl::toPercentEncoding(
                            QUrl::fromLocalFile(moviePath).toString(QUrl::FullyEncoded))));
+    if (!options.isEmpty()) {
+        query.addQueryItem(QStringLiteral("options"), QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(
+                                                          QJsonDocument(options).toJson(QJsonDocument::Compact)))));
+    }
     page.setQuery(query.toString(QUrl::FullyEncoded), QUrl::StrictMode);
     return page;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/SwfView.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 
@@ -27,7 +28,7 @@ class RuffleView final : public SwfView {
     QString movie() const override { return movie_; }
 
     // The page's address for one movie: the player page with the movie's file URL as its query.
-    static QUrl pageUrl(const QString& appPath, const QString& moviePath);
+    static QUrl pageUrl(const QString& appPath, const QString& moviePath, const QJsonObject& options = {});
 
     // Starts a hidden player page with Ruffle compiled and no movie, which the next RuffleView of
     // the same folders takes instead of loading its own. One spare at most; none while a RuffleView

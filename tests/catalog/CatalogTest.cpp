@@ -24,7 +24,6 @@ struct OpenCase {
 };
 TEMBRISK_NAMED_CASE(OpenCase)
 
-
 class CatalogOpenTest : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(CatalogOpenTest, OpensOnlyARealCatalogWithItsKey) {
@@ -50,15 +49,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OpenCase{"right_password", MakeGood, "PullUp524", true},
                       OpenCase{"wrong_password", MakeGood, "PullUp525", false},
                       OpenCase{"missing_file", [](TempFolder&) {}, "PullUp524", false},
-                      OpenCase{"corrupt_file",
-                               [](TempFolder& d) { d.write(QStringLiteral("c.ocx"), QByteArray(8192, '\x5a')); },
-                               "PullUp524", false},
+                      OpenCase{
+                          "corrupt_file",
+                          [](TempFolder& d) { d.write(QStringLiteral("c.ocx"), QByteArray(8192, '\x5a')); },
+                          "PullUp524", false},
                       OpenCase{"missing_tables",
                                [](TempFolder& d) {
                                    sqlite3* db = nullptr;
                                    sqlite3_open(d.File(QStringLiteral("c.ocx")).toUtf8().constData(), &db);
                                    sqlite3_key(db, "PullUp524", 9);
-                                   sqlite3_exec(db, "create table GameTable (ID integer)", nullptr, nullptr, nullptr);
+                                   sqlite3_exec(db, "create table GameTable (ID integer)", nullptr, nullptr,
+                                                nullptr);
                                    sqlite3_close(db);
                                },
                                "PullUp524", false}),
@@ -146,10 +147,15 @@ TEST_F(CatalogQueryTest, GameListsUseTheCatalogIndexes) {
     };
     // SQLite's wording of a plan changes between versions; the index it names does not.
     using ::testing::HasSubstr;
-    EXPECT_THAT(plan(selectGamesWhere(categoryFilter(2))), HasSubstr("USING COVERING INDEX GameTable_category ("));
-    EXPECT_THAT(plan(countGamesWhere(categoryFilter(2))), HasSubstr("USING COVERING INDEX GameTable_"));
+    // The table is kept by (分类, ID): a category is a run of its primary key.
+    EXPECT_THAT(plan(selectGamesWhere(categoryFilter(2))), HasSubstr("USING PRIMARY KEY (分类=?)"));
+    EXPECT_THAT(plan(countGamesWhere(categoryFilter(2))),
+                HasSubstr("USING COVERING INDEX GameTable_narrow (分类=?)"));
+    EXPECT_THAT(plan(selectGamesWhere(idRangeFilter(3, 34))),
+                HasSubstr("USING INDEX GameTable_id (ID>? AND ID<?)"));
+    EXPECT_THAT(plan(selectGame(9)), HasSubstr("USING INDEX GameTable_id (ID=?)"));
     EXPECT_THAT(plan(selectGamesWhere(tagFilter(13))), HasSubstr("USING INDEX GameTable_tag_13;"));
-    EXPECT_THAT(plan(countGames()), HasSubstr("USING COVERING INDEX GameTable_narrow"));
+    EXPECT_THAT(plan(countGames()), HasSubstr("USING COVERING INDEX GameTable_"));
     EXPECT_THAT(plan(countGamesWhere(tagFilter(13))), HasSubstr("USING COVERING INDEX GameTable_tag_13;"));
     // A tag no game or label names has no index and is still answered.
     EXPECT_EQ(Ids(selectGamesWhere(tagFilter(999))), std::vector<qint64>{});

@@ -3,6 +3,7 @@
 #include "platform/SwfView.h"
 
 #include "catalog/CatalogDatabase.h"
+#include "catalog/GameFileCheck.h"
 #include "net/Downloader.h"
 #include "controls/ProgressBar.h"
 #include "support/RecordingWebBrowser.h"
@@ -11,6 +12,7 @@
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
@@ -301,6 +303,51 @@ TEST_F(GameLauncherTest, MissingRowOrClosedCatalogOpensNothingAndRestoresTheMain
     EXPECT_EQ(launcher->launch({5, "x", "y"}), nullptr);
     EXPECT_FALSE(main.isMinimized());
     EXPECT_TRUE(pages.isEmpty());
+}
+
+// The catalog records the game file's size and SHA-256: bytes that differ (a changed byte, a short
+// or long answer, a damaged kept copy) never play and never stay; the next launch fetches again.
+TEST_F(PlayerWindowTest, GameFileThatDiffersFromTheCatalogNeverPlays) {
+    QByteArray changedByte = kMovie;
+    changedByte[6] = 'N';
+    struct Row {
+        const char* name;
+        QByteArray kept; // empty: nothing kept yet
+        QByteArray served;
+        bool plays;
+    };
+    for (const Row& row : {Row{"changed_byte_served", {}, changedByte, false},
+                           Row{"short_answer", {}, kMovie.left(9), false},
+                           Row{"long_answer", {}, kMovie + "tail", false},
+                           Row{"truncated_kept_copy", kMovie.left(9), kMovie, true},
+                           Row{"changed_kept_copy", changedByte, kMovie, true}}) {
+        QFile::remove(swfFile());
+        if (!row.kept.isEmpty()) {
+            folder.write("game/5/二十一点.swf", row.kept);
+        }
+        changing = row.served.toStdString();
+        game.file = GameFileCheck::Expected{kMovie.size(), QString::fromLatin1(QCryptographicHash::hash(
+                                                               kMovie, QCryptographicHash::Sha256).toHex())};
+        game.playerOptions = QJsonObject{{QStringLiteral("frameRate"), 12}};
+        PlayerWindow* w = open(server.Url("swf/changing.swf"));
+        if (row.plays) {
+            ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying)) << row.name;
+            EXPECT_EQ(swf->played, kMovie) << row.name;
+            EXPECT_EQ(swf->movieOptions, game.playerOptions) << row.name;
+        } else {
+            ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfDownloadFailed)) << row.name;
+            EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败（文件校验不符）") << row.name;
+            EXPECT_TRUE(swf->movie().isEmpty()) << row.name;
+            EXPECT_TRUE(QDir(folder.File("game/5")).entryList(QDir::Files | QDir::Hidden).isEmpty()) << row.name;
+        }
+        delete w;
+    }
+    // Served right again, the failed game downloads and plays.
+    QFile::remove(swfFile());
+    changing = kMovie.toStdString();
+    open(server.Url("swf/changing.swf"));
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
+    EXPECT_EQ(swf->played, kMovie);
 }
 
 } // namespace

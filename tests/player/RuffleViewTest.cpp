@@ -4,6 +4,7 @@
 #include "support/TempFolder.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QTest>
 #include <QUrlQuery>
@@ -17,10 +18,10 @@
 namespace {
 
 class ClickRecorder final : public QWidget {
-  public:
+public:
     QList<QEvent::Type> seen;
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* e) override { seen << e->type(); }
     void mouseReleaseEvent(QMouseEvent* e) override { seen << e->type(); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { seen << e->type(); }
@@ -99,6 +100,34 @@ TEST(RuffleViewTest, PlaysALocalDemoGame) {
 
 QWebEnginePage* pageOf(SwfView& view) {
     return static_cast<QWebEngineView*>(view.widget())->page();
+}
+
+// A game's own player settings go with the movie: the page plays it at the catalog's frame rate
+// and says so, on a fresh page (the address) and on one already showing a game (loadMovie).
+TEST(RuffleViewTest, PlaysAGameAtItsOwnFrameRate) {
+    if (!ruffleBuilt()) {
+        GTEST_SKIP() << "Ruffle or the demo games are not built";
+    }
+    TempFolder folder;
+    ASSERT_TRUE(makeProgramFolder(folder, {"a.swf", "b.swf"}));
+    QWidget host;
+    host.resize(640, 480);
+    RuffleView view(folder.path() + "/", &host);
+    view.widget()->setGeometry(0, 0, 640, 480);
+    host.show();
+    for (const auto& [movie, rate] :
+         {std::pair{QStringLiteral("a.swf"), 12}, std::pair{QStringLiteral("b.swf"), 50}}) {
+        bool started = false;
+        view.movieStarted = [&] { started = true; };
+        view.movieOptions = QJsonObject{{QStringLiteral("frameRate"), rate}};
+        view.playMovie(folder.File(movie));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, 30000)) << movie.toStdString();
+        QVariant reported;
+        pageOf(view)->runJavaScript(QStringLiteral("playerState().frameRate"),
+                                    [&](const QVariant& v) { reported = v.isValid() ? v : QVariant(-1); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reported.isValid(); }, 5000));
+        EXPECT_EQ(reported.toInt(), rate) << movie.toStdString();
+    }
 }
 
 bool plays(RuffleView& view, const QString& movie) {

@@ -207,8 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CatalogSource, SyntaxErrorNamesTheLine) {
     const auto parsed = CatalogSource::parse("{\n  \"categories\": [\n    {\"id\": 1,,}\n  ]\n}\n");
     ASSERT_EQ(parsed.problems.size(), 1u);
-    EXPECT_TRUE(parsed.problems[0].what.startsWith(QLatin1String("line 3:")))
-        << parsed.problems[0].what.toStdString();
+    EXPECT_EQ(parsed.problems[0].line, 3);
+    EXPECT_EQ(parsed.problems[0].column, 15);
+    EXPECT_TRUE(parsed.problems[0].text().startsWith(QLatin1String("line 3, column 15:")))
+        << parsed.problems[0].text().toStdString();
 }
 
 // Tag numbers sit between slashes so that the tag filter for 1 does not find tag 12 alone.

@@ -3,6 +3,7 @@
 #include "support/FixtureCatalog.h"
 #include "support/TempFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -267,5 +268,176 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedBuildCase{"name_too_long", NewFile, LongName,
                                        "games[0] (id 1): \"name\" is 201 characters long; at most 200"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// One game whose address and picture name files in a server's folder; each line below is numbered
+// by the checks' output.
+const QByteArray kSmallSource = R"({
+  "categories": [
+    {"id": 1, "name": "扑克牌", "picture": "category/1.png"}
+  ],
+  "tags": [
+    {"id": 1, "name": "纸牌", "picture": ""}
+  ],
+  "games": [
+    {
+      "id": 1,
+      "name": "二十一点",
+      "category": 1,
+      "tags": [1],
+      "size": null,
+      "description": null,
+      "introduction": null,
+      "instructions": null,
+      "address": "/blackjack.swf",
+      "picture": "http://127.0.0.1:18090/pictures/1.jpg"
+    }
+  ]
+}
+)";
+const QByteArray kGameFile = "FWS\x0a-small-game";
+const char* const kGameFileSha =
+    "2c1d0b4e0c0c9a9e0b3f1a8b4b9e3a1c4d2e6f7a8b9c0d1e2f3a4b5c6d7e8f9a"; // not its hash
+
+struct CheckCase {
+    const char* name;
+    std::vector<std::pair<QByteArray, QByteArray>> replace; // in kSmallSource, in order
+    std::vector<const char*> says;                          // every line must be there
+};
+TEMBRISK_NAMED_CASE(CheckCase)
+
+class CatalogToolCheck : public ::testing::TestWithParam<CheckCase> {
+protected:
+    void SetUp() override {
+        site = dir.File(QStringLiteral("site"));
+        dir.write(QStringLiteral("site/swf/blackjack.swf"), kGameFile);
+        dir.write(QStringLiteral("site/pictures/1.jpg"), "jpeg");
+    }
+    QString Source(const CheckCase& c) {
+        QByteArray json = kSmallSource;
+        for (const auto& [from, to] : c.replace) {
+            EXPECT_TRUE(json.contains(from)) << from.toStdString();
+            json.replace(from, to);
+        }
+        return dir.write(QStringLiteral("catalog.json"), json);
+    }
+    TempFolder dir;
+    QString site;
+};
+
+TEST_P(CatalogToolCheck, ReportsEveryProblemWithItsPlace) {
+    const QString source = Source(GetParam());
+    const ToolRun check =
+        Tool("tembrisk-catalog", {QStringLiteral("check"), source, QStringLiteral("--files"), site});
+    EXPECT_EQ(check.exitCode, GetParam().says.empty() ? 0 : 1) << check.err.toStdString();
+    for (const char* line : GetParam().says) {
+        EXPECT_TRUE(check.err.contains(source.toUtf8() + ": " + line)) << line << "\n"
+                                                                       << check.err.toStdString();
+    }
+    EXPECT_EQ(check.err.count("\n" + source.toUtf8()) + (check.err.startsWith(source.toUtf8()) ? 1 : 0),
+              qsizetype(GetParam().says.size()))
+        << "one line per problem, nothing else:\n"
+        << check.err.toStdString();
+    // The build checks the same way first and writes nothing then.
+    const QString out = dir.File(QStringLiteral("c.ocx"));
+    const ToolRun build =
+        Tool("tembrisk-catalog", {QStringLiteral("build"), source, out, QStringLiteral("--files"), site,
+                                  QStringLiteral("--no-search-table")});
+    EXPECT_EQ(build.exitCode, check.exitCode);
+    EXPECT_EQ(QFile::exists(out), check.exitCode == 0);
+    for (const char* line : GetParam().says) {
+        EXPECT_TRUE(build.err.contains(line)) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CatalogToolCheck,
+    ::testing::Values(
+        CheckCase{"clean", {}, {}},
+        CheckCase{"unknown_key",
+                  {{"\"size\": null,", "\"size\": null, \"colour\": 1,"}},
+                  {"line 14, column 21: games[0] (id 1): \"colour\" is not a known field"}},
+        CheckCase{"missing_name",
+                  {{"      \"name\": \"二十一点\",\n", ""}},
+                  {"line 9, column 5: games[0] (id 1): \"name\" is missing",
+                   "line 9, column 5: games[0] (id 1): \"name\" is empty"}},
+        CheckCase{"empty_picture_and_unused_tag",
+                  {{"\"picture\": \"http://127.0.0.1:18090/pictures/1.jpg\"", "\"picture\": \"\""},
+                   {"\"tags\": [1],", "\"tags\": [],"}},
+                  {"line 6, column 5: tags[0]: tag 1 is used by no game",
+                   "line 19, column 7: games[0] (id 1): \"picture\" is empty"}},
+        CheckCase{"duplicate_id",
+                  {{"\"category/1.png\"}",
+                    "\"category/1.png\"},\n    {\"id\": 1, \"name\": \"麻将\", \"picture\": \"\"}"}},
+                  {"line 4, column 6: categories[1]: \"id\" 1 is given twice (first at categories[0])"}},
+        CheckCase{"unused_category",
+                  {{"\"category/1.png\"}",
+                    "\"category/1.png\"},\n    {\"id\": 2, \"name\": \"麻将\", \"picture\": \"\"}"}},
+                  {"line 4, column 5: categories[1]: category 2 is used by no game"}},
+        CheckCase{"address_not_http",
+                  {{"\"/blackjack.swf\"", "\"file:///etc/blackjack.swf\""}},
+                  {"line 18, column 7: games[0] (id 1): \"address\" must begin with \"/\""}},
+        CheckCase{"files_missing_from_the_folder",
+                  {{"/blackjack.swf", "/nothere.swf"}, {"pictures/1.jpg", "pictures/9.jpg"}},
+                  {"line 18, column 7: games[0] (id 1): \"address\": the game file swf/nothere.swf is not in",
+                   "line 19, column 7: games[0] (id 1): \"picture\" pictures/9.jpg is not in"}},
+        CheckCase{"size_does_not_match",
+                  {{"\"size\": null,",
+                    "\"size\": null, \"bytes\": 3, \"sha256\": \"" + QByteArray(kGameFileSha) + "\","}},
+                  {"line 14, column 21: games[0] (id 1): \"bytes\" is 3 but swf/blackjack.swf has 15 bytes"}},
+        CheckCase{"hash_does_not_match",
+                  {{"\"size\": null,",
+                    "\"size\": null, \"bytes\": 15, \"sha256\": \"" + QByteArray(kGameFileSha) + "\","}},
+                  {"line 14, column 34: games[0] (id 1): \"sha256\" does not match swf/blackjack.swf"}},
+        CheckCase{"player_settings_refused",
+                  {{"\"size\": null,",
+                    "\"size\": null, \"player\": {\"fps\": 30, \"frameRate\": 0, \"network\": \"no\"},"}},
+                  {"line 14, column 32: games[0] (id 1): \"player\": \"fps\" is not a known player setting",
+                   "line 14, column 43: games[0] (id 1): \"player\": \"frameRate\" must be a number of "
+                   "frames per second",
+                   "line 14, column 59: games[0] (id 1): \"player\": \"network\" must be true or false"}},
+        CheckCase{
+            "not_json", {{"\"tags\": [1],", "\"tags\": [1]"}}, {"line 14, column 8: unterminated object"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The build records each game file's size and SHA-256, from the folder or from the manifest `hash`
+// prints of it, with the game's player settings; dump gives them back.
+TEST(CatalogTool, BuildRecordsGameFilesFromAFolderOrAManifest) {
+    TempFolder dir;
+    dir.write(QStringLiteral("site/swf/blackjack.swf"), kGameFile);
+    dir.write(QStringLiteral("site/pictures/1.jpg"), "jpeg");
+    QByteArray json = kSmallSource;
+    json.replace("\"size\": null,", "\"size\": null, \"player\": {\"frameRate\": 12, \"quality\": \"low\"},");
+    const QString source = dir.write(QStringLiteral("catalog.json"), json);
+    const ToolRun hash = Tool("tembrisk-catalog", {QStringLiteral("hash"), dir.File(QStringLiteral("site"))});
+    ASSERT_EQ(hash.exitCode, 0) << hash.err.toStdString();
+    const QByteArray sha = QCryptographicHash::hash(kGameFile, QCryptographicHash::Sha256).toHex();
+    EXPECT_TRUE(hash.out.contains(sha + " 15 swf/blackjack.swf\n")) << hash.out.toStdString();
+    const QString manifest = dir.write(QStringLiteral("manifest.txt"), hash.out);
+
+    for (const QStringList& files : {QStringList{QStringLiteral("--files"), dir.File(QStringLiteral("site"))},
+                                     QStringList{QStringLiteral("--manifest"), manifest}}) {
+        const QString out = dir.File(QStringLiteral("c.ocx"));
+        const ToolRun build = Tool(
+            "tembrisk-catalog",
+            QStringList{QStringLiteral("build"), source, out, QStringLiteral("--no-search-table")} + files);
+        ASSERT_EQ(build.exitCode, 0) << build.err.toStdString();
+        EXPECT_TRUE(build.out.contains("1 checked game files")) << build.out.toStdString();
+        const ToolRun dump = Tool("tembrisk-catalog", {QStringLiteral("dump"), out});
+        EXPECT_TRUE(dump.out.contains("\"bytes\": 15,\n      \"sha256\": \"" + sha +
+                                      "\",\n      \"player\": "
+                                      "{\"frameRate\":12,\"quality\":\"low\"}\n"))
+            << dump.out.toStdString();
+    }
+    dir.write(QStringLiteral("bad-manifest.txt"), sha + " 15 swf/blackjack.swf\nnot a line\n");
+    const ToolRun bad =
+        Tool("tembrisk-catalog", {QStringLiteral("check"), source, QStringLiteral("--manifest"),
+                                  dir.File(QStringLiteral("bad-manifest.txt"))});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains("line 2 is not \"SHA256 SIZE PATH\"")) << bad.err.toStdString();
+}
 
 } // namespace

@@ -1,6 +1,9 @@
-// tembrisk-catalog: builds the keyed catalog file from its JSON source and prints a catalog back in
-// the same JSON layout, so that build followed by dump reproduces a canonical source exactly.
+// tembrisk-catalog: checks a catalog source, builds the keyed catalog file from it and prints a
+// catalog back in the same JSON layout, so that build followed by dump reproduces a canonical source
+// exactly; hashes the game files a catalog names.
 #include "DuplicateKeys.h"
+#include "GameFiles.h"
+#include "SourcePositions.h"
 #include "settings/AppSettings.h"
 #include "catalog/CatalogBaseUrl.h"
 #include "catalog/CatalogReader.h"
@@ -11,9 +14,11 @@
 #include "search/keys/SimplifiedChinese.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +41,15 @@ int Usage() {
         QStringLiteral(
             "usage: tembrisk-catalog build SOURCE.json OUT.ocx [--password P] [--base-url URL]\n"
             "                              [--pinyin-dict FILE | --no-search-table] [--revision N]\n"
+            "                              [--files FOLDER | --manifest FILE] [--swf-host URL]\n"
+            "       tembrisk-catalog check SOURCE.json [--files FOLDER | --manifest FILE] [--swf-host URL]\n"
+            "       tembrisk-catalog hash FOLDER > MANIFEST\n"
             "       tembrisk-catalog dump CATALOG.ocx [--password P]\n"
+            "check prints every problem of a source with its line and column; build checks first.\n"
+            "--files names the server's folder (an address's path is a file's path in it), --manifest\n"
+            "the list `hash` prints of it: each SWF game's file and each web picture must be there, and\n"
+            "the catalog records each game file's size and SHA-256. A relative game address is taken\n"
+            "under --swf-host (default: the box's, http://127.0.0.1:18090/swf).\n"
             "The password defaults to $TEMBRISK_CATALOG_PASSWORD, else to the box's own default.\n"
             "--base-url puts URL in place of http://127.0.0.1:18090/ in game and picture addresses.\n"
             "The search table (pinyin and simplified names) needs a Rime pinyin dictionary, by default\n"
@@ -54,6 +67,9 @@ struct Arguments {
     QString pinyinDictionary = PinyinDictionary::kDefaultPath;
     bool searchTable = true;
     qint64 revision = 0; // 0: none written
+    QString filesFolder;
+    QString manifest;
+    QString swfHostUrl = AppSettings{}.swfHostUrl;
     bool ok = true;
 };
 
@@ -105,6 +121,16 @@ Arguments ParseArguments(int argc, char** argv) {
                 Say(stderr, QStringLiteral("tembrisk-catalog: --revision needs a whole number from 1"));
                 return a;
             }
+        } else if (arg == QLatin1String("--files") || arg == QLatin1String("--manifest") ||
+                   arg == QLatin1String("--swf-host")) {
+            if (i + 1 >= argc) {
+                a.ok = false;
+                return a;
+            }
+            const QString value = QString::fromLocal8Bit(argv[++i]);
+            (arg == QLatin1String("--files")      ? a.filesFolder
+             : arg == QLatin1String("--manifest") ? a.manifest
+                                                  : a.swfHostUrl) = value;
         } else if (arg == QLatin1String("--no-search-table")) {
             a.searchTable = false;
         } else if (arg.startsWith(QLatin1String("--"))) {
@@ -193,60 +219,132 @@ std::vector<CatalogSource::Problem> NameProblems(const CatalogContents& contents
     return problems;
 }
 
-int Build(const QString& source, const QString& out, const QByteArray& password, const QString& baseUrl,
-          const QString& pinyinDictionary, qint64 revision) {
-    if (SameFile(source, out)) {
-        return Fail(QStringLiteral("%1 and %2 are the same file; the catalog would replace its source")
-                        .arg(out, source));
-    }
+// The source read and checked; every problem printed with its place. Nothing when a problem was.
+std::optional<CatalogContents> CheckedSource(const QString& source, const Arguments& args) {
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) {
-        return Fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
+        Fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
+        return std::nullopt;
     }
     const QByteArray json = file.readAll();
+    int count = 0;
     if (const auto twice = DuplicateKeys::find(json)) {
-        return Fail(QStringLiteral("%1: line %2: \"%3\" is given twice in one object (first on line %4); "
-                                   "nothing written")
+        Say(stderr, QStringLiteral("%1: line %2: \"%3\" is given twice in one object (first on line %4)")
                         .arg(source)
                         .arg(twice->line)
                         .arg(twice->key)
                         .arg(twice->firstLine));
+        ++count;
     }
     CatalogSource::Parsed parsed = CatalogSource::parse(json);
-    if (parsed.Ok()) {
-        parsed.problems = NameProblems(parsed.contents);
-    }
-    if (!baseUrl.isEmpty()) {
-        CatalogBaseUrl::rebase(parsed.contents, CatalogBaseUrl::kDemoBase, baseUrl);
-    }
-    if (!parsed.Ok()) {
-        for (const CatalogSource::Problem& p : parsed.problems) {
-            Say(stderr, source + QStringLiteral(": ") + p.text());
+    const auto names = NameProblems(parsed.contents);
+    parsed.problems.insert(parsed.problems.end(), names.begin(), names.end());
+    std::optional<GameFiles> files;
+    if (!args.manifest.isEmpty()) {
+        QFile manifest(args.manifest);
+        QString error;
+        if (!manifest.open(QIODevice::ReadOnly) ||
+            !(files = GameFiles::fromManifest(manifest.readAll(), &error))) {
+            Fail(QStringLiteral("cannot read the manifest %1: %2")
+                     .arg(args.manifest, error.isEmpty() ? manifest.errorString() : error));
+            return std::nullopt;
         }
-        return Fail(
-            QStringLiteral("%1 problem(s) in %2; nothing written").arg(parsed.problems.size()).arg(source));
+    } else if (!args.filesFolder.isEmpty()) {
+        if (!QFileInfo(args.filesFolder).isDir()) {
+            Fail(QStringLiteral("--files %1 is not a folder").arg(args.filesFolder));
+            return std::nullopt;
+        }
+        files = GameFiles::fromFolder(args.filesFolder);
     }
-    parsed.contents.revision = revision;
+    if (files) {
+        const auto fileProblems = files->check(parsed.contents, args.swfHostUrl, true);
+        parsed.problems.insert(parsed.problems.end(), fileProblems.begin(), fileProblems.end());
+    }
+    const SourcePositions positions(json);
+    std::vector<std::pair<SourcePositions::Place, const CatalogSource::Problem*>> placed;
+    for (const CatalogSource::Problem& p : parsed.problems) {
+        placed.emplace_back(p.line > 0 ? SourcePositions::Place{p.line, p.column} : positions.find(p.path),
+                            &p);
+    }
+    // In the order of the text, as an editor walks through them.
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.line, a.first.column) < std::pair(b.first.line, b.first.column);
+    });
+    for (const auto& [place, p] : placed) {
+        Say(stderr, QStringLiteral("%1: line %2, column %3: %4")
+                        .arg(source)
+                        .arg(place.line)
+                        .arg(place.column)
+                        .arg(p->line > 0 ? p->what : p->text()));
+    }
+    count += int(parsed.problems.size());
+    if (count > 0) {
+        Fail(QStringLiteral("%1 problem(s) in %2").arg(count).arg(source));
+        return std::nullopt;
+    }
+    return std::move(parsed.contents);
+}
+
+int Check(const QString& source, const Arguments& args) {
+    const auto contents = CheckedSource(source, args);
+    if (!contents) {
+        return 1;
+    }
+    const qsizetype hashed = std::count_if(contents->games.begin(), contents->games.end(),
+                                           [](const CatalogGame& g) { return g.file.has_value(); });
+    Say(stdout, QStringLiteral("%1: no problems (%2 games, %3 with a checked game file)")
+                    .arg(source)
+                    .arg(contents->games.size())
+                    .arg(hashed));
+    return 0;
+}
+
+int Build(const QString& source, const QString& out, const Arguments& args) {
+    if (SameFile(source, out)) {
+        return Fail(QStringLiteral("%1 and %2 are the same file; the catalog would replace its source")
+                        .arg(out, source));
+    }
+    std::optional<CatalogContents> contents = CheckedSource(source, args);
+    if (!contents) {
+        return Fail(QStringLiteral("nothing written"));
+    }
+    if (!args.baseUrl.isEmpty()) {
+        CatalogBaseUrl::rebase(*contents, CatalogBaseUrl::kDemoBase, args.baseUrl);
+    }
+    contents->revision = args.revision;
     QString error;
     CleanUpOnInterrupt(out);
     // A journal left by an interrupted earlier build belongs to a work file that is thrown away.
     RemoveWorkFiles(out);
-    if (!PasswordUsable(password)) {
+    if (!PasswordUsable(args.password)) {
         return 1;
     }
-    if (!pinyinDictionary.isEmpty() && !AddSearchKeys(parsed.contents, pinyinDictionary)) {
+    const QString pinyinDictionary = args.searchTable ? args.pinyinDictionary : QString();
+    if (!pinyinDictionary.isEmpty() && !AddSearchKeys(*contents, pinyinDictionary)) {
         return 1;
     }
-    const bool written = CatalogWriter::write(out, password, parsed.contents, &error);
+    const bool written = CatalogWriter::write(out, args.password, *contents, &error);
     RemoveWorkFiles(out);
     if (!written) {
         return Fail(QStringLiteral("cannot write %1: %2").arg(out, error));
     }
-    Say(stdout, QStringLiteral("wrote %1: %2 games, %3 categories, %4 tags")
+    const qsizetype hashed = std::count_if(contents->games.begin(), contents->games.end(),
+                                           [](const CatalogGame& g) { return g.file.has_value(); });
+    Say(stdout, QStringLiteral("wrote %1: %2 games, %3 categories, %4 tags, %5 checked game files")
                     .arg(out)
-                    .arg(parsed.contents.games.size())
-                    .arg(parsed.contents.categories.size())
-                    .arg(parsed.contents.tags.size()));
+                    .arg(contents->games.size())
+                    .arg(contents->categories.size())
+                    .arg(contents->tags.size())
+                    .arg(hashed));
+    return 0;
+}
+
+int Hash(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) {
+        return Fail(QStringLiteral("%1 is not a folder").arg(folder));
+    }
+    const QByteArray manifest = GameFiles::manifestOf(folder);
+    std::fwrite(manifest.constData(), 1, size_t(manifest.size()), stdout);
     return 0;
 }
 
@@ -276,8 +374,13 @@ int main(int argc, char** argv) {
         return Usage();
     }
     if (command == QLatin1String("build") && args.positional.size() == 2) {
-        return Build(args.positional[0], args.positional[1], args.password, args.baseUrl,
-                     args.searchTable ? args.pinyinDictionary : QString(), args.revision);
+        return Build(args.positional[0], args.positional[1], args);
+    }
+    if (command == QLatin1String("check") && args.positional.size() == 1) {
+        return Check(args.positional[0], args);
+    }
+    if (command == QLatin1String("hash") && args.positional.size() == 1) {
+        return Hash(args.positional[0]);
     }
     if (command == QLatin1String("dump") && args.positional.size() == 1) {
         return Dump(args.positional[0], args.password);
