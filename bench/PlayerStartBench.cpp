@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     CatalogDatabase noCatalog; // featured games need none
     QWidget mainWindow;
     mainWindow.show();
-    GameLauncher launcher({noCatalog, QString(), PlayerWindow::Context{appPath, appPath, QString()}}, &mainWindow, {},
+    GameLauncher launcher({noCatalog, QString(), PlayerWindow::Context{appPath, appPath, QString(), QString()}}, &mainWindow, {},
                           engineViews(appPath));
 
     print("cold launch (engine not started):", launchOnce(launcher, appPath, true), 1);

@@ -6,10 +6,11 @@
 
 #include <QDebug>
 
-GameLauncher::GameLauncher(Context context, QWidget* mainWindow, std::function<void(const QString&)> reportLaunch,
+GameLauncher::GameLauncher(Context context, QWidget* mainWindow,
+                           std::function<void(const QString&)> reportLaunch,
                            PlayerWindow::Services playerServices, QObject* parent)
-    : QObject(parent), ctx_(std::move(context)), mainWindow_(mainWindow), reportLaunch_(std::move(reportLaunch)),
-      playerServices_(std::move(playerServices)) {}
+    : QObject(parent), ctx_(std::move(context)), mainWindow_(mainWindow),
+      reportLaunch_(std::move(reportLaunch)), playerServices_(std::move(playerServices)) {}
 
 PlayerWindow* GameLauncher::launch(const Tile& tile) {
     if (mainWindow_) {
@@ -48,8 +49,8 @@ std::optional<CurrentGame> GameLauncher::fromCatalog(qint32 id) const {
         rows.eof()) {
         return std::nullopt;
     }
-    return CurrentGame::fromRow(rows.field(kGameName), rows.field(kGameIntroduction), rows.field(kGameInstructions),
-                                rows.field(kGameAddress), id, ctx_.swfHostUrl);
+    return CurrentGame::fromRow(rows.field(kGameName), rows.field(kGameIntroduction),
+                                rows.field(kGameInstructions), rows.field(kGameAddress), id, ctx_.swfHostUrl);
 }
 
 void GameLauncher::restoreMainWindow() {

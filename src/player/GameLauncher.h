@@ -17,7 +17,7 @@ class CatalogDatabase;
 // back in its normal state.
 class GameLauncher final : public QObject {
     Q_OBJECT
-  public:
+public:
     struct Tile {
         qint32 id = 0;
         QString caption;
@@ -38,10 +38,10 @@ class GameLauncher final : public QObject {
     PlayerWindow* launch(const Tile& tile);
     PlayerWindow* player() const { return player_; }
 
-  signals:
+signals:
     void launched(PlayerWindow* player);
 
-  private:
+private:
     std::optional<CurrentGame> fromCatalog(qint32 id) const;
     void restoreMainWindow();
 

@@ -1,5 +1,6 @@
 #include "player/GameLauncher.h"
 #include "player/PlayerWindow.h"
+#include "player/SaveArchive.h"
 #include "platform/SwfView.h"
 
 #include "catalog/CatalogDatabase.h"
@@ -25,7 +26,7 @@
 namespace {
 
 class RecordingSwfView final : public SwfView {
-  public:
+public:
     explicit RecordingSwfView(QWidget* parent) : widget_(new QWidget(parent)) {}
     ~RecordingSwfView() override { delete widget_.data(); }
     QWidget* widget() override { return widget_; }
@@ -39,7 +40,7 @@ class RecordingSwfView final : public SwfView {
     QByteArray played;
     bool silent_ = false;
 
-  private:
+private:
     QPointer<QWidget> widget_;
     QString movie_;
 };
@@ -47,9 +48,9 @@ class RecordingSwfView final : public SwfView {
 const QByteArray kMovie = QByteArrayLiteral("FWS\x0a-new-movie-bytes");
 
 class PlayerWindowTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
-        context = {folder.path() + "/", folder.path() + "/", QString()};
+        context = {folder.path() + "/", folder.path() + "/", QString(), folder.File("Config.Dat")};
         game = CurrentGame{"二十一点", "操作说明:点击", "简介", QString(), "5"};
         server.Http().Get("/swf/blackjack.swf", [this](const httplib::Request&, httplib::Response& res) {
             if (beforeReply) {
@@ -61,14 +62,15 @@ class PlayerWindowTest : public ::testing::Test {
             res.set_content(changing, "application/x-shockwave-flash");
         });
         server.Http().Get("/swf/stall.swf", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/x-shockwave-flash", [this](size_t, httplib::DataSink& sink) {
-                sink.write("FWS", 3);
-                while (!released) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-                sink.done();
-                return true;
-            });
+            res.set_chunked_content_provider(
+                "application/x-shockwave-flash", [this](size_t, httplib::DataSink& sink) {
+                    sink.write("FWS", 3);
+                    while (!released) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                    sink.done();
+                    return true;
+                });
         });
         server.Start();
     }
@@ -93,7 +95,23 @@ class PlayerWindowTest : public ::testing::Test {
                     auto web = std::make_unique<RecordingWebBrowser>();
                     browser = web.get();
                     return web;
-                }};
+                },
+                [this](const QUrl& url) { opened << url.toString(); },
+                folder.File("Pictures"),
+                [this](bool save, const QString&, std::function<void(const QString&)> chosen) {
+                    chosen(save ? exportFile : importFile);
+                },
+                GameSaves::Store{[this](std::function<void(bool, const QByteArray&)> done) {
+                                     done(true, SaveArchive::toJson(stored));
+                                 },
+                                 [this](const QByteArray& json, std::function<void(bool)> done) {
+                                     for (const SaveArchive::Entry& e : SaveArchive::fromJson(json)) {
+                                         stored.removeIf(
+                                             [&](const SaveArchive::Entry& old) { return old.key == e.key; });
+                                         stored.append(e);
+                                     }
+                                     done(true);
+                                 }}};
     }
     QString swfFile() const { return folder.File("game/5/二十一点.swf"); }
     bool waitForMode(PlayerWindow::Mode mode) {
@@ -110,6 +128,9 @@ class PlayerWindowTest : public ::testing::Test {
     QPointer<PlayerWindow> window;
     RecordingSwfView* swf = nullptr;
     RecordingWebBrowser* browser = nullptr;
+    QStringList opened;               // addresses handed to the desktop's browser
+    QString exportFile, importFile;   // what the file chooser answers
+    QList<SaveArchive::Entry> stored; // the saves "in the web profile"
 };
 
 TEST_F(PlayerWindowTest, CachedGameStartsWithoutDownload) {
@@ -154,7 +175,7 @@ TEST_F(PlayerWindowTest, CompletedDownloadReplacesAFileThatAppearedMeanwhile) {
 TEST_F(PlayerWindowTest, FailedDownloadSaysSoAndALaterLaunchTriesAgain) {
     PlayerWindow* w = open(server.Url("swf/missing.swf"));
     ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfDownloadFailed));
-    EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败");
+    EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败，点击重试");
     EXPECT_TRUE(w->downloadBar()->isVisibleTo(w));
     EXPECT_TRUE(swf->movie().isEmpty());
     delete w;
@@ -172,7 +193,7 @@ TEST_F(PlayerWindowTest, AnswerThatIsNoSwfFileIsNotKept) {
         changing = answer;
         PlayerWindow* w = open(server.Url("swf/changing.swf"));
         ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfDownloadFailed)) << answer;
-        EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败");
+        EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败，点击重试");
         EXPECT_TRUE(swf->movie().isEmpty());
         EXPECT_TRUE(QDir(folder.File("game/5")).entryList(QDir::Files | QDir::Hidden).isEmpty()) << answer;
         delete w;
@@ -241,7 +262,7 @@ TEST_F(PlayerWindowTest, HelpButtonReopensThePanelAtItsDesignSizeAndThePictureCl
 // --- launching -------------------------------------------------------------------------------------
 
 class GameLauncherTest : public PlayerWindowTest {
-  protected:
+protected:
     void SetUp() override {
         PlayerWindowTest::SetUp();
 
@@ -256,8 +277,9 @@ class GameLauncherTest : public PlayerWindowTest {
         ASSERT_TRUE(FixtureCatalog::Make(folder.File("catalog.db"), contents));
         ASSERT_TRUE(catalog.open(folder.File("catalog.db"), FixtureCatalog::kPassword));
         main.show();
-        launcher = std::make_unique<GameLauncher>(GameLauncher::Context{catalog, server.Url("swf"), context}, &main,
-                                                  [this](const QString& page) { pages << page; }, services());
+        launcher = std::make_unique<GameLauncher>(
+            GameLauncher::Context{catalog, server.Url("swf"), context}, &main,
+            [this](const QString& page) { pages << page; }, services());
     }
     void TearDown() override {
         launcher.reset();
@@ -273,7 +295,8 @@ TEST_F(GameLauncherTest, CatalogGameIsReportedDownloadedAndPlayed) {
     window = launcher->launch({5, "tile caption", "ignored"});
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(main.isMinimized());
-    EXPECT_EQ(window->game(), (CurrentGame{"二十一点", "暂无", "暂无", server.Url("swf/blackjack.swf"), "5"}));
+    EXPECT_EQ(window->game(),
+              (CurrentGame{"二十一点", "暂无", "暂无", server.Url("swf/blackjack.swf"), "5"}));
     EXPECT_EQ(pages, QStringList{"xyxtj.html?二十一点"});
     ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
     EXPECT_TRUE(QFileInfo(swfFile()).isFile());
