@@ -23,7 +23,8 @@ QRect restored(const QRect& old, const QRect& available, const QSize& designSize
     }
     // The caption strip (its top 30 pixels) must stay reachable, or the window could not be moved.
     const QRect caption(old.topLeft(), QSize(old.width(), std::min(old.height(), 30)));
-    if (available.intersected(caption).width() >= std::min(old.width(), 100) &&
+    const bool fits = old.width() <= available.width() && old.height() <= available.height();
+    if (fits && available.intersected(caption).width() >= std::min(old.width(), 100) &&
         old.top() >= available.top()) {
         return old;
     }

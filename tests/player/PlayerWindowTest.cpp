@@ -6,13 +6,17 @@
 #include "catalog/CatalogDatabase.h"
 #include "net/Downloader.h"
 #include "controls/ProgressBar.h"
+#include "platform/BgrColor.h"
 #include "support/RecordingWebBrowser.h"
 #include "support/FixtureCatalog.h"
 #include "support/LoopbackServer.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QScreen>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -37,8 +42,22 @@ public:
         played = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QString movie() const override { return movie_; }
+    void setSaveName(const QString& name) override { saveName = name; }
+    void setSound(double g, bool m) override {
+        gain = g;
+        muted = m;
+    }
+    void setPaused(bool p) override { paused = p; }
+    void restart() override { ++restarts; }
+    void leaveFullScreen() override { ++leftFullScreen; }
     QByteArray played;
     bool silent_ = false;
+    QString saveName;
+    double gain = -1;
+    bool muted = false;
+    bool paused = false;
+    int restarts = 0;
+    int leftFullScreen = 0;
 
 private:
     QPointer<QWidget> widget_;
@@ -257,6 +276,167 @@ TEST_F(PlayerWindowTest, HelpButtonReopensThePanelAtItsDesignSizeAndThePictureCl
     EXPECT_EQ(w->downloadBar()->pos(), barBefore);
     QTest::mouseClick(w->closePanelButton(), Qt::LeftButton);
     EXPECT_FALSE(w->instructionsPanel()->isVisibleTo(w));
+}
+
+// --- fullscreen, sound, menu ----------------------------------------------------------------------
+
+PlayerWindow* shown(PlayerWindow* w) {
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    return w;
+}
+
+// F11 (with the game's view holding the keyboard) fills the screen, the game's view takes all of
+// it; Esc puts the window back where it was. Outside fullscreen Esc is the game's. The game's own
+// request works the same way, and leaving by Esc also ends the page's fullscreen.
+TEST_F(PlayerWindowTest, FullscreenFillsTheScreenAndEscRestoresTheOldPlace) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    PlayerWindow* w = shown(open(server.Url("swf/blackjack.swf")));
+    w->setGeometry(100, 80, 800, 600);
+    const QRect before = w->geometry();
+    const QRect screen = w->screen()->geometry();
+    QWidget* game = swf->widget();
+    QTest::keyClick(game, Qt::Key_Escape);
+    EXPECT_FALSE(w->isFullScreenPlay()) << "Esc outside fullscreen changes nothing";
+    QTest::keyClick(game, Qt::Key_F11);
+    ASSERT_TRUE(w->isFullScreenPlay());
+    EXPECT_EQ(w->geometry(), screen);
+    EXPECT_EQ(w->playArea()->geometry(), QRect(QPoint(), screen.size()));
+    EXPECT_EQ(game->geometry(), QRect(QPoint(), screen.size()));
+    QTest::keyClick(game, Qt::Key_Escape);
+    EXPECT_FALSE(w->isFullScreenPlay());
+    EXPECT_EQ(w->geometry(), before);
+
+    swf->fullScreenRequested(true);
+    EXPECT_EQ(w->geometry(), screen);
+    QTest::keyClick(game, Qt::Key_F11);
+    EXPECT_EQ(w->geometry(), before);
+    EXPECT_EQ(swf->leftFullScreen, 2) << "every way out ends the page's fullscreen too";
+}
+
+TEST_F(PlayerWindowTest, MuteAndVolumeAreAppliedAndRememberedAcrossWindows) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    PlayerWindow* w = shown(open(server.Url("swf/blackjack.swf")));
+    EXPECT_DOUBLE_EQ(swf->gain, 1.0);
+    EXPECT_FALSE(swf->muted);
+    EXPECT_EQ(swf->saveName, "5/二十一点.swf") << "saves go by ID and file name";
+    QTest::keyClick(swf->widget(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(swf->muted);
+    w->setVolume(50);
+    EXPECT_DOUBLE_EQ(swf->gain, PlayerPreferences::gainFor(50));
+    EXPECT_TRUE(w->noticeText().contains("已静音"));
+    delete w;
+
+    open(server.Url("swf/blackjack.swf"));
+    EXPECT_TRUE(swf->muted) << "read back from " << context.settingsFile.toStdString();
+    EXPECT_DOUBLE_EQ(swf->gain, PlayerPreferences::gainFor(50));
+    PlayerPreferences louder = window->preferences();
+    louder.muted = false;
+    louder.volume = 100;
+    window->applyPreferences(louder);
+    EXPECT_FALSE(swf->muted);
+    EXPECT_DOUBLE_EQ(swf->gain, 1.0);
+}
+
+TEST_F(PlayerWindowTest, MinimisedPausesUnlessThePreferencesSayOtherwise) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    PlayerWindow* w = shown(open(server.Url("swf/blackjack.swf")));
+    w->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMinimized(); }, 2000));
+    EXPECT_TRUE(swf->paused);
+    w->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !swf->paused; }, 2000));
+    w->clearFocus();
+    EXPECT_FALSE(swf->paused) << "losing the focus is not minimising";
+
+    PlayerPreferences keepRunning = w->preferences();
+    keepRunning.pauseWhenMinimised = false;
+    w->applyPreferences(keepRunning);
+    w->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMinimized(); }, 2000));
+    EXPECT_FALSE(swf->paused);
+}
+
+TEST_F(PlayerWindowTest, GameLinksOpenOutsideOnlyForAClick) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    open(server.Url("swf/blackjack.swf"));
+    swf->navigationRequested("http://127.0.0.1:9/x", true);
+    swf->navigationRequested("http://127.0.0.1:9/popup", false);
+    swf->navigationRequested("file:///etc/passwd", true);
+    EXPECT_EQ(opened, QStringList{"http://127.0.0.1:9/x"});
+    EXPECT_EQ(window->mode(), PlayerWindow::Mode::SwfPlaying);
+}
+
+// The failure reads on the dark bar (contrast of at least 4.5:1), no light rectangle shows around
+// the bar, and a click on it fetches the game again.
+TEST_F(PlayerWindowTest, FailedDownloadIsLegibleAndAClickOnTheBarRetries) {
+    PlayerWindow* w = shown(open(server.Url("swf/changing.swf")));
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfDownloadFailed));
+    const QImage bar = w->downloadBar()->grab().toImage();
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const QColor text = BgrColor::toQColor(w->downloadBar()->fontColor());
+    for (const QPoint at : {QPoint(bar.width() / 4, bar.height() / 2), QPoint(bar.width() * 3 / 4, 4)}) {
+        const QColor back = bar.pixelColor(at);
+        const double lighter = std::max(luminance(text), luminance(back));
+        const double darker = std::min(luminance(text), luminance(back));
+        EXPECT_GE((lighter + 0.05) / (darker + 0.05), 4.5) << back.name().toStdString();
+    }
+    EXPECT_LT(qGray(bar.pixel(0, 0)), 24) << "the corners are the play area's black";
+
+    changing = kMovie.toStdString();
+    QTest::mouseClick(w->downloadBar(), Qt::LeftButton);
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
+    EXPECT_EQ(swf->played, kMovie);
+}
+
+TEST_F(PlayerWindowTest, ScreenshotGoesToThePicturesFolderAndTheWindowSaysWhere) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    PlayerWindow* w = shown(open(server.Url("swf/blackjack.swf")));
+    const QString file = w->takeScreenshot();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(file.startsWith(folder.File("Pictures/二十一点-")));
+    EXPECT_FALSE(QImage(file).isNull());
+    EXPECT_TRUE(w->noticeText().contains(file));
+}
+
+// Exported, removed from the profile, imported: the saves are back. A damaged file changes nothing
+// and says why; the running game starts again to read imported saves.
+TEST_F(PlayerWindowTest, SavesExportedAndImportedThroughTheMenu) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    PlayerWindow* w = open(server.Url("swf/blackjack.swf"));
+    stored = {{"5/二十一点.swf/record", "AAE=", 1000}, {"7/猜大小.swf/hilo", "AAI=", 2000}};
+    exportFile = folder.File("saves.tbsave");
+    auto trigger = [&](const QString& text) {
+        for (QAction* action : w->playerMenu()->actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu entry " << text.toStdString();
+    };
+    trigger("导出存档…");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(exportFile); }, 2000));
+    EXPECT_TRUE(w->noticeText().contains("已导出 2 个存档")) << w->noticeText().toStdString();
+    const QList<SaveArchive::Entry> before = stored;
+
+    stored.clear();
+    importFile = exportFile;
+    trigger("导入存档…");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored.size() == 2; }, 2000));
+    EXPECT_EQ(stored, before);
+    EXPECT_EQ(swf->restarts, 1);
+
+    importFile = folder.write("damaged.tbsave", folder.read("saves.tbsave").replace("AAE=", "AAF="));
+    stored.clear();
+    trigger("导入存档…");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->noticeText().contains("校验和不符"); }, 2000))
+        << w->noticeText().toStdString();
+    EXPECT_TRUE(stored.isEmpty());
 }
 
 // --- launching -------------------------------------------------------------------------------------
