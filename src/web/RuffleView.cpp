@@ -5,6 +5,7 @@
 #include "web/RightClickBlocker.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -206,6 +207,10 @@ protected:
         const QString rest = message.mid(kConsolePrefix.size());
         if (rest.startsWith(QLatin1String("ready")) || rest.startsWith(QLatin1String("playing"))) {
             ruffleReady = true;
+        }
+        if (rest.startsWith(QLatin1String("sound ")) && owner) {
+            qInfo().noquote() << "player: the page reports" << rest;
+            return;
         }
         if (!owner) {
             return;
