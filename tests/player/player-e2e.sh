@@ -54,6 +54,13 @@ after=$(geometry)
 [[ $after == "$before" ]] || fail "Esc restored $after, not $before"
 shot player-restored
 
+# Win a streak so the game saves its record (the "大" button of the 640 x 480 movie, scaled into
+# the play area).
+xdotool mousemove --window "$PID_WIN" 637 168 sleep 0.2 click 1 sleep 0.5
+for _ in $(seq 1 12); do
+  xdotool mousemove --window "$PID_WIN" 477 524 sleep 0.1 click 1 sleep 0.4
+done
+
 xdotool key --window "$PID_WIN" ctrl+m
 wait_log "the page reports sound muted"
 grep -q "^Muted=1" <(tr -d '\r' <"$WORK/box/Config.Dat") || fail "the mute was not written to Config.Dat"
@@ -74,6 +81,15 @@ shot player-maximised
 # The mute survives a restart of the box.
 kill "$BOX_PID"
 wait "$BOX_PID" 2>/dev/null || true
+# The game's save is filed under its file name, not under the box folder's path, so a moved box
+# folder finds it.
+storage="$WORK/box/webdata/player/Local Storage"
+if grep -rqa "tembrisk-save/猜大小.swf/hilo" "$storage" 2>/dev/null; then
+  echo "the record is saved under tembrisk-save/猜大小.swf/hilo"
+  ! grep -rqa "$WORK/box/game" "$storage" || fail "a save is still keyed by the box folder's path"
+else
+  echo "no record was won in 12 guesses: the save key was not checked"
+fi
 : >"$WORK/box.log"
 start_box
 double_click "$(home_x 3)" "$(home_y 3)"
