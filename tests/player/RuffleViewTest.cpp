@@ -211,5 +211,37 @@ TEST(RuffleViewTest, GameLinksGoToTheHostAndThePageReportsSoundAndPause) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return evaluate(view, "playerState().paused").toBool() == false; }, 5000));
 }
+// Ruffle reads and writes saved objects as properties of local storage under the movie's address;
+// the page files them under the movie's save name (catalog ID and file name) instead, and moves
+// saves of the old, address-keyed form to it when it loads.
+TEST(RuffleViewTest, SavesAreFiledUnderTheSaveNameAndOldOnesMove) {
+    TempFolder folder;
+    ASSERT_TRUE(makeProgramFolder(folder, {"7/probe.swf"}, TEMBRISK_PROBE_SWF));
+    const QString appPath = folder.path() + "/";
+    auto onSavesPage = [&](const QString& script) {
+        auto result = std::make_shared<std::optional<QVariant>>();
+        RuffleView::runOnSavesPage(appPath, appPath, script,
+                                   [result](bool, const QVariant& v) { *result = v; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, 30000));
+        return result->value_or(QVariant()).toString();
+    };
+    onSavesPage("window.localStorage['localhost/old/box/game/5/%E4%BA%8C.swf/record'] = 'AAE='; 'x'");
+    EXPECT_TRUE(onSavesPage("listSaves()").contains("\"key\":\"5/二.swf/record\",\"data\":\"AAE=\""));
+
+    QWidget host;
+    host.resize(640, 480);
+    host.show();
+    RuffleView view(appPath, &host, appPath);
+    view.widget()->setGeometry(0, 0, 640, 480);
+    view.setSaveName("7/probe.swf");
+    ASSERT_TRUE(plays(view, folder.File("game/7/probe.swf")));
+    const QString oldKey = QStringLiteral("localhost/") + folder.path() + "/game/7/probe.swf/best";
+    evaluate(view, QStringLiteral("window.localStorage['%1'] = 'AAI='; 1").arg(oldKey));
+    EXPECT_EQ(evaluate(view, QStringLiteral("window.localStorage['%1']").arg(oldKey)).toString(), "AAI=");
+    const QString saves = evaluate(view, "listSaves()").toString();
+    EXPECT_TRUE(saves.contains("\"key\":\"7/probe.swf/best\",\"data\":\"AAI=\"")) << saves.toStdString();
+    EXPECT_FALSE(saves.contains(folder.path())) << "no path in any key";
+}
+
 #endif
 } // namespace
