@@ -126,11 +126,11 @@ Start waitForGame(const QElapsedTimer& clock, const std::function<bool()>& repor
 }
 
 class WatchingPage final : public QWebEnginePage {
-  public:
+public:
     using QWebEnginePage::QWebEnginePage;
     bool playing = false;
 
-  protected:
+protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
                                   const QString&) override {
         playing = playing || message.startsWith(QLatin1String("tembrisk-player: playing"));
@@ -142,10 +142,12 @@ class WatchingPage final : public QWebEnginePage {
 Start launchOnce(GameLauncher& launcher, const QString& appPath, bool settle) {
     QElapsedTimer clock;
     clock.start();
-    PlayerWindow* player = launcher.launch({-1, QStringLiteral("猜大小"), QStringLiteral("http://bench/hilo.swf"), true});
+    PlayerWindow* player =
+        launcher.launch({-1, QStringLiteral("猜大小"), QStringLiteral("http://bench/hilo.swf"), true});
     bool started = false;
     QObject::connect(player, &PlayerWindow::movieStarted, player, [&] { started = true; });
-    const Start start = waitForGame(clock, [&] { return started; }, player->findChild<QWebEngineView*>());
+    const Start start = waitForGame(
+        clock, [&] { return started; }, player->findChild<QWebEngineView*>());
     player->close();
     runUntil([] { return false; }, 1000);
     if (settle && !runUntil([&] { return RuffleView::spareReady(appPath); }, 30000)) {
@@ -164,7 +166,8 @@ Start plainOnce(const QString& appPath, const QString& movie) {
     view.resize(798, 569);
     view.show();
     view.setUrl(RuffleView::pageUrl(appPath, movie));
-    return waitForGame(clock, [&] { return page->playing; }, &view);
+    return waitForGame(
+        clock, [&] { return page->playing; }, &view);
 }
 
 void print(const char* what, const Start& total, int runs) {
@@ -179,7 +182,8 @@ QString makeBox(const QTemporaryDir& box) {
     const QString appPath = box.path() + QLatin1Char('/');
     if (!QFile::link(QStringLiteral(TEMBRISK_BOX_DIR "/ruffle"), appPath + QStringLiteral("ruffle")) ||
         !QDir().mkpath(appPath + QStringLiteral("game")) ||
-        !QFile::copy(QStringLiteral(TEMBRISK_SITE_DIR "/swf/hilo.swf"), appPath + QStringLiteral("game/猜大小.swf"))) {
+        !QFile::copy(QStringLiteral(TEMBRISK_SITE_DIR "/swf/hilo.swf"),
+                     appPath + QStringLiteral("game/猜大小.swf"))) {
         std::fprintf(stderr, "build the box, Ruffle and the demo games first\n");
         std::exit(1);
     }
@@ -188,8 +192,12 @@ QString makeBox(const QTemporaryDir& box) {
 
 // The views the box's web module makes, linked in here.
 PlayerWindow::Services engineViews(const QString& appPath) {
-    return {[appPath](QWidget* p) { return WebViews::factory().createSwfView(appPath, appPath, p); },
-            [appPath](QWidget* p) { return WebViews::factory().createBrowser(appPath, p); }};
+    PlayerWindow::Services views;
+    views.makeSwfView = [appPath](QWidget* p) {
+        return WebViews::factory().createSwfView(appPath, appPath, p);
+    };
+    views.makeWebBrowser = [appPath](QWidget* p) { return WebViews::factory().createBrowser(appPath, p); };
+    return views;
 }
 
 int main(int argc, char** argv) {
@@ -207,8 +215,9 @@ int main(int argc, char** argv) {
     CatalogDatabase noCatalog; // featured games need none
     QWidget mainWindow;
     mainWindow.show();
-    GameLauncher launcher({noCatalog, QString(), PlayerWindow::Context{appPath, appPath, QString()}}, &mainWindow, {},
-                          engineViews(appPath));
+    GameLauncher launcher(
+        {noCatalog, QString(), PlayerWindow::Context{appPath, appPath, QString(), QString()}}, &mainWindow,
+        {}, engineViews(appPath));
 
     print("cold launch (engine not started):", launchOnce(launcher, appPath, true), 1);
     Start warm;

@@ -20,7 +20,7 @@ PACKAGES=(
 if [[ $MODE != run ]]; then
   PACKAGES+=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xdotool x11-apps
+    xdotool x11-apps openbox
     lintian desktop-file-utils appstream nginx debootstrap devscripts
     postgresql python3-prometheus-client
   )

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/SavesTransfer.h"
 #include "app/SettingsOpener.h"
 #include "app/WindowContext.h"
 #include "net/ServerDiscovery.h"
@@ -94,6 +95,10 @@ int runApplication(QApplication& app) {
     services.statistics = &statistics;
     MainWindow window(windowContext(*state), services);
     SettingsOpener settings(*state, window, statistics, myGames);
+    settings.exportSaves = [&state](QWidget* parent) { SavesTransfer::exportAll(parent, *state); };
+    settings.importSaves = [&state](QWidget* parent) { SavesTransfer::importFile(parent, *state); };
+    QObject::connect(&settings, &SettingsOpener::playerPreferencesChanged, &window,
+                     &MainWindow::applyPlayerPreferences);
     window.load();
     window.show();
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] { bringForward(window); });

@@ -174,9 +174,15 @@ MainWindow::MainWindow(const Context& context, Services services, QWidget* paren
     nav_ = std::make_unique<Navigation>(*pages_, static_cast<NavigationHost&>(*this));
     fetcher_ = new PictureFetcher(ctx_.cachePath(), this);
     connect(fetcher_, &PictureFetcher::pictureReady, this, &MainWindow::onPictureReady);
-    const GameLauncher::Context launch{ctx_.catalog, ctx_.settings.swfHostUrl,
-                                       PlayerWindow::Context{ctx_.appPath, ctx_.dataPath(), ctx_.skinName},
-                                       [this] { return ctx_.offline; }};
+    // The player's preferences go where the player's settings are written (the per-user file of an
+    // installed box).
+    const QString playerSettings = ctx_.folders.config.isEmpty()
+                                       ? AppFolder::resolve(ctx_.appPath, QStringLiteral("Config.Dat"))
+                                       : AppFolder::resolve(ctx_.folders.config, QStringLiteral("Config.Dat"));
+    const GameLauncher::Context launch{
+        ctx_.catalog, ctx_.settings.swfHostUrl,
+        PlayerWindow::Context{ctx_.appPath, ctx_.dataPath(), ctx_.skinName, playerSettings},
+        [this] { return ctx_.offline; }};
     launcher_ = std::make_unique<GameLauncher>(launch, this, [this](const QString& page) { requestStatistics(page); });
     createControls();
 }

@@ -33,6 +33,7 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class StatisticsBrowser;
+struct PlayerPreferences;
 class ImageButtons;
 class ProgressBar;
 class SkinnedFrame;
@@ -101,6 +102,8 @@ class MainWindow final : public QWidget, private NavigationHost {
     // The skin in Context::skinName (and its colours) changed: the window, its tiles and an open
     // player window take it at once, and players opened later too.
     void applySkin();
+    // Changed defaults of how games play, taken at once by an open player window.
+    void applyPlayerPreferences(const PlayerPreferences& preferences);
     void onCaptionButtonClicked(FrameLayout::CaptionButton button, QPoint anchor, bool& cancel);
     // Discovery has answered: Context::serverUrl holds the address and discoveringServer is false.
     // Sends the statistics pages held back meanwhile and opens the hot page (the offline page when

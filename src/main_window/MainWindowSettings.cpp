@@ -7,6 +7,7 @@
 #include "drawing/TileResources.h"
 #include "platform/BgrColor.h"
 #include "player/GameLauncher.h"
+#include "settings/PlayerPreferences.h"
 #include "skin/SkinnedFrame.h"
 
 #include <QLabel>
@@ -95,4 +96,10 @@ void MainWindow::applySkin() {
         }
     }
     update();
+}
+
+void MainWindow::applyPlayerPreferences(const PlayerPreferences& preferences) {
+    if (PlayerWindow* player = launcher_->player()) {
+        player->applyPreferences(preferences);
+    }
 }

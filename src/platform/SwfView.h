@@ -10,7 +10,7 @@ class QWidget;
 // The Flash control as the player window uses it: a widget that plays one local SWF file. The real
 // one runs Ruffle in a web view; tests use a recorder. Destroying it stops the movie and its sound.
 class SwfView {
-  public:
+public:
     virtual ~SwfView() = default;
 
     virtual QWidget* widget() = 0;
@@ -23,8 +23,31 @@ class SwfView {
     // Ruffle load options for the next playMovie() (a game's own frame rate, quality, …).
     QJsonObject movieOptions;
 
+    // The name the next movie's saved data is filed under ("<catalog ID>/<file name>"), so saves do
+    // not depend on where the file lies. Empty: the file's own address.
+    virtual void setSaveName(const QString& name) { (void)name; }
+    // The gain (0..1) the movie's sound plays at; muted plays nothing but the movie keeps running.
+    virtual void setSound(double gain, bool muted) {
+        (void)gain;
+        (void)muted;
+    }
+    // "high", "medium" or "low": how finely the player draws. Takes effect with the next start of
+    // the movie.
+    virtual void setQuality(const QString& quality) { (void)quality; }
+    // Stops the movie's frames and sound where they are, and goes on from there.
+    virtual void setPaused(bool paused) { (void)paused; }
+    // Starts the movie again from its first frame.
+    virtual void restart() {}
+    // Leaves the fullscreen the movie asked for, if it did.
+    virtual void leaveFullScreen() {}
+
     // The movie's first frame is on screen.
     std::function<void()> movieStarted;
     // The movie cannot play; the view shows why.
     std::function<void(const QString& reason)> movieFailed;
+    // The movie asked to enter (true) or leave (false) fullscreen.
+    std::function<void(bool on)> fullScreenRequested;
+    // The movie asked to go to `address` (any target). `userGesture`: right after the player
+    // clicked or pressed a key in it. The page itself never leaves.
+    std::function<void(const QString& address, bool userGesture)> navigationRequested;
 };

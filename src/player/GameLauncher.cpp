@@ -11,10 +11,11 @@
 #include <QFileInfo>
 #include <QUrl>
 
-GameLauncher::GameLauncher(Context context, QWidget* mainWindow, std::function<void(const QString&)> reportLaunch,
+GameLauncher::GameLauncher(Context context, QWidget* mainWindow,
+                           std::function<void(const QString&)> reportLaunch,
                            PlayerWindow::Services playerServices, QObject* parent)
-    : QObject(parent), ctx_(std::move(context)), mainWindow_(mainWindow), reportLaunch_(std::move(reportLaunch)),
-      playerServices_(std::move(playerServices)) {}
+    : QObject(parent), ctx_(std::move(context)), mainWindow_(mainWindow),
+      reportLaunch_(std::move(reportLaunch)), playerServices_(std::move(playerServices)) {}
 
 PlayerWindow* GameLauncher::launch(const Tile& tile) {
     if (mainWindow_) {

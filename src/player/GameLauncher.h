@@ -17,7 +17,7 @@ class CatalogDatabase;
 // back in its normal state.
 class GameLauncher final : public QObject {
     Q_OBJECT
-  public:
+public:
     struct Tile {
         qint32 id = 0;
         QString caption;
@@ -43,10 +43,10 @@ class GameLauncher final : public QObject {
     // The skin of the player windows opened from now on.
     void setSkinName(const QString& skinName) { ctx_.player.skinName = skinName; }
 
-  signals:
+signals:
     void launched(PlayerWindow* player);
 
-  private:
+private:
     std::optional<CurrentGame> fromCatalog(qint32 id) const;
     // Offline: points the game at what is on disk, or marks it as needing the network.
     void prepareOffline(CurrentGame& game, bool featured) const;

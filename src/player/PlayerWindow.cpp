@@ -9,10 +9,12 @@
 #include "catalog/GameFileCheck.h"
 #include "drawing/PlayerLayout.h"
 #include "platform/SwfView.h"
+#include "settings/IniFile.h"
 #include "skin/SkinnedFrame.h"
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,6 +31,7 @@ namespace {
 
 const QString kDownloadFailed = QStringLiteral("下载失败");
 const QString kFileMismatch = QStringLiteral("下载失败（文件校验不符）");
+const QString kRetry = QStringLiteral("，点击重试");
 
 // An SWF file begins with "FWS" (plain), "CWS" (zlib) or "ZWS" (LZMA). A server's error page or any
 // other answer served with status 200 does not, and must never be kept as the game.
@@ -41,18 +44,29 @@ bool looksLikeSwf(const QString& path) {
     return head == "FWS" || head == "CWS" || head == "ZWS";
 }
 
+// The bar sits on the black play area: its pictures are dark, and their rounded corners are
+// painted black, so no light rectangle shows around the bar; the white caption reads on both.
 QImage barPicture(QSize size, bool full) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, size.height());
-    g.setColorAt(0, full ? QColor(126, 196, 255) : QColor(236, 240, 246));
-    g.setColorAt(1, full ? QColor(40, 120, 210) : QColor(200, 210, 224));
+    g.setColorAt(0, full ? QColor(36, 104, 190) : QColor(58, 62, 70));
+    g.setColorAt(1, full ? QColor(22, 72, 140) : QColor(34, 36, 42));
     p.setBrush(g);
-    p.setPen(QColor(120, 140, 170));
+    p.setPen(full ? QColor(70, 130, 210) : QColor(92, 98, 110));
     p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1.0, size.height() - 1.0), 4, 4);
     return image;
+}
+
+// A picture as it shows on the black play area: what is transparent in it is black.
+QImage onBlack(const QImage& picture) {
+    QImage flat(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    flat.fill(Qt::black);
+    QPainter p(&flat);
+    p.drawImage(0, 0, picture);
+    return flat;
 }
 
 QPixmap closePicture(QSize size) {
@@ -99,10 +113,23 @@ PlayerWindow::PlayerWindow(Context context, CurrentGame game, Services services,
     const QString dataPath = ctx_.dataPath;
     if (!services_.makeSwfView) {
         const QString appPath = ctx_.appPath;
-        services_.makeSwfView = [appPath, dataPath](QWidget* p) { return WebModule::makeSwfView(appPath, dataPath, p); };
+        services_.makeSwfView = [appPath, dataPath](QWidget* p) {
+            return WebModule::makeSwfView(appPath, dataPath, p);
+        };
     }
     if (!services_.makeWebBrowser) {
         services_.makeWebBrowser = [dataPath](QWidget* p) { return WebModule::makeBrowser(dataPath, p); };
+    }
+    if (!services_.saves.read) {
+        services_.saves = GameSaves::webProfile(ctx_.appPath, dataPath);
+    }
+    if (!services_.openUrl) {
+        services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    }
+    if (!ctx_.settingsFile.isEmpty()) {
+        IniFile settings;
+        settings.specifyIni(ctx_.settingsFile);
+        prefs_ = PlayerPreferences::read(settings);
     }
     load();
 }
@@ -134,9 +161,9 @@ void PlayerWindow::createControls() {
 
     closePanelButton_ = new QLabel(instructionsPanel_);
     closePanelButton_->setGeometry(PlayerLayout::kClosePanelButton);
-    closePanelButton_->setPixmap(QPixmap::fromImage(shippedOr(
-        pictures + QStringLiteral("player/close.png"),
-        closePicture(PlayerLayout::kClosePanelButton.size()).toImage())));
+    closePanelButton_->setPixmap(
+        QPixmap::fromImage(shippedOr(pictures + QStringLiteral("player/close.png"),
+                                     closePicture(PlayerLayout::kClosePanelButton.size()).toImage())));
     closePanelButton_->setCursor(Qt::PointingHandCursor);
     closePanelButton_->setToolTip(QStringLiteral("关闭"));
     closePanelButton_->installEventFilter(this);
@@ -148,21 +175,29 @@ void PlayerWindow::createControls() {
     instructionsView_->setFrameShape(QFrame::NoFrame);
     instructionsView_->setStyleSheet(QStringLiteral("background: transparent;"));
 
-    panelHeading_ = transparentLabel(instructionsPanel_, QString(), songTi(10.5, true), PlayerLayout::kPanelHeading);
+    panelHeading_ =
+        transparentLabel(instructionsPanel_, QString(), songTi(10.5, true), PlayerLayout::kPanelHeading);
     detailsLabel_ = transparentLabel(instructionsPanel_, QStringLiteral("详情"), songTi(9, true),
                                      PlayerLayout::kDetailsLabel);
 
     downloadBar_ = new ProgressBar(playArea_);
     downloadBar_->setTextFont(songTi(9, false));
-    downloadBar_->setBarPictureBack(
-        shippedOr(pictures + QStringLiteral("progress/download_back.png"), barPicture(PlayerLayout::kDownloadBar, false)));
-    downloadBar_->setBarPictureFore(
-        shippedOr(pictures + QStringLiteral("progress/download_fore.png"), barPicture(PlayerLayout::kDownloadBar, true)));
-    downloadBar_->setMax(100); // percent of the file
+    downloadBar_->setBarPictureBack(onBlack(shippedOr(pictures + QStringLiteral("progress/download_back.png"),
+                                                      barPicture(PlayerLayout::kDownloadBar, false))));
+    downloadBar_->setBarPictureFore(onBlack(shippedOr(pictures + QStringLiteral("progress/download_fore.png"),
+                                                      barPicture(PlayerLayout::kDownloadBar, true))));
+    downloadBar_->setFontColor(0x00FFFFFFu); // white (BGR)
+    downloadBar_->setMax(100);               // percent of the file
     downloadBar_->hide();
+    // A failed download is tried again by a click on the bar, without a restart of the box.
+    connect(downloadBar_, &ProgressBar::clicked, this, [this] {
+        if (mode_ == Mode::SwfDownloadFailed) {
+            retryDownload();
+        }
+    });
 
     swfDownloader_ = new Downloader(this);
-    downloadBar_->watch(swfDownloader_, kDownloadFailed);
+    downloadBar_->watch(swfDownloader_, kDownloadFailed + kRetry);
     connect(swfDownloader_, &Downloader::finished, this, &PlayerWindow::onDownloadFinished);
 }
 
@@ -173,6 +208,7 @@ void PlayerWindow::load() {
     setWindowIcon(QIcon());
     setWindowTitle(QString());
     setSkin();
+    createMenu();
     setWindowTitle(game.name);
     playArea_->show();
     panelHeading_->setText(game.name);
@@ -195,11 +231,13 @@ void PlayerWindow::load() {
 
 void PlayerWindow::setSkin() {
     skinFrame_ = std::make_unique<SkinnedFrame>(ctx_.appPath);
-    connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this, &PlayerWindow::onCaptionButtonClicked);
+    connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this,
+            &PlayerWindow::onCaptionButtonClicked);
     skinFrame_->showCaption(true);
     skinFrame_->showIcon(true);
     skinFrame_->setResizable(true);
-    skinFrame_->setBackgroundPicture(ctx_.appPath + QStringLiteral("Skin/") + ctx_.skinName + QStringLiteral("/bkg.jpg"));
+    skinFrame_->setBackgroundPicture(ctx_.appPath + QStringLiteral("Skin/") + ctx_.skinName +
+                                     QStringLiteral("/bkg.jpg"));
     skinFrame_->skin(ctx_.skinName, this);
 }
 
@@ -224,6 +262,13 @@ void PlayerWindow::playSwf() {
         swfView_->widget()->hide();
         swfView_->movieStarted = [this] { emit movieStarted(); };
         swfView_->movieFailed = [this](const QString& reason) { onMovieFailed(reason); };
+        swfView_->fullScreenRequested = [this](bool on) { setFullScreen(on); };
+        swfView_->navigationRequested = [this](const QString& address, bool gesture) {
+            onGameNavigation(address, gesture);
+        };
+        // Saves go by the game's ID and file name, not by where the box folder lies.
+        swfView_->setSaveName(QDir(ctx_.dataPath + QStringLiteral("game")).relativeFilePath(swfFile_));
+        applySoundToView();
     }
     // A kept copy that no longer matches the catalog's record is fetched again before it plays.
     const GameFileCheck::Verdict kept = GameFileCheck::verify(swfFile_, game.file);
@@ -270,7 +315,7 @@ void PlayerWindow::onDownloadFinished(const DownloadResult& result) {
         QFile::remove(saved);
         mode_ = Mode::SwfDownloadFailed;
         logFailure(QStringLiteral("the file differs from the catalog's size and SHA-256"));
-        downloadBar_->showFailure(kFileMismatch);
+        downloadBar_->showFailure(kFileMismatch + kRetry);
         return;
     }
     if (!looksLikeSwf(saved)) {
@@ -286,7 +331,8 @@ void PlayerWindow::onDownloadFinished(const DownloadResult& result) {
     }
     if (error) {
         QFile::remove(saved);
-        onDownloadFailed(QStringLiteral("cannot save %1: %2").arg(swfFile_, QString::fromStdString(error.message())));
+        onDownloadFailed(
+            QStringLiteral("cannot save %1: %2").arg(swfFile_, QString::fromStdString(error.message())));
         return;
     }
     downloadBar_->hide();
@@ -296,7 +342,7 @@ void PlayerWindow::onDownloadFinished(const DownloadResult& result) {
 void PlayerWindow::onDownloadFailed(const QString& reason) {
     mode_ = Mode::SwfDownloadFailed;
     logFailure(reason);
-    downloadBar_->showFailure(kDownloadFailed);
+    downloadBar_->showFailure(kDownloadFailed + kRetry);
 }
 
 // The page could not play the file: it is dropped, so the next launch fetches it again instead of
@@ -318,8 +364,17 @@ void PlayerWindow::layOut() {
     if (isMinimized() || !playArea_) {
         return;
     }
-    const PlayerLayout::Places places =
+    PlayerLayout::Places places =
         PlayerLayout::resized(size(), instructionsPanel_->size(), downloadBar_->size());
+    if (fullScreen_) {
+        // The game alone, on black: the page keeps its aspect ratio inside (letterboxed).
+        const QPoint shift = places.playArea.topLeft();
+        places.playArea = rect();
+        places.swfView = rect();
+        places.webGameView = rect().adjusted(-3, -3, 3, 3);
+        places.panel += shift;
+        places.downloadBar += shift;
+    }
     playArea_->setGeometry(places.playArea);
     if (swfView_) {
         swfView_->widget()->setGeometry(places.swfView);
@@ -330,6 +385,7 @@ void PlayerWindow::layOut() {
     }
     instructionsPanel_->move(places.panel);
     downloadBar_->move(places.downloadBar);
+    placeMenuButton();
 }
 
 void PlayerWindow::onCaptionButtonClicked(FrameLayout::CaptionButton button, QPoint, bool&) {
@@ -346,6 +402,11 @@ void PlayerWindow::onClosePanelClicked() {
 }
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuButton_ && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        menu_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height())));
+        return true;
+    }
     // A label does not take the press by itself, so the release would go elsewhere.
     if (watched == closePanelButton_ && event->type() == QEvent::MouseButtonPress) {
         return true;
@@ -361,6 +422,10 @@ bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void PlayerWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (fullScreen_) {
+        clearMask(); // the frame's rounded corners would cut the screen's
+    }
+    fitMaximised();
     layOut();
 }
 

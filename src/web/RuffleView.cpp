@@ -1,13 +1,19 @@
 #include "web/RuffleView.h"
 
 #include "web/EngineStorage.h"
+#include "web/FileAccessGuard.h"
 #include "web/RightClickBlocker.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineNewWindowRequest>
 #include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
@@ -16,18 +22,65 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 const QString kConsolePrefix = QStringLiteral("tembrisk-player: ");
 
+// A navigation this soon after the player pressed a key or button over the game counts as asked
+// for by the player (a link in the game that was clicked), not as the game's own doing.
+constexpr qint64 kGestureMs = 1500;
+
+qint64 nowMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) {
+        clock.start();
+    }
+    return clock.elapsed();
+}
+
+// Notes the player's presses over the game; the view's input widget is made by the engine.
+class InputWatch final : public QObject {
+public:
+    InputWatch(QObject* target, qint64* lastInputMs) : QObject(target), lastInputMs_(lastInputMs) {
+        target->installEventFilter(this);
+    }
+    static void install(QObject* target, qint64* lastInputMs) {
+        for (QObject* child : target->children()) {
+            if (dynamic_cast<InputWatch*>(child)) {
+                return;
+            }
+        }
+        new InputWatch(target, lastInputMs);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+            *lastInputMs_ = nowMs();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    qint64* lastInputMs_;
+};
+
 // The one spare player of the run: a hidden page whose player.html has Ruffle compiled and no movie
 // yet. A new player window's view takes it, so only a launch that finds none (the first of a run,
 // unless the box could ready one while idle) waits for the engine to compile Ruffle. Only the page
 // waits: a view is a widget and cannot outlive the window it sits in.
 class SparePlayer final : public QObject {
-  public:
+public:
     static SparePlayer& instance() {
         QObject* app = QCoreApplication::instance();
         if (auto* existing = app->findChild<SparePlayer*>(kSpareName, Qt::FindDirectChildrenOnly)) {
@@ -62,7 +115,7 @@ class SparePlayer final : public QObject {
 
     int playersInUse = 0;
 
-  private:
+private:
     explicit SparePlayer(QObject* parent) : QObject(parent) { setObjectName(kSpareName); }
     static void dropAtExit() {
         if (QObject* app = QCoreApplication::instance()) {
@@ -81,24 +134,59 @@ class SparePlayer final : public QObject {
 } // namespace
 
 class RuffleView::Page final : public QWebEnginePage {
-  public:
+public:
     Page(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
         connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-            playerLoaded = ok;
+            // A navigation the rule refused also starts and "fails" a load, but leaves the page
+            // and its player as they were.
+            playerLoaded = ok || (loadedBefore && RuffleView::isPlayerPage(appPath, url()));
             if (owner) {
-                owner->playPendingMovie(ok);
+                owner->playPendingMovie(playerLoaded);
             }
         });
-        connect(this, &QWebEnginePage::loadStarted, this, [this] { playerLoaded = false; });
+        connect(this, &QWebEnginePage::loadStarted, this, [this] {
+            loadedBefore = playerLoaded;
+            playerLoaded = false;
+        });
         connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { broken = true; });
+        connect(this, &QWebEnginePage::fullScreenRequested, this,
+                [this](QWebEngineFullScreenRequest request) {
+                    request.accept();
+                    if (owner) {
+                        owner->pageFullScreen_ = request.toggleOn();
+                        if (owner->fullScreenRequested) {
+                            owner->fullScreenRequested(request.toggleOn());
+                        }
+                    }
+                });
+        // A new window (a "_blank" link, a pop-up) never opens here: only the rule may send its
+        // address to the desktop's browser.
+        connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+            if (owner) {
+                owner->reportNavigation(request.requestedUrl(),
+                                        request.isUserInitiated() || owner->recentUserInput());
+            }
+        });
     }
+    QString appPath;
     bool silent = false;
     RuffleView* owner = nullptr; // none while the page waits as the spare
     bool playerLoaded = false;   // player.html and ruffle.js are there: loadMovie() can be called
-    bool ruffleReady = false;    // Ruffle has run a movie on this page: the next one starts at once
+    bool loadedBefore = false;
+    bool ruffleReady = false; // Ruffle has run a movie on this page: the next one starts at once
     bool broken = false;
 
-  protected:
+protected:
+    // The page itself stays whatever the movie asks; every other address is the host's to judge.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (isMainFrame && RuffleView::isPlayerPage(appPath, url)) {
+            return true;
+        }
+        if (owner) {
+            owner->reportNavigation(url, owner->recentUserInput());
+        }
+        return false;
+    }
     void javaScriptAlert(const QUrl& origin, const QString& text) override {
         if (!silent) {
             QWebEnginePage::javaScriptAlert(origin, text);
@@ -107,16 +195,22 @@ class RuffleView::Page final : public QWebEnginePage {
     bool javaScriptConfirm(const QUrl& origin, const QString& text) override {
         return silent ? false : QWebEnginePage::javaScriptConfirm(origin, text);
     }
-    bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value, QString* result) override {
+    bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value,
+                          QString* result) override {
         return silent ? false : QWebEnginePage::javaScriptPrompt(origin, text, value, result);
     }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString&) override {
         if (!message.startsWith(kConsolePrefix)) {
             return;
         }
         const QString rest = message.mid(kConsolePrefix.size());
         if (rest.startsWith(QLatin1String("ready")) || rest.startsWith(QLatin1String("playing"))) {
             ruffleReady = true;
+        }
+        if (rest.startsWith(QLatin1String("sound ")) && owner) {
+            qInfo().noquote() << "player: the page reports" << rest;
+            return;
         }
         if (!owner) {
             return;
@@ -159,7 +253,8 @@ RuffleView::~RuffleView() {
     if (worked) {
         // A fresh page for the next game, started as soon as the closing is done: a player who picks
         // the next game a second later finds Ruffle mostly compiled.
-        QTimer::singleShot(0, &spares, [appPath = appPath_, dataPath = dataPath_] { prepareSpare(appPath, dataPath); });
+        QTimer::singleShot(0, &spares,
+                           [appPath = appPath_, dataPath = dataPath_] { prepareSpare(appPath, dataPath); });
     }
 }
 
@@ -171,7 +266,7 @@ void RuffleView::prepareSpare(const QString& appPath, const QString& dataPath) {
     if (spares.playersInUse > 0 || spares.peek(key)) {
         return;
     }
-    Page* page = newPage(dataPath.isEmpty() ? appPath : dataPath, nullptr);
+    Page* page = newPage(appPath, dataPath.isEmpty() ? appPath : dataPath, nullptr);
     page->setUrl(QUrl::fromLocalFile(appPath + QStringLiteral("ruffle/player.html")));
     spares.keep(page, key);
 }
@@ -181,9 +276,33 @@ bool RuffleView::spareReady(const QString& appPath, const QString& dataPath) {
     return page && page->ruffleReady;
 }
 
-RuffleView::Page* RuffleView::newPage(const QString& dataPath, QObject* parent) {
+void RuffleView::runOnSavesPage(const QString& appPath, const QString& dataPath, const QString& script,
+                                std::function<void(bool, const QVariant&)> done) {
+    const QString data = dataPath.isEmpty() ? appPath : dataPath;
+    Page* page = newPage(appPath, data, QCoreApplication::instance());
+    QObject::connect(page, &QWebEnginePage::loadFinished, page, [page, script, done](bool loaded) {
+        if (!loaded) {
+            done(false, QVariant());
+            page->deleteLater();
+            return;
+        }
+        page->runJavaScript(script, [page, done](const QVariant& result) {
+            done(result.isValid(), result);
+            page->deleteLater();
+        });
+    });
+    QUrl url = QUrl::fromLocalFile(appPath + QStringLiteral("ruffle/player.html"));
+    url.setQuery(QStringLiteral("saves"));
+    page->setUrl(url);
+}
+
+RuffleView::Page* RuffleView::newPage(const QString& appPath, const QString& dataPath, QObject* parent) {
     auto* page = new Page(EngineStorage::playerProfile(dataPath), parent);
+    page->appPath = appPath;
+    page->setUrlRequestInterceptor(
+        new FileAccessGuard({appPath + QStringLiteral("ruffle"), dataPath + QStringLiteral("game")}, page));
     QWebEngineSettings* s = page->settings();
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -203,7 +322,7 @@ RuffleView::Page* RuffleView::newPage(const QString& dataPath, QObject* parent) 
 void RuffleView::makeView(QWidget* parent, Page* spare) {
     view_ = new QWebEngineView(parent);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
-    page_ = spare ? spare : newPage(dataPath_, view_);
+    page_ = spare ? spare : newPage(appPath_, dataPath_, view_);
     page_->setParent(view_);
     page_->owner = this;
     view_->setPage(page_);
@@ -232,15 +351,82 @@ void RuffleView::playMovie(const QString& path) {
         // finish and then switch to this movie.
         pendingMovie_ = path;
     } else {
-        view_->setUrl(pageUrl(appPath_, path, movieOptions));
+        view_->setUrl(pageUrl(appPath_, path, saveName_, playbackJson(), movieOptions));
     }
 }
 
 void RuffleView::switchMovie(const QString& path) {
     // The page and its Ruffle are there: only the movie changes.
-    const QString argument =
-        QString::fromUtf8(QJsonDocument(QJsonArray{path, movieOptions}).toJson(QJsonDocument::Compact));
-    page_->runJavaScript(QStringLiteral("loadMovie(%1[0], %1[1])").arg(argument));
+    const QString arguments =
+        QString::fromUtf8(QJsonDocument(QJsonArray{path, saveName_, movieOptions}).toJson(QJsonDocument::Compact));
+    page_->runJavaScript(QStringLiteral("setPlayback(%1); loadMovie(...%2)").arg(playbackJson(), arguments));
+}
+
+QString RuffleView::playbackJson() const {
+    const QJsonObject playback{{QStringLiteral("volume"), gain_},
+                               {QStringLiteral("muted"), muted_},
+                               {QStringLiteral("paused"), paused_},
+                               {QStringLiteral("quality"), quality_}};
+    return QString::fromUtf8(QJsonDocument(playback).toJson(QJsonDocument::Compact));
+}
+
+void RuffleView::pushPlayback() {
+    if (page_ && page_->playerLoaded && !page_->broken) {
+        page_->runJavaScript(QStringLiteral("setPlayback(%1)").arg(playbackJson()));
+    }
+}
+
+void RuffleView::setSound(double gain, bool muted) {
+    gain_ = std::clamp(gain, 0.0, 1.0);
+    muted_ = muted;
+    // The engine's own switch as well: nothing the page plays, even outside the player, is heard.
+    page_->setAudioMuted(muted);
+    pushPlayback();
+}
+
+void RuffleView::setQuality(const QString& quality) {
+    quality_ = quality;
+    pushPlayback();
+}
+
+void RuffleView::setPaused(bool paused) {
+    paused_ = paused;
+    pushPlayback();
+}
+
+void RuffleView::restart() {
+    if (movie_.isEmpty()) {
+        return;
+    }
+    if (page_->playerLoaded && !page_->broken) {
+        switchMovie(movie_);
+    } else {
+        view_->setUrl(pageUrl(appPath_, movie_, saveName_, playbackJson(), movieOptions));
+    }
+}
+
+void RuffleView::leaveFullScreen() {
+    if (pageFullScreen_) {
+        pageFullScreen_ = false;
+        page_->triggerAction(QWebEnginePage::ExitFullScreen);
+    }
+}
+
+void RuffleView::reportNavigation(const QUrl& url, bool userGesture) {
+    if (navigationRequested) {
+        const QString address = url.isLocalFile() ? QStringLiteral("file://") + url.toLocalFile()
+                                                  : url.toString(QUrl::FullyEncoded);
+        navigationRequested(address, userGesture);
+    }
+}
+
+bool RuffleView::recentUserInput() const {
+    return lastInputMs_ >= 0 && nowMs() - lastInputMs_ <= kGestureMs;
+}
+
+bool RuffleView::isPlayerPage(const QString& appPath, const QUrl& url) {
+    return url.isLocalFile() && QDir::cleanPath(url.toLocalFile()) ==
+                                    QDir::cleanPath(appPath + QStringLiteral("ruffle/player.html"));
 }
 
 void RuffleView::playPendingMovie(bool pageLoaded) {
@@ -251,16 +437,24 @@ void RuffleView::playPendingMovie(bool pageLoaded) {
     if (pageLoaded) {
         switchMovie(movie);
     } else {
-        view_->setUrl(pageUrl(appPath_, movie, movieOptions));
+        view_->setUrl(pageUrl(appPath_, movie, saveName_, playbackJson(), movieOptions));
     }
 }
 
-QUrl RuffleView::pageUrl(const QString& appPath, const QString& moviePath, const QJsonObject& options) {
+QUrl RuffleView::pageUrl(const QString& appPath, const QString& moviePath, const QString& saveName,
+                         const QString& playback, const QJsonObject& options) {
     QUrl page = QUrl::fromLocalFile(appPath + QStringLiteral("ruffle/player.html"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("movie"),
                        QString::fromLatin1(QUrl::toPercentEncoding(
                            QUrl::fromLocalFile(moviePath).toString(QUrl::FullyEncoded))));
+    if (!saveName.isEmpty()) {
+        query.addQueryItem(QStringLiteral("save"), QString::fromLatin1(QUrl::toPercentEncoding(saveName)));
+    }
+    if (!playback.isEmpty()) {
+        query.addQueryItem(QStringLiteral("playback"),
+                           QString::fromLatin1(QUrl::toPercentEncoding(playback)));
+    }
     if (!options.isEmpty()) {
         query.addQueryItem(QStringLiteral("options"), QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(
                                                           QJsonDocument(options).toJson(QJsonDocument::Compact)))));
@@ -275,7 +469,9 @@ void RuffleView::blockRightClicks() {
     }
     // The view's input widget is made by the engine and may be replaced on a new page.
     RightClickBlocker::install(view_);
+    InputWatch::install(view_, &lastInputMs_);
     if (QWidget* input = view_->focusProxy()) {
         RightClickBlocker::install(input);
+        InputWatch::install(input, &lastInputMs_);
     }
 }

@@ -4,7 +4,11 @@
 
 #include <QJsonObject>
 #include <QPointer>
+#include <QUrl>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 class QWebEngineView;
 class QWidget;
@@ -16,7 +20,7 @@ class QWidget;
 // `dataPath` (default `appPath`) + "webdata/player", so saves survive a restart. Destroying it
 // stops the movie and its sound at once and frees its page.
 class RuffleView final : public SwfView {
-  public:
+public:
     RuffleView(const QString& appPath, QWidget* parent, const QString& dataPath = QString());
     ~RuffleView() override;
     RuffleView(const RuffleView&) = delete;
@@ -26,9 +30,19 @@ class RuffleView final : public SwfView {
     void setSilent(bool silent) override;
     void playMovie(const QString& path) override;
     QString movie() const override { return movie_; }
+    void setSaveName(const QString& name) override { saveName_ = name; }
+    void setSound(double gain, bool muted) override;
+    void setQuality(const QString& quality) override;
+    void setPaused(bool paused) override;
+    void restart() override;
+    void leaveFullScreen() override;
 
-    // The page's address for one movie: the player page with the movie's file URL as its query.
-    static QUrl pageUrl(const QString& appPath, const QString& moviePath, const QJsonObject& options = {});
+    // The page's address for one movie: the player page with the movie's file URL, the name its
+    // saves are filed under and how it plays as its query.
+    static QUrl pageUrl(const QString& appPath, const QString& moviePath, const QString& saveName = QString(),
+                        const QString& playback = QString(), const QJsonObject& options = {});
+    // True when `url` is the player page of `appPath` (any query): the one place the page may go.
+    static bool isPlayerPage(const QString& appPath, const QUrl& url);
 
     // Starts a hidden player page with Ruffle compiled and no movie, which the next RuffleView of
     // the same folders takes instead of loading its own. One spare at most; none while a RuffleView
@@ -36,20 +50,35 @@ class RuffleView final : public SwfView {
     static void prepareSpare(const QString& appPath, const QString& dataPath = QString());
     // The spare of these folders has Ruffle running: a RuffleView made now starts its movie at once.
     static bool spareReady(const QString& appPath, const QString& dataPath = QString());
+    // Runs `script` on a hidden player page of these folders without a player (the saves of the
+    // web profile are reached there) and hands its result to `done`, from the event loop.
+    static void runOnSavesPage(const QString& appPath, const QString& dataPath, const QString& script,
+                               std::function<void(bool ok, const QVariant& result)> done);
 
-  private:
+private:
     class Page;
-    static Page* newPage(const QString& dataPath, QObject* parent);
+    static Page* newPage(const QString& appPath, const QString& dataPath, QObject* parent);
     static QString spareKey(const QString& appPath, const QString& dataPath);
     void makeView(QWidget* parent, Page* spare);
     void switchMovie(const QString& path);
     void playPendingMovie(bool pageLoaded);
     void blockRightClicks();
+    QString playbackJson() const;
+    void pushPlayback();
+    void reportNavigation(const QUrl& url, bool userGesture);
+    bool recentUserInput() const;
 
     QString appPath_;
     QString dataPath_;
     QString movie_;
     QString pendingMovie_; // asked for while the page was still loading
+    QString saveName_;
+    double gain_ = 1.0;
+    bool muted_ = false;
+    bool paused_ = false;
+    QString quality_ = QStringLiteral("high");
+    bool pageFullScreen_ = false;
+    qint64 lastInputMs_ = -1; // when the player last pressed a key or button over the game
     QPointer<QWebEngineView> view_;
     Page* page_ = nullptr; // owned by the view
 };

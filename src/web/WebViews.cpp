@@ -4,10 +4,13 @@
 #include "web/QtWebBrowser.h"
 #include "web/RuffleView.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace {
 
 class EngineViews final : public WebViewFactory {
-  public:
+public:
     EngineViews() {
         // Ruffle is 14 MB of WebAssembly. V8 starts it on its quick baseline code and optimises the
         // code that runs often in the background, on the cores that are starting the game. A hundred
@@ -32,6 +35,24 @@ class EngineViews final : public WebViewFactory {
     void prepareSwfView(const QString& appPath, const QString& dataPath) override {
         EngineStorage::prepare(dataPath);
         RuffleView::prepareSpare(appPath, dataPath);
+    }
+    void readSaves(const QString& appPath, const QString& dataPath,
+                   std::function<void(bool, const QByteArray&)> done) override {
+        EngineStorage::prepare(dataPath);
+        RuffleView::runOnSavesPage(appPath, dataPath, QStringLiteral("listSaves()"),
+                                   [done = std::move(done)](bool ok, const QVariant& result) {
+                                       done(ok && result.typeId() == QMetaType::QString,
+                                            result.toString().toUtf8());
+                                   });
+    }
+    void writeSaves(const QString& appPath, const QString& dataPath, const QByteArray& json,
+                    std::function<void(bool)> done) override {
+        EngineStorage::prepare(dataPath);
+        const QString argument = QString::fromUtf8(
+            QJsonDocument(QJsonArray{QString::fromUtf8(json)}).toJson(QJsonDocument::Compact));
+        RuffleView::runOnSavesPage(
+            appPath, dataPath, QStringLiteral("storeSaves(%1[0])").arg(argument),
+            [done = std::move(done)](bool ok, const QVariant& result) { done(ok && result.toBool()); });
     }
 };
 

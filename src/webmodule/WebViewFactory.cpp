@@ -62,7 +62,8 @@ Loaded loadOnce() {
     QLibrary library(path);
     if (!library.load()) {
         result.error = library.errorString();
-    } else if (auto entry = reinterpret_cast<TembriskWebFactoryFunction>(library.resolve(TEMBRISK_WEB_FACTORY_SYMBOL))) {
+    } else if (auto entry = reinterpret_cast<TembriskWebFactoryFunction>(
+                   library.resolve(TEMBRISK_WEB_FACTORY_SYMBOL))) {
         result.factory = entry();
         if (result.factory == nullptr) {
             result.error = QStringLiteral("%1 made no views").arg(path);
@@ -78,7 +79,8 @@ Loaded loadOnce() {
 }
 
 QLabel* notice(QWidget* parent) {
-    auto* label = new QLabel(QStringLiteral("无法显示网页：缺少网页组件 %1").arg(WebModule::fileName()), parent);
+    auto* label =
+        new QLabel(QStringLiteral("无法显示网页：缺少网页组件 %1").arg(WebModule::fileName()), parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setAutoFillBackground(true);
@@ -88,7 +90,7 @@ QLabel* notice(QWidget* parent) {
 
 // Stands in for the web view when the module is missing: the place says so, navigation goes nowhere.
 class AbsentBrowser final : public WebBrowser {
-  public:
+public:
     explicit AbsentBrowser(QWidget* parent) : label_(notice(parent)) {}
     ~AbsentBrowser() override { delete label_.data(); }
     AbsentBrowser(const AbsentBrowser&) = delete;
@@ -109,14 +111,14 @@ class AbsentBrowser final : public WebBrowser {
         }
     }
 
-  private:
+private:
     QPointer<QLabel> label_;
     bool silent_ = false;
 };
 
 // Stands in for the Flash player when the module is missing: the movie fails, the place says why.
 class AbsentSwfView final : public SwfView {
-  public:
+public:
     explicit AbsentSwfView(QWidget* parent) : label_(notice(parent)) {}
     ~AbsentSwfView() override { delete label_.data(); }
     AbsentSwfView(const AbsentSwfView&) = delete;
@@ -135,7 +137,7 @@ class AbsentSwfView final : public SwfView {
     }
     QString movie() const override { return movie_; }
 
-  private:
+private:
     QPointer<QLabel> label_;
     QString movie_;
 };
@@ -174,6 +176,25 @@ void prepareSwfView(const QString& appPath, const QString& dataPath) {
     if (WebViewFactory* factory = load()) {
         factory->prepareSwfView(appPath, dataPath);
     }
+}
+
+void readSaves(const QString& appPath, const QString& dataPath,
+               std::function<void(bool, const QByteArray&)> done) {
+    if (WebViewFactory* factory = load()) {
+        factory->readSaves(appPath, dataPath, std::move(done));
+        return;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [done = std::move(done)] { done(false, QByteArray()); });
+}
+
+void writeSaves(const QString& appPath, const QString& dataPath, const QByteArray& json,
+                std::function<void(bool)> done) {
+    if (WebViewFactory* factory = load()) {
+        factory->writeSaves(appPath, dataPath, json, std::move(done));
+        return;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done)] { done(false); });
 }
 
 } // namespace WebModule

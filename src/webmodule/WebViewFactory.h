@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <QByteArray>
+
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -12,7 +15,7 @@ class WebBrowser;
 // The real one lives in the web module, a library beside the executable that alone links the web
 // engine, so the engine's libraries and processes load with the first view rather than at start-up.
 class WebViewFactory {
-  public:
+public:
     virtual ~WebViewFactory() = default;
     // Every view keeps what the web engine stores under dataPath (the box's data folder, ending in
     // "/"); the first view made decides it for the run.
@@ -24,6 +27,13 @@ class WebViewFactory {
     // Gets a hidden player ready for the next createSwfView of these folders, so that launch does not
     // wait for the Flash player to start.
     virtual void prepareSwfView(const QString& appPath, const QString& dataPath) = 0;
+    // The games' saves in the player's web profile, as the player page lists them (JSON). `done`
+    // follows from the event loop: ok and the list, or not ok.
+    virtual void readSaves(const QString& appPath, const QString& dataPath,
+                           std::function<void(bool ok, const QByteArray& json)> done) = 0;
+    // Writes the listed saves (same JSON) into the profile, over those of the same keys.
+    virtual void writeSaves(const QString& appPath, const QString& dataPath, const QByteArray& json,
+                            std::function<void(bool ok)> done) = 0;
 };
 
 // The web module's one entry point: returns its factory, which lives as long as the process.
@@ -47,5 +57,10 @@ std::unique_ptr<WebBrowser> makeBrowser(const QString& dataPath, QWidget* parent
 std::unique_ptr<SwfView> makeSwfView(const QString& appPath, const QString& dataPath, QWidget* parent);
 // Readies the next player when the module is there; nothing otherwise.
 void prepareSwfView(const QString& appPath, const QString& dataPath);
+// The factory's saves, or a failure (from the event loop) when the module is missing.
+void readSaves(const QString& appPath, const QString& dataPath,
+               std::function<void(bool, const QByteArray&)> done);
+void writeSaves(const QString& appPath, const QString& dataPath, const QByteArray& json,
+                std::function<void(bool)> done);
 
 } // namespace WebModule

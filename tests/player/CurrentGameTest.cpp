@@ -19,37 +19,74 @@ struct RowCase {
 TEST(CurrentGameTest, CatalogRowsFillTheCurrentGame) {
     const QString none = GameLaunch::kNothingYet;
     const RowCase cases[] = {
-        {"relative address gets the SWF host", QStringLiteral(" 二十一点 "), QStringLiteral(" 简介 "),
-         QStringLiteral(" 操作 "), QStringLiteral("/a/b.swf"),
-         {QStringLiteral("二十一点"), QStringLiteral("操作"), QStringLiteral("简介"), kHost + "/a/b.swf", "7"}},
-        {"null fields take the defaults", kNull, kNull, kNull, kNull, {QString(), none, none, QString(), "7"}},
-        {"empty and blank fields take the defaults", QString(), QStringLiteral("  "), QString(), QString(),
+        {"relative address gets the SWF host",
+         QStringLiteral(" 二十一点 "),
+         QStringLiteral(" 简介 "),
+         QStringLiteral(" 操作 "),
+         QStringLiteral("/a/b.swf"),
+         {QStringLiteral("二十一点"), QStringLiteral("操作"), QStringLiteral("简介"), kHost + "/a/b.swf",
+          "7"}},
+        {"null fields take the defaults",
+         kNull,
+         kNull,
+         kNull,
+         kNull,
          {QString(), none, none, QString(), "7"}},
-        {"http address kept", QStringLiteral("n"), kNull, kNull, QStringLiteral("http://x/y.swf"),
+        {"empty and blank fields take the defaults",
+         QString(),
+         QStringLiteral("  "),
+         QString(),
+         QString(),
+         {QString(), none, none, QString(), "7"}},
+        {"http address kept",
+         QStringLiteral("n"),
+         kNull,
+         kNull,
+         QStringLiteral("http://x/y.swf"),
          {"n", none, none, "http://x/y.swf", "7"}},
-        {"https address kept", QStringLiteral("n"), kNull, kNull, QStringLiteral("https://x/g.html"),
+        {"https address kept",
+         QStringLiteral("n"),
+         kNull,
+         kNull,
+         QStringLiteral("https://x/g.html"),
          {"n", none, none, "https://x/g.html", "7"}},
-        {"address not trimmed", QStringLiteral("n"), kNull, kNull, QStringLiteral(" /a.swf"),
+        {"address not trimmed",
+         QStringLiteral("n"),
+         kNull,
+         kNull,
+         QStringLiteral(" /a.swf"),
          {"n", none, none, kHost + " /a.swf", "7"}},
-        {"upper-case scheme is relative", QStringLiteral("n"), kNull, kNull, QStringLiteral("HTTP://x/a.swf"),
+        {"upper-case scheme is relative",
+         QStringLiteral("n"),
+         kNull,
+         kNull,
+         QStringLiteral("HTTP://x/a.swf"),
          {"n", none, none, kHost + "HTTP://x/a.swf", "7"}},
     };
     for (const RowCase& c : cases) {
-        EXPECT_EQ(CurrentGame::fromRow(c.name, c.introduction, c.instructions, c.address, 7, kHost), c.expected)
+        EXPECT_EQ(CurrentGame::fromRow(c.name, c.introduction, c.instructions, c.address, 7, kHost),
+                  c.expected)
             << c.label;
     }
 }
 
 TEST(CurrentGameTest, HomeTileKeepsTheLastCatalogId) {
-    const CurrentGame game = CurrentGame::fromTile(QStringLiteral(" 猜大小"), QStringLiteral("/hilo.swf"), "12");
+    const CurrentGame game =
+        CurrentGame::fromTile(QStringLiteral(" 猜大小"), QStringLiteral("/hilo.swf"), "12");
     EXPECT_EQ(game, (CurrentGame{" 猜大小", "暂无", "暂无", "/hilo.swf", "12"}));
 }
 
 TEST(CurrentGameTest, SwfOrWebPageByTheLastEightCharacters) {
     const std::pair<const char*, bool> cases[] = {
-        {"http://h/a.swf", true},          {"http://h/a.swf?v=2", true},   {"http://h/a.swf?ver=12", false},
-        {"http://h/a.SWF", false},         {"http://h/g.html", false},     {"", false},
-        {".swf", true},                    {"http://h/a.swf/", true},      {"http://h/.swfx/index.html", false},
+        {"http://h/a.swf", true},
+        {"http://h/a.swf?v=2", true},
+        {"http://h/a.swf?ver=12", false},
+        {"http://h/a.SWF", false},
+        {"http://h/g.html", false},
+        {"", false},
+        {".swf", true},
+        {"http://h/a.swf/", true},
+        {"http://h/.swfx/index.html", false},
     };
     for (const auto& [address, swf] : cases) {
         EXPECT_EQ(GameLaunch::isSwfAddress(QString::fromUtf8(address)), swf) << address;
@@ -66,7 +103,8 @@ TEST(CurrentGameTest, PanelTextReplacements) {
         {"操作说明:", "操作说明：全角", "操作说明:\r\n\r\n操作说明：全角"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GameLaunch::panelText(c.introduction, c.instructions), c.expected) << c.instructions.toStdString();
+        EXPECT_EQ(GameLaunch::panelText(c.introduction, c.instructions), c.expected)
+            << c.instructions.toStdString();
     }
 }
 

@@ -1,11 +1,13 @@
 #include "player/GameLauncher.h"
 #include "player/PlayerWindow.h"
+#include "player/SaveArchive.h"
 #include "platform/SwfView.h"
 
 #include "catalog/CatalogDatabase.h"
 #include "catalog/GameFileCheck.h"
 #include "net/Downloader.h"
 #include "controls/ProgressBar.h"
+#include "platform/BgrColor.h"
 #include "support/RecordingWebBrowser.h"
 #include "support/FixtureCatalog.h"
 #include "support/LoopbackServer.h"
@@ -13,7 +15,10 @@
 #include "support/TempFolder.h"
 
 #include <QCryptographicHash>
+#include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QScreen>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,13 +26,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
 namespace {
 
 class RecordingSwfView final : public SwfView {
-  public:
+public:
     explicit RecordingSwfView(QWidget* parent) : widget_(new QWidget(parent)) {}
     ~RecordingSwfView() override { delete widget_.data(); }
     QWidget* widget() override { return widget_; }
@@ -38,10 +44,24 @@ class RecordingSwfView final : public SwfView {
         played = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QString movie() const override { return movie_; }
+    void setSaveName(const QString& name) override { saveName = name; }
+    void setSound(double g, bool m) override {
+        gain = g;
+        muted = m;
+    }
+    void setPaused(bool p) override { paused = p; }
+    void restart() override { ++restarts; }
+    void leaveFullScreen() override { ++leftFullScreen; }
     QByteArray played;
     bool silent_ = false;
+    QString saveName;
+    double gain = -1;
+    bool muted = false;
+    bool paused = false;
+    int restarts = 0;
+    int leftFullScreen = 0;
 
-  private:
+private:
     QPointer<QWidget> widget_;
     QString movie_;
 };
@@ -49,9 +69,9 @@ class RecordingSwfView final : public SwfView {
 const QByteArray kMovie = QByteArrayLiteral("FWS\x0a-new-movie-bytes");
 
 class PlayerWindowTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
-        context = {folder.path() + "/", folder.path() + "/", QString()};
+        context = {folder.path() + "/", folder.path() + "/", QString(), folder.File("Config.Dat")};
         game = CurrentGame{"二十一点", "操作说明:点击", "简介", QString(), "5"};
         server.Http().Get("/swf/blackjack.swf", [this](const httplib::Request&, httplib::Response& res) {
             if (beforeReply) {
@@ -63,14 +83,15 @@ class PlayerWindowTest : public ::testing::Test {
             res.set_content(changing, "application/x-shockwave-flash");
         });
         server.Http().Get("/swf/stall.swf", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/x-shockwave-flash", [this](size_t, httplib::DataSink& sink) {
-                sink.write("FWS", 3);
-                while (!released) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-                sink.done();
-                return true;
-            });
+            res.set_chunked_content_provider(
+                "application/x-shockwave-flash", [this](size_t, httplib::DataSink& sink) {
+                    sink.write("FWS", 3);
+                    while (!released) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                    sink.done();
+                    return true;
+                });
         });
         server.Start();
     }
@@ -95,7 +116,23 @@ class PlayerWindowTest : public ::testing::Test {
                     auto web = std::make_unique<RecordingWebBrowser>();
                     browser = web.get();
                     return web;
-                }};
+                },
+                [this](const QUrl& url) { opened << url.toString(); },
+                folder.File("Pictures"),
+                [this](bool save, const QString&, std::function<void(const QString&)> chosen) {
+                    chosen(save ? exportFile : importFile);
+                },
+                GameSaves::Store{[this](std::function<void(bool, const QByteArray&)> done) {
+                                     done(true, SaveArchive::toJson(stored));
+                                 },
+                                 [this](const QByteArray& json, std::function<void(bool)> done) {
+                                     for (const SaveArchive::Entry& e : SaveArchive::fromJson(json)) {
+                                         stored.removeIf(
+                                             [&](const SaveArchive::Entry& old) { return old.key == e.key; });
+                                         stored.append(e);
+                                     }
+                                     done(true);
+                                 }}};
     }
     QString swfFile() const { return folder.File("game/5/二十一点.swf"); }
     bool waitForMode(PlayerWindow::Mode mode) {
@@ -112,6 +149,9 @@ class PlayerWindowTest : public ::testing::Test {
     QPointer<PlayerWindow> window;
     RecordingSwfView* swf = nullptr;
     RecordingWebBrowser* browser = nullptr;
+    QStringList opened;               // addresses handed to the desktop's browser
+    QString exportFile, importFile;   // what the file chooser answers
+    QList<SaveArchive::Entry> stored; // the saves "in the web profile"
 };
 
 TEST_F(PlayerWindowTest, CachedGameStartsWithoutDownload) {
@@ -156,7 +196,7 @@ TEST_F(PlayerWindowTest, CompletedDownloadReplacesAFileThatAppearedMeanwhile) {
 TEST_F(PlayerWindowTest, FailedDownloadSaysSoAndALaterLaunchTriesAgain) {
     PlayerWindow* w = open(server.Url("swf/missing.swf"));
     ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfDownloadFailed));
-    EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败");
+    EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败，点击重试");
     EXPECT_TRUE(w->downloadBar()->isVisibleTo(w));
     EXPECT_TRUE(swf->movie().isEmpty());
     delete w;
@@ -174,7 +214,7 @@ TEST_F(PlayerWindowTest, AnswerThatIsNoSwfFileIsNotKept) {
         changing = answer;
         PlayerWindow* w = open(server.Url("swf/changing.swf"));
         ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfDownloadFailed)) << answer;
-        EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败");
+        EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败，点击重试");
         EXPECT_TRUE(swf->movie().isEmpty());
         EXPECT_TRUE(QDir(folder.File("game/5")).entryList(QDir::Files | QDir::Hidden).isEmpty()) << answer;
         delete w;
@@ -240,10 +280,171 @@ TEST_F(PlayerWindowTest, HelpButtonReopensThePanelAtItsDesignSizeAndThePictureCl
     EXPECT_FALSE(w->instructionsPanel()->isVisibleTo(w));
 }
 
+// --- fullscreen, sound, menu ----------------------------------------------------------------------
+
+PlayerWindow* shown(PlayerWindow* w) {
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    return w;
+}
+
+// F11 (with the game's view holding the keyboard) fills the screen, the game's view takes all of
+// it; Esc puts the window back where it was. Outside fullscreen Esc is the game's. The game's own
+// request works the same way, and leaving by Esc also ends the page's fullscreen.
+TEST_F(PlayerWindowTest, FullscreenFillsTheScreenAndEscRestoresTheOldPlace) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    PlayerWindow* w = shown(open(server.Url("swf/blackjack.swf")));
+    w->setGeometry(100, 80, 800, 600);
+    const QRect before = w->geometry();
+    const QRect screen = w->screen()->geometry();
+    QWidget* game = swf->widget();
+    QTest::keyClick(game, Qt::Key_Escape);
+    EXPECT_FALSE(w->isFullScreenPlay()) << "Esc outside fullscreen changes nothing";
+    QTest::keyClick(game, Qt::Key_F11);
+    ASSERT_TRUE(w->isFullScreenPlay());
+    EXPECT_EQ(w->geometry(), screen);
+    EXPECT_EQ(w->playArea()->geometry(), QRect(QPoint(), screen.size()));
+    EXPECT_EQ(game->geometry(), QRect(QPoint(), screen.size()));
+    QTest::keyClick(game, Qt::Key_Escape);
+    EXPECT_FALSE(w->isFullScreenPlay());
+    EXPECT_EQ(w->geometry(), before);
+
+    swf->fullScreenRequested(true);
+    EXPECT_EQ(w->geometry(), screen);
+    QTest::keyClick(game, Qt::Key_F11);
+    EXPECT_EQ(w->geometry(), before);
+    EXPECT_EQ(swf->leftFullScreen, 2) << "every way out ends the page's fullscreen too";
+}
+
+TEST_F(PlayerWindowTest, MuteAndVolumeAreAppliedAndRememberedAcrossWindows) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    PlayerWindow* w = shown(open(server.Url("swf/blackjack.swf")));
+    EXPECT_DOUBLE_EQ(swf->gain, 1.0);
+    EXPECT_FALSE(swf->muted);
+    EXPECT_EQ(swf->saveName, "5/二十一点.swf") << "saves go by ID and file name";
+    QTest::keyClick(swf->widget(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(swf->muted);
+    w->setVolume(50);
+    EXPECT_DOUBLE_EQ(swf->gain, PlayerPreferences::gainFor(50));
+    EXPECT_TRUE(w->noticeText().contains("已静音"));
+    delete w;
+
+    open(server.Url("swf/blackjack.swf"));
+    EXPECT_TRUE(swf->muted) << "read back from " << context.settingsFile.toStdString();
+    EXPECT_DOUBLE_EQ(swf->gain, PlayerPreferences::gainFor(50));
+    PlayerPreferences louder = window->preferences();
+    louder.muted = false;
+    louder.volume = 100;
+    window->applyPreferences(louder);
+    EXPECT_FALSE(swf->muted);
+    EXPECT_DOUBLE_EQ(swf->gain, 1.0);
+}
+
+TEST_F(PlayerWindowTest, MinimisedPausesUnlessThePreferencesSayOtherwise) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    PlayerWindow* w = shown(open(server.Url("swf/blackjack.swf")));
+    w->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMinimized(); }, 2000));
+    EXPECT_TRUE(swf->paused);
+    w->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !swf->paused; }, 2000));
+    w->clearFocus();
+    EXPECT_FALSE(swf->paused) << "losing the focus is not minimising";
+
+    PlayerPreferences keepRunning = w->preferences();
+    keepRunning.pauseWhenMinimised = false;
+    w->applyPreferences(keepRunning);
+    w->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMinimized(); }, 2000));
+    EXPECT_FALSE(swf->paused);
+}
+
+TEST_F(PlayerWindowTest, GameLinksOpenOutsideOnlyForAClick) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    open(server.Url("swf/blackjack.swf"));
+    swf->navigationRequested("http://127.0.0.1:9/x", true);
+    swf->navigationRequested("http://127.0.0.1:9/popup", false);
+    swf->navigationRequested("file:///etc/passwd", true);
+    EXPECT_EQ(opened, QStringList{"http://127.0.0.1:9/x"});
+    EXPECT_EQ(window->mode(), PlayerWindow::Mode::SwfPlaying);
+}
+
+// The failure reads on the dark bar (contrast of at least 4.5:1), no light rectangle shows around
+// the bar, and a click on it fetches the game again.
+TEST_F(PlayerWindowTest, FailedDownloadIsLegibleAndAClickOnTheBarRetries) {
+    PlayerWindow* w = shown(open(server.Url("swf/changing.swf")));
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfDownloadFailed));
+    const QImage bar = w->downloadBar()->grab().toImage();
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const QColor text = BgrColor::toQColor(w->downloadBar()->fontColor());
+    for (const QPoint at : {QPoint(bar.width() / 4, bar.height() / 2), QPoint(bar.width() * 3 / 4, 4)}) {
+        const QColor back = bar.pixelColor(at);
+        const double lighter = std::max(luminance(text), luminance(back));
+        const double darker = std::min(luminance(text), luminance(back));
+        EXPECT_GE((lighter + 0.05) / (darker + 0.05), 4.5) << back.name().toStdString();
+    }
+    EXPECT_LT(qGray(bar.pixel(0, 0)), 24) << "the corners are the play area's black";
+
+    changing = kMovie.toStdString();
+    QTest::mouseClick(w->downloadBar(), Qt::LeftButton);
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
+    EXPECT_EQ(swf->played, kMovie);
+}
+
+TEST_F(PlayerWindowTest, ScreenshotGoesToThePicturesFolderAndTheWindowSaysWhere) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    PlayerWindow* w = shown(open(server.Url("swf/blackjack.swf")));
+    const QString file = w->takeScreenshot();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(file.startsWith(folder.File("Pictures/二十一点-")));
+    EXPECT_FALSE(QImage(file).isNull());
+    EXPECT_TRUE(w->noticeText().contains(file));
+}
+
+// Exported, removed from the profile, imported: the saves are back. A damaged file changes nothing
+// and says why; the running game starts again to read imported saves.
+TEST_F(PlayerWindowTest, SavesExportedAndImportedThroughTheMenu) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    PlayerWindow* w = open(server.Url("swf/blackjack.swf"));
+    stored = {{"5/二十一点.swf/record", "AAE=", 1000}, {"7/猜大小.swf/hilo", "AAI=", 2000}};
+    exportFile = folder.File("saves.tbsave");
+    auto trigger = [&](const QString& text) {
+        for (QAction* action : w->playerMenu()->actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu entry " << text.toStdString();
+    };
+    trigger("导出存档…");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(exportFile); }, 2000));
+    EXPECT_TRUE(w->noticeText().contains("已导出 2 个存档")) << w->noticeText().toStdString();
+    const QList<SaveArchive::Entry> before = stored;
+
+    stored.clear();
+    importFile = exportFile;
+    trigger("导入存档…");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored.size() == 2; }, 2000));
+    EXPECT_EQ(stored, before);
+    EXPECT_EQ(swf->restarts, 1);
+
+    importFile = folder.write("damaged.tbsave", folder.read("saves.tbsave").replace("AAE=", "AAF="));
+    stored.clear();
+    trigger("导入存档…");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->noticeText().contains("校验和不符"); }, 2000))
+        << w->noticeText().toStdString();
+    EXPECT_TRUE(stored.isEmpty());
+}
+
 // --- launching -------------------------------------------------------------------------------------
 
 class GameLauncherTest : public PlayerWindowTest {
-  protected:
+protected:
     void SetUp() override {
         PlayerWindowTest::SetUp();
 
@@ -258,8 +459,9 @@ class GameLauncherTest : public PlayerWindowTest {
         ASSERT_TRUE(FixtureCatalog::Make(folder.File("catalog.db"), contents));
         ASSERT_TRUE(catalog.open(folder.File("catalog.db"), FixtureCatalog::kPassword));
         main.show();
-        launcher = std::make_unique<GameLauncher>(GameLauncher::Context{catalog, server.Url("swf"), context}, &main,
-                                                  [this](const QString& page) { pages << page; }, services());
+        launcher = std::make_unique<GameLauncher>(
+            GameLauncher::Context{catalog, server.Url("swf"), context}, &main,
+            [this](const QString& page) { pages << page; }, services());
     }
     void TearDown() override {
         launcher.reset();
@@ -275,7 +477,8 @@ TEST_F(GameLauncherTest, CatalogGameIsReportedDownloadedAndPlayed) {
     window = launcher->launch({5, "tile caption", "ignored"});
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(main.isMinimized());
-    EXPECT_EQ(window->game(), (CurrentGame{"二十一点", "暂无", "暂无", server.Url("swf/blackjack.swf"), "5"}));
+    EXPECT_EQ(window->game(),
+              (CurrentGame{"二十一点", "暂无", "暂无", server.Url("swf/blackjack.swf"), "5"}));
     EXPECT_EQ(pages, QStringList{"xyxtj.html?二十一点"});
     ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
     EXPECT_TRUE(QFileInfo(swfFile()).isFile());
@@ -336,7 +539,7 @@ TEST_F(PlayerWindowTest, GameFileThatDiffersFromTheCatalogNeverPlays) {
             EXPECT_EQ(swf->movieOptions, game.playerOptions) << row.name;
         } else {
             ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfDownloadFailed)) << row.name;
-            EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败（文件校验不符）") << row.name;
+            EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败（文件校验不符），点击重试") << row.name;
             EXPECT_TRUE(swf->movie().isEmpty()) << row.name;
             EXPECT_TRUE(QDir(folder.File("game/5")).entryList(QDir::Files | QDir::Hidden).isEmpty()) << row.name;
         }

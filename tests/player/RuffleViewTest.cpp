@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QTest>
 #include <QUrlQuery>
@@ -14,6 +16,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -62,11 +67,14 @@ bool ruffleBuilt() {
     return QFile::exists(kRuffle + "/ruffle.js") && QFile::exists(kDemo);
 }
 
-// A program folder with the built Ruffle and the demo game under each of `movies`.
-bool makeProgramFolder(TempFolder& folder, const QStringList& movies) {
+// A program folder with the built Ruffle and the demo game under each of `movies` (names under
+// game/, the one folder of games the page may read).
+bool makeProgramFolder(TempFolder& folder, const QStringList& movies, const QString& source = kDemo) {
     bool made = QFile::link(kRuffle, folder.File("ruffle"));
     for (const QString& movie : movies) {
-        made = made && QFile::copy(kDemo, folder.File(movie));
+        folder.write("game/" + movie, QByteArray());
+        QFile::remove(folder.File("game/" + movie));
+        made = made && QFile::copy(source, folder.File("game/" + movie));
     }
     return made;
 }
@@ -88,10 +96,10 @@ TEST(RuffleViewTest, PlaysALocalDemoGame) {
         QString failure;
         view.movieStarted = [&] { started = true; };
         view.movieFailed = [&](const QString& why) { failure = why; };
-        view.playMovie(folder.File("hilo.swf"));
+        view.playMovie(folder.File("game/hilo.swf"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return started || !failure.isEmpty(); }, 30000));
         EXPECT_TRUE(started) << failure.toStdString();
-        EXPECT_EQ(view.movie(), folder.File("hilo.swf"));
+        EXPECT_EQ(view.movie(), folder.File("game/hilo.swf"));
         ASSERT_NE(view.widget()->focusProxy(), nullptr);
         EXPECT_NE(view.widget()->focusProxy()->findChild<RightClickBlocker*>(), nullptr);
     }
@@ -120,7 +128,7 @@ TEST(RuffleViewTest, PlaysAGameAtItsOwnFrameRate) {
         bool started = false;
         view.movieStarted = [&] { started = true; };
         view.movieOptions = QJsonObject{{QStringLiteral("frameRate"), rate}};
-        view.playMovie(folder.File(movie));
+        view.playMovie(folder.File("game/" + movie));
         ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, 30000)) << movie.toStdString();
         QVariant reported;
         pageOf(view)->runJavaScript(QStringLiteral("playerState().frameRate"),
@@ -131,10 +139,10 @@ TEST(RuffleViewTest, PlaysAGameAtItsOwnFrameRate) {
 }
 
 bool plays(RuffleView& view, const QString& movie) {
-    bool started = false;
-    view.movieStarted = [&] { started = true; };
+    auto started = std::make_shared<bool>(false);
+    view.movieStarted = [started] { *started = true; };
     view.playMovie(movie);
-    return QTest::qWaitFor([&] { return started; }, 30000);
+    return QTest::qWaitFor([&] { return *started; }, 30000);
 }
 
 // A closed player's page goes at once with its game; a fresh one with Ruffle compiled is readied for
@@ -153,7 +161,7 @@ TEST(RuffleViewTest, TheNextGameStartsOnAReadiedPage) {
     {
         RuffleView view(appPath, &host);
         view.widget()->setGeometry(0, 0, 640, 480);
-        ASSERT_TRUE(plays(view, folder.File("a.swf")));
+        ASSERT_TRUE(plays(view, folder.File("game/a.swf")));
         first = pageOf(view);
         RuffleView::prepareSpare(appPath);
         EXPECT_FALSE(RuffleView::spareReady(appPath)) << "no second page beside a playing game";
@@ -165,8 +173,8 @@ TEST(RuffleViewTest, TheNextGameStartsOnAReadiedPage) {
         RuffleView view(appPath, &host);
         EXPECT_FALSE(RuffleView::spareReady(appPath)) << "taken";
         view.widget()->setGeometry(0, 0, 640, 480);
-        ASSERT_TRUE(plays(view, folder.File("b #2.swf")));
-        EXPECT_EQ(view.movie(), folder.File("b #2.swf"));
+        ASSERT_TRUE(plays(view, folder.File("game/b #2.swf")));
+        EXPECT_EQ(view.movie(), folder.File("game/b #2.swf"));
         EXPECT_NE(view.widget()->focusProxy()->findChild<RightClickBlocker*>(), nullptr);
     }
 
@@ -179,7 +187,90 @@ TEST(RuffleViewTest, TheNextGameStartsOnAReadiedPage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return RuffleView::spareReady(otherPath); }, 30000));
     RuffleView view(otherPath, &host);
     view.widget()->setGeometry(0, 0, 640, 480);
-    EXPECT_TRUE(plays(view, other.File("c.swf")));
+    EXPECT_TRUE(plays(view, other.File("game/c.swf")));
 }
 
+#ifdef TEMBRISK_PROBE_SWF
+QVariant evaluate(SwfView& view, const QString& script) {
+    auto result = std::make_shared<std::optional<QVariant>>();
+    pageOf(view)->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, 10000)) << script.toStdString();
+    return result->value_or(QVariant());
+}
+
+// A game's request to go somewhere never moves the player page; the address goes to the host with
+// whether the player had just clicked, and the page keeps playing. Mute, volume and pause reach the
+// page, which reports them.
+TEST(RuffleViewTest, GameLinksGoToTheHostAndThePageReportsSoundAndPause) {
+    TempFolder folder;
+    ASSERT_TRUE(makeProgramFolder(folder, {"7/probe.swf"}, TEMBRISK_PROBE_SWF));
+    QWidget host;
+    host.resize(640, 480);
+    host.show();
+    RuffleView view(folder.path() + "/", &host, folder.path() + "/");
+    view.widget()->setGeometry(0, 0, 640, 480);
+    view.setSaveName("7/probe.swf");
+    QStringList asked;
+    view.navigationRequested = [&](const QString& address, bool gesture) {
+        asked << address + (gesture ? " gesture" : " no-gesture");
+    };
+    ASSERT_TRUE(plays(view, folder.File("game/7/probe.swf")));
+    for (const char* target : {"_self", "_blank", "frame"}) {
+        evaluate(view, QStringLiteral("try { window.open('http://127.0.0.1:9/x', '%1'); } catch (e) {} ; "
+                                      "if ('%1' === '_self') location.href = 'http://127.0.0.1:9/self'; 1")
+                           .arg(target));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.contains("http://127.0.0.1:9/self no-gesture"); }, 5000))
+        << asked.join(", ").toStdString();
+    EXPECT_EQ(evaluate(view, "playerState().state").toString(), "playing") << "the page stayed";
+    EXPECT_TRUE(RuffleView::isPlayerPage(folder.path() + "/", pageOf(view)->url()));
+
+    view.setSound(0.25, true);
+    view.setPaused(true);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QString state = evaluate(view, "JSON.stringify(playerState())").toString();
+            return state.contains("\"muted\":true") && state.contains("\"volume\":0.25") &&
+                   state.contains("\"paused\":true");
+        },
+        5000))
+        << evaluate(view, "JSON.stringify(playerState())").toString().toStdString();
+    EXPECT_TRUE(pageOf(view)->isAudioMuted());
+    view.setPaused(false);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return evaluate(view, "playerState().paused").toBool() == false; }, 5000));
+}
+// Ruffle reads and writes saved objects as properties of local storage under the movie's address;
+// the page files them under the movie's save name (catalog ID and file name) instead, and moves
+// saves of the old, address-keyed form to it when it loads.
+TEST(RuffleViewTest, SavesAreFiledUnderTheSaveNameAndOldOnesMove) {
+    TempFolder folder;
+    ASSERT_TRUE(makeProgramFolder(folder, {"7/probe.swf"}, TEMBRISK_PROBE_SWF));
+    const QString appPath = folder.path() + "/";
+    auto onSavesPage = [&](const QString& script) {
+        auto result = std::make_shared<std::optional<QVariant>>();
+        RuffleView::runOnSavesPage(appPath, appPath, script,
+                                   [result](bool, const QVariant& v) { *result = v; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, 30000));
+        return result->value_or(QVariant()).toString();
+    };
+    onSavesPage("window.localStorage['localhost/old/box/game/5/%E4%BA%8C.swf/record'] = 'AAE='; 'x'");
+    EXPECT_TRUE(onSavesPage("listSaves()").contains("\"key\":\"5/二.swf/record\",\"data\":\"AAE=\""));
+
+    QWidget host;
+    host.resize(640, 480);
+    host.show();
+    RuffleView view(appPath, &host, appPath);
+    view.widget()->setGeometry(0, 0, 640, 480);
+    view.setSaveName("7/probe.swf");
+    ASSERT_TRUE(plays(view, folder.File("game/7/probe.swf")));
+    const QString oldKey = QStringLiteral("localhost/") + folder.path() + "/game/7/probe.swf/best";
+    evaluate(view, QStringLiteral("window.localStorage['%1'] = 'AAI='; 1").arg(oldKey));
+    EXPECT_EQ(evaluate(view, QStringLiteral("window.localStorage['%1']").arg(oldKey)).toString(), "AAI=");
+    const QString saves = evaluate(view, "listSaves()").toString();
+    EXPECT_TRUE(saves.contains("\"key\":\"7/probe.swf/best\",\"data\":\"AAI=\"")) << saves.toStdString();
+    EXPECT_FALSE(saves.contains(folder.path())) << "no path in any key";
+}
+
+#endif
 } // namespace

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The player window on the real box under X with a window manager (openbox, when installed) and the
+# companion server: F11 fills the screen and Esc puts the window back; Ctrl+M silences the page
+# (the page reports it in the box's log) and stays so after a restart; minimising pauses and
+# restoring resumes; the caption's double click maximises to the available area exactly.
+# Screenshots go to build/artifacts/player-*.png.
+# Usage: player-e2e.sh <build dir>. Exits 77 (skipped) when the server or the box is not built.
+source "$(dirname "$0")/../support/box-session.sh" "${1:-build}"
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+fi
+start_box
+
+home_x() { local xs=(130 272 414 556); echo $((1 + ${xs[$(($1 % 4))]} + 46)); }
+home_y() { local ys=(110 242); echo $((96 + ${ys[$(($1 / 4))]} + 46)); }
+player_window() {
+  for _ in $(seq 1 100); do
+    PID_WIN=$(xdotool search --onlyvisible --name '^猜大小$' 2>/dev/null | tail -1 || true)
+    [[ -n $PID_WIN ]] && return 0
+    sleep 0.1
+  done
+  fail "no player window"
+}
+geometry() { xdotool getwindowgeometry --shell "$PID_WIN" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' '; }
+shot() { import -window root "$ART/$1.png"; echo "saved $ART/$1.png"; }
+wait_log() { # pattern
+  for _ in $(seq 1 50); do
+    grep -q "$1" "$WORK/box.log" && return 0
+    sleep 0.2
+  done
+  fail "the box never said: $1"
+}
+read -r SW SH < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+
+double_click "$(home_x 3)" "$(home_y 3)"
+player_window
+sleep 6
+xdotool windowactivate --sync "$PID_WIN" 2>/dev/null || true
+before=$(geometry)
+echo "player at: $before"
+
+xdotool key --window "$PID_WIN" F11
+sleep 1.5
+full=$(geometry)
+# The page draws the larger picture a moment after the window has grown.
+sleep 3
+shot player-fullscreen
+[[ $full == *"X=0 Y=0 WIDTH=$SW HEIGHT=$SH"* ]] || fail "F11 gave $full, not the ${SW}x$SH screen"
+xdotool key --window "$PID_WIN" Escape
+sleep 1.5
+after=$(geometry)
+[[ $after == "$before" ]] || fail "Esc restored $after, not $before"
+shot player-restored
+
+# Win a streak so the game saves its record (the "大" button of the 640 x 480 movie, scaled into
+# the play area).
+xdotool mousemove --window "$PID_WIN" 637 168 sleep 0.2 click 1 sleep 0.5
+for _ in $(seq 1 12); do
+  xdotool mousemove --window "$PID_WIN" 477 524 sleep 0.1 click 1 sleep 0.4
+done
+
+xdotool key --window "$PID_WIN" ctrl+m
+wait_log "the page reports sound muted"
+grep -q "^Muted=1" <(tr -d '\r' <"$WORK/box/Config.Dat") || fail "the mute was not written to Config.Dat"
+
+xdotool windowminimize --sync "$PID_WIN" 2>/dev/null || xdotool windowminimize "$PID_WIN"
+wait_log "sound muted volume=1.00 paused"
+xdotool windowactivate --sync "$PID_WIN" 2>/dev/null || xdotool windowmap "$PID_WIN"
+sleep 1
+grep "the page reports" "$WORK/box.log" | tail -1 | grep -q running || fail "restoring did not resume the game"
+
+# Maximised: exactly the available area (the whole screen without panels).
+xdotool mousemove --window "$PID_WIN" 300 12 sleep 0.2 click --repeat 2 --delay 80 1
+sleep 1.5
+maxed=$(geometry)
+shot player-maximised
+[[ $maxed == *"WIDTH=$SW HEIGHT=$SH"* ]] || fail "maximised to $maxed, not ${SW}x$SH"
+
+# The mute survives a restart of the box.
+kill "$BOX_PID"
+wait "$BOX_PID" 2>/dev/null || true
+# The game's save is filed under its file name, not under the box folder's path, so a moved box
+# folder finds it.
+storage="$WORK/box/webdata/player/Local Storage"
+if grep -rqa "tembrisk-save/猜大小.swf/hilo" "$storage" 2>/dev/null; then
+  echo "the record is saved under tembrisk-save/猜大小.swf/hilo"
+  ! grep -rqa "$WORK/box/game" "$storage" || fail "a save is still keyed by the box folder's path"
+else
+  echo "no record was won in 12 guesses: the save key was not checked"
+fi
+: >"$WORK/box.log"
+start_box
+double_click "$(home_x 3)" "$(home_y 3)"
+player_window
+wait_log "the page reports sound muted"
+shot player-after-restart
+echo "player checks passed"
