@@ -33,6 +33,7 @@ class QLabel;
 class QMenu;
 class StatisticsBrowser;
 class ImageButtons;
+class FocusRing;
 class ProgressBar;
 class SkinnedFrame;
 class SelfUpdate;
@@ -157,6 +158,8 @@ class MainWindow final : public QWidget, private NavigationHost {
     QString emptyNotice() const; // empty while hidden
     QMenu* tileMenu() const;
     MyGames& myGames() { return *services_.myGames; }
+    // The keyboard's focus ring (hidden while the pointer gave the focus).
+    FocusRing* focusRing() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -204,6 +207,24 @@ class MainWindow final : public QWidget, private NavigationHost {
     // Shows the list caption whole, or shortened in the middle to end left of a shown search field.
     void fitListCaption();
 
+    // MainWindowKeyboard.cpp: keys, focus order and ring, names for screen readers.
+    void setUpKeyboard();
+    bool onWindowKey(QObject* receiver, QKeyEvent* event);
+    void onFocusChanged(QWidget* now, bool byKey = false);
+    std::vector<QWidget*> focusOrder() const;
+    std::vector<GameTile*> shownTiles() const;
+    int slotOf(const QWidget* widget) const;
+    void focusByKey(QWidget* widget);
+    void focusFirstTile();
+    void focusSearch();
+    void activateByKey(QWidget* focus);
+    void pressNavButton(int index);
+    void moveInGrid(GameTile* from, int key);
+    void goBack();
+    void nameTiles(const BrowseView& view, const Page& page);
+    void keepSearchFocus();
+    void describeTile(int slot);
+
     Context ctx_;
     Services services_;
     std::unique_ptr<StatisticsBrowser> ownStatistics_;
@@ -250,4 +271,6 @@ class MainWindow final : public QWidget, private NavigationHost {
     QString startPage_;
     QStringList pendingStatistics_; // held while discovery runs
     bool unloaded_ = false;
+    QPointer<FocusRing> focusRing_;
+    bool focusingByKey_ = false;
 };
