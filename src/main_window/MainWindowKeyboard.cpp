@@ -61,8 +61,8 @@ void MainWindow::setUpKeyboard() {
     focusRing_ = new FocusRing(this);
     for (int i = 0; i < 4; ++i) {
         PictureBox* box = navButtons_[size_t(i)];
-        // Tab reaches the buttons; a click does not move the focus, so the mouse sees no change.
-        box->setFocusPolicy(Qt::TabFocus);
+        // The keys here give the buttons the focus; their policy stays NoFocus, so the focus Qt gives
+        // on its own (the first tile when a window opens) is where it always was.
         box->setAccessibleName(Navigation::kHints[i]);
         box->setAccessibleDescription(QStringLiteral("Alt+%1").arg(i + 1));
         box->setProperty(AccessibleControl::kRoleProperty, int(QAccessible::PushButton));
@@ -131,11 +131,13 @@ void MainWindow::focusByKey(QWidget* widget) {
     if (!widget) {
         return;
     }
+    const bool had = widget->hasFocus();
     focusingByKey_ = true;
     widget->setFocus(Qt::TabFocusReason);
     focusingByKey_ = false;
-    // Within a window that is not active the focus widget signal stays quiet; the ring still follows.
-    if (QApplication::focusWidget() != widget) {
+    // A control that had the focus already, or one in a window that is not active, gets no focus
+    // signal; the ring and the panel still follow the key.
+    if (had || QApplication::focusWidget() != widget) {
         onFocusChanged(widget, true);
     }
 }
