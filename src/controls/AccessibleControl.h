@@ -7,7 +7,7 @@
 // a tile that turns from a category into a game is read as what it shows now. The name and the
 // description are the widget's accessibleName and accessibleDescription.
 class AccessibleControl final : public QAccessibleWidget {
-  public:
+public:
     static constexpr const char* kRoleProperty = "accessibleRole";
 
     explicit AccessibleControl(QWidget* widget);

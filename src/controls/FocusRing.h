@@ -8,7 +8,7 @@
 // moves the focus; a focus a pointer gave hides it, so a window used with the mouse looks as before.
 class FocusRing final : public QWidget {
     Q_OBJECT
-  public:
+public:
     static constexpr int kMargin = 3; // pixels outside the control
     explicit FocusRing(QWidget* window);
 
@@ -16,11 +16,11 @@ class FocusRing final : public QWidget {
     void follow(QWidget* target);
     QWidget* target() const { return target_; }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void place();
 
     QPointer<QWidget> target_;

@@ -45,7 +45,8 @@ void PictureBox::fitSurface() {
     const qreal scale = devicePixelRatioF();
     if ((surface_.deviceIndependentSize().toSize() != size() || surface_.devicePixelRatio() != scale) &&
         !size().isEmpty()) {
-        QImage grown(scale == 1.0 ? size() : (QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage grown(scale == 1.0 ? size() : (QSizeF(size()) * scale).toSize(),
+                     QImage::Format_ARGB32_Premultiplied);
         grown.setDevicePixelRatio(scale);
         grown.fill(Qt::transparent);
         QPainter p(&grown);

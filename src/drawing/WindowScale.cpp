@@ -9,8 +9,8 @@ double fitting(double deviceRatio, QSize available, QSize largest) {
     if (deviceRatio <= 1.0 || available.isEmpty() || largest.isEmpty()) {
         return deviceRatio;
     }
-    const double fits = std::min(double(available.width()) / largest.width(),
-                                 double(available.height()) / largest.height());
+    const double fits =
+        std::min(double(available.width()) / largest.width(), double(available.height()) / largest.height());
     if (fits >= deviceRatio) {
         return deviceRatio;
     }

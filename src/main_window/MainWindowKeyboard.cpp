@@ -110,9 +110,9 @@ std::vector<QWidget*> MainWindow::focusOrder() const {
             order.push_back(box);
         }
     }
-    for (QWidget* w : {static_cast<QWidget*>(searchField_.data()), static_cast<QWidget*>(pickForMeButton_.data()),
-                       static_cast<QWidget*>(nextBatchButton_.data()),
-                       static_cast<QWidget*>(categoriesButton_.data())}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(searchField_.data()), static_cast<QWidget*>(pickForMeButton_.data()),
+          static_cast<QWidget*>(nextBatchButton_.data()), static_cast<QWidget*>(categoriesButton_.data())}) {
         if (shown(w)) {
             order.push_back(w);
         }
@@ -177,7 +177,8 @@ void MainWindow::nameTiles(const BrowseView& view, const Page& page) {
         GameTile* tile = tiles_[i];
         tile->setAccessibleName(i < page.entries.size() ? page.entries[i].name : QString());
         tile->setAccessibleDescription(QString());
-        tile->setProperty(AccessibleControl::kRoleProperty, int(games ? QAccessible::ListItem : QAccessible::PushButton));
+        tile->setProperty(AccessibleControl::kRoleProperty,
+                          int(games ? QAccessible::ListItem : QAccessible::PushButton));
     }
 }
 
@@ -381,7 +382,8 @@ bool MainWindow::onWindowKey(QObject* receiver, QKeyEvent* event) {
     }
     if (focus == searchField_ && shown(searchField_)) {
         // The field keeps its editing keys; Enter and Down go to the results.
-        if (mods == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)) {
+        if (mods == Qt::NoModifier &&
+            (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)) {
             if (searchTimer_.isActive()) {
                 searchTimer_.stop();
                 onSearchTimer();

@@ -203,7 +203,8 @@ void SkinnedFrame::paintFrame() {
         const auto which = static_cast<CaptionButton>(i);
         const QRect source = stripImage(which, ButtonLook::Normal, maximized, buttonStrip_.width(), metrics_);
         if (which == CaptionButton::Close) {
-            FrameDrawing::stretch(frame_, FrameDrawing::toDevice(buttons_[i].box, scale_), buttonStrip_, source);
+            FrameDrawing::stretch(frame_, FrameDrawing::toDevice(buttons_[i].box, scale_), buttonStrip_,
+                                  source);
         } else {
             FrameDrawing::stretchKeyed(frame_, FrameDrawing::toDevice(buttons_[i].box, scale_), buttonStrip_,
                                        source);

@@ -8,15 +8,15 @@
 namespace {
 
 SkinnedFrame* frameOf(const QWidget* window) {
-    return window ? qobject_cast<SkinnedFrame*>(window->property(SkinnedFrameAccessible::kFrameProperty)
-                                                     .value<QObject*>())
+    return window ? qobject_cast<SkinnedFrame*>(
+                        window->property(SkinnedFrameAccessible::kFrameProperty).value<QObject*>())
                   : nullptr;
 }
 
 // One painted caption button. It finds its frame through the window each time, as the window may be
 // skinned again.
 class CaptionButtonAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
-  public:
+public:
     CaptionButtonAccessible(QWidget* window, FrameLayout::CaptionButton button)
         : window_(window), button_(button) {}
 
@@ -68,7 +68,8 @@ class CaptionButtonAccessible final : public QAccessibleInterface, public QAcces
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
     }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override {
@@ -80,7 +81,7 @@ class CaptionButtonAccessible final : public QAccessibleInterface, public QAcces
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-  private:
+private:
     QPointer<QWidget> window_;
     FrameLayout::CaptionButton button_;
 };
@@ -101,7 +102,8 @@ QAccessibleInterface* skinnedWindowFactory(const QString& className, QObject* ob
 
 } // namespace
 
-SkinnedFrameAccessible::SkinnedFrameAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {
+SkinnedFrameAccessible::SkinnedFrameAccessible(QWidget* window)
+    : QAccessibleWidget(window, QAccessible::Window) {
     for (int i = 0; i < FrameLayout::kButtonCount; ++i) {
         buttons_[size_t(i)] = QAccessible::registerAccessibleInterface(
             new CaptionButtonAccessible(window, static_cast<FrameLayout::CaptionButton>(i)));

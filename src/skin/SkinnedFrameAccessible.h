@@ -8,10 +8,10 @@
 #include <array>
 
 // What a screen reader sees of a skinned window: the window's own children, then its caption buttons,
-// which the frame paints rather than makes widgets of (none while no frame is attached). Each button is a push button named after what
-// it does (关闭, 最大化 or 还原, 最小化, 帮助) that a screen reader can press.
+// which the frame paints rather than makes widgets of (none while no frame is attached). Each button is a
+// push button named after what it does (关闭, 最大化 or 还原, 最小化, 帮助) that a screen reader can press.
 class SkinnedFrameAccessible final : public QAccessibleWidget {
-  public:
+public:
     // The window property that names its attached frame.
     static constexpr const char* kFrameProperty = "skinnedFrame";
 
@@ -27,7 +27,7 @@ class SkinnedFrameAccessible final : public QAccessibleWidget {
     // first window.
     static void install();
 
-  private:
+private:
     std::array<QAccessible::Id, FrameLayout::kButtonCount> buttons_{};
     int shownButtons(std::array<int, FrameLayout::kButtonCount>& which) const;
 };

@@ -29,7 +29,7 @@ namespace {
 
 // A catalog of 70 games in 12 categories and the main window on it, shown and active.
 class KeyBox {
-  public:
+public:
     KeyBox() {
         SkinnedFrameAccessible::install(); // as the program does before its first window
         state.appPath = QDir(dir.path()).absolutePath() + QLatin1Char('/');
@@ -97,7 +97,8 @@ TEST(Keyboard, TabVisitsTheControlsInOrderAndTheGridAsOneStop) {
     };
     const std::vector<Case> cases = {
         {"home", [] {}, {"nav0", "nav1", "nav2", "nav3", "tile0"}},
-        {"all games", [&box] { box.key(Qt::Key_3, Qt::AltModifier); },
+        {"all games",
+         [&box] { box.key(Qt::Key_3, Qt::AltModifier); },
          {"nav0", "nav1", "nav2", "nav3", "search", "pick", "next", "tile0"}},
     };
     for (const Case& c : cases) {
@@ -130,9 +131,9 @@ TEST(Keyboard, KeysMoveThroughTheGridAndOpenWhatTheyName) {
         QString from;
         int key;
         Qt::KeyboardModifiers mods;
-        QString focus;          // afterwards
-        BrowseView::Kind view;  // afterwards
-        qint32 firstId;         // afterwards, all games
+        QString focus;         // afterwards
+        BrowseView::Kind view; // afterwards
+        qint32 firstId;        // afterwards, all games
     };
     const Case cases[] = {
         {"right", "tile0", Qt::Key_Right, {}, "tile1", BrowseView::Kind::AllGames, 1},
@@ -142,7 +143,13 @@ TEST(Keyboard, KeysMoveThroughTheGridAndOpenWhatTheyName) {
         {"up from the first row", "tile2", Qt::Key_Up, {}, "nav0", BrowseView::Kind::AllGames, 1},
         {"end", "tile3", Qt::Key_End, {}, "tile31", BrowseView::Kind::AllGames, 1},
         {"home", "tile9", Qt::Key_Home, {}, "tile0", BrowseView::Kind::AllGames, 1},
-        {"right past the last: next page", "tile31", Qt::Key_Right, {}, "tile0", BrowseView::Kind::AllGames, 33},
+        {"right past the last: next page",
+         "tile31",
+         Qt::Key_Right,
+         {},
+         "tile0",
+         BrowseView::Kind::AllGames,
+         33},
         {"Alt+4: categories", "tile5", Qt::Key_4, Qt::AltModifier, "tile0", BrowseView::Kind::Categories, 1},
         {"Alt+1: home", "tile5", Qt::Key_1, Qt::AltModifier, "tile0", BrowseView::Kind::Home, 1},
         {"Ctrl+F: search", "tile5", Qt::Key_F, Qt::ControlModifier, "search", BrowseView::Kind::AllGames, 1},
@@ -207,7 +214,7 @@ TEST(Keyboard, FocusedGameShowsItsDetailsAndItsMenu) {
     const QRect tile(box.window->tileAt(1)->mapTo(box.window.get(), QPoint(0, 0)), QSize(92, 92));
     EXPECT_TRUE(ring.contains(tile)) << "the ring surrounds the focused tile";
     for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
-                                     std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+                                    std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
         box.key(key, mods);
         ASSERT_NE(box.window->tileMenu(), nullptr);
         EXPECT_TRUE(box.window->tileMenu()->isVisible());
@@ -259,7 +266,9 @@ TEST(ScreenReader, ControlsHaveNamesAndRoles) {
     box.window->tileAt(0)->setFocus(Qt::OtherFocusReason);
     box.key(Qt::Key_Right);
     box.key(Qt::Key_Left);
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(box.window->tileAt(0))->text(QAccessible::Description).isEmpty());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(box.window->tileAt(0))
+                     ->text(QAccessible::Description)
+                     .isEmpty());
     // Category tiles are buttons.
     box.key(Qt::Key_4, Qt::AltModifier);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(box.window->tileAt(2))->role(), QAccessible::PushButton);

@@ -31,7 +31,7 @@ QPoint devicePixel(QPoint at, double scale) {
 }
 
 class ScaledFrame : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         window = std::make_unique<QWidget>();
         window->setWindowFlag(Qt::FramelessWindowHint);
@@ -99,8 +99,8 @@ TEST_F(ScaledFrame, CaptionButtonsTakeTheClicksWhereTheyAreDrawn) {
         EXPECT_EQ(clicked[0], *c.button);
         // At rest again, the device pixel under the point is the strip's pixel for that point.
         const QRect box = frame->buttonRect(*c.button);
-        const QRect source = FrameLayout::stripImage(*c.button, ButtonLook::Normal, false, strip.width(),
-                                                     frame->metrics());
+        const QRect source =
+            FrameLayout::stripImage(*c.button, ButtonLook::Normal, false, strip.width(), frame->metrics());
         const QPoint d = devicePixel(c.at, s);
         const QRect device = FrameDrawing::toDevice(box, s);
         const QPoint sourcePixel(source.x() + (d.x() - device.x()) * source.width() / device.width(),
@@ -156,8 +156,14 @@ TEST(ScaledTiles, ClicksReachTheTileDrawnUnderThePointer) {
         QPoint at;
         int tile;
     };
-    const Case cases[] = {{{6, 11}, 0}, {{96, 100}, 0}, {{98, 11}, 1}, {{200, 60}, 2}, {{372, 60}, 3}, {{375, 101}, 3},
-                          {{97, 60}, -1} /* the gap */, {{380, 60}, -1}};
+    const Case cases[] = {{{6, 11}, 0},
+                          {{96, 100}, 0},
+                          {{98, 11}, 1},
+                          {{200, 60}, 2},
+                          {{372, 60}, 3},
+                          {{375, 101}, 3},
+                          {{97, 60}, -1} /* the gap */,
+                          {{380, 60}, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tile);
         std::fill(clicks.begin(), clicks.end(), 0);

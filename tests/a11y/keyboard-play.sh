@@ -59,12 +59,19 @@ for scale in 1 1.5 2; do
     sleep 0.1
   done
   [[ -n $PLAYER ]] || fail "Enter on the first result opened no player named $first at ${scale}x"
-  sleep 6
-  PLAYER=$(xdotool search --onlyvisible --name "^$first\$" 2>/dev/null | tail -1)
+  # The game's picture is on screen once the play area's middle is not one flat colour; a busy
+  # machine takes a while to start the Flash player.
+  sd=0
+  for _ in $(seq 1 15); do
+    sleep 2
+    PLAYER=$(xdotool search --onlyvisible --name "^$first\$" 2>/dev/null | tail -1)
+    window_shot "$PLAYER" "keys-$scale-player" >/dev/null
+    sd=$(convert "$ART/keys-$scale-player.png" -gravity center -crop 60%x60%+0+0 +repage -colorspace Gray \
+      -format '%[fx:standard_deviation]' info:)
+    python3 -c "import sys; sys.exit(0 if float('$sd') > 0.05 else 1)" && break
+  done
   inside_screen "$PLAYER" "the player at ${scale}x"
-  window_shot "$PLAYER" "keys-$scale-player"
-  sd=$(convert "$ART/keys-$scale-player.png" -gravity center -crop 60%x60%+0+0 +repage -colorspace Gray \
-    -format '%[fx:standard_deviation]' info:)
+  echo "saved $ART/keys-$scale-player.png"
   python3 -c "import sys; sys.exit(0 if float('$sd') > 0.05 else 1)" || fail "no game picture at ${scale}x ($sd)"
 
   xdotool windowfocus "$PLAYER" 2>/dev/null || true
