@@ -222,7 +222,6 @@ class MainWindow final : public QWidget, private NavigationHost {
     void moveInGrid(GameTile* from, int key);
     void goBack();
     void nameTiles(const BrowseView& view, const Page& page);
-    void keepSearchFocus();
     void describeTile(int slot);
 
     Context ctx_;

@@ -182,20 +182,6 @@ void MainWindow::nameTiles(const BrowseView& view, const Page& page) {
     }
 }
 
-// Laying out the results hides the content area for a moment, which takes the focus from the search
-// field in it; the player goes on typing there.
-void MainWindow::keepSearchFocus() {
-    if (shown(searchField_) && !searchField_->hasFocus()) {
-        const bool ring = focusRing_ && focusRing_->target() == searchField_;
-        focusingByKey_ = ring;
-        searchField_->setFocus(Qt::OtherFocusReason);
-        focusingByKey_ = false;
-        if (ring) {
-            focusRing_->follow(searchField_);
-        }
-    }
-}
-
 // A game tile's category joins its name when the tile is reached: read then, like the detail panel.
 void MainWindow::describeTile(int slot) {
     GameTile* tile = tileAt(slot);

@@ -27,12 +27,8 @@ void MainWindow::showPage(const BrowseView& view, const Page& page) {
         nextBatchButton_->hide();
         return;
     }
-    const bool typing = searchField_->hasFocus(); // the grid is hidden while it is laid out
     renderTiles(page);
     nameTiles(view, page);
-    if (typing) {
-        keepSearchFocus();
-    }
     if (!page.homeLayout) {
         nextBatchButton_->setVisible(page.hasNext);
         pickForMeButton_->setVisible(page.pickForMe);

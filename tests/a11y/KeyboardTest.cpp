@@ -204,6 +204,17 @@ TEST(Keyboard, SearchFieldKeepsItsKeysAndEnterGoesToTheResults) {
     EXPECT_TRUE(box.window->searchField()->text().isEmpty());
 }
 
+// The results are laid out while the player pauses in typing; the field keeps the keys that follow.
+TEST(Keyboard, TheSearchFieldKeepsTheFocusWhenTheResultsShow) {
+    KeyBox box;
+    box.key(Qt::Key_Slash);
+    QTest::keyClicks(box.window->searchField(), QStringLiteral("1"));
+    runEventsUntil([&box] { return box.view().isSearch(); }, 3000);
+    ASSERT_TRUE(box.view().isSearch());
+    EXPECT_EQ(box.focused(), "search");
+    EXPECT_TRUE(box.window->focusRing()->isVisible());
+}
+
 TEST(Keyboard, FocusedGameShowsItsDetailsAndItsMenu) {
     KeyBox box;
     box.key(Qt::Key_3, Qt::AltModifier);
