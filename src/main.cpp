@@ -1,12 +1,19 @@
 #include "app/Application.h"
+#include "drawing/WindowScale.h"
+#include "skin/SkinnedFrameAccessible.h"
 #include "update/ProgramVersion.h"
 
 #include <QApplication>
+#include <QScreen>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -40,6 +47,50 @@ int answerInformationOptions(int argc, char* argv[]) {
     return -1;
 }
 
+// Qt takes its own options out of argv, so each application gets a fresh copy of the arguments.
+class Arguments {
+public:
+    Arguments(int argc, char* argv[]) : texts_(argv, argv + argc) {}
+    int& count() {
+        pointers_.clear();
+        for (std::string& text : texts_) {
+            pointers_.push_back(text.data());
+        }
+        pointers_.push_back(nullptr);
+        count_ = int(texts_.size());
+        return count_;
+    }
+    char** values() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<char*> pointers_;
+    int count_ = 0;
+};
+
+// When the desktop's scale would make the largest window larger than the screen, sets
+// QT_SCALE_FACTOR to the largest scale that fits and returns true: the application must be made
+// again to take it. The scale is Qt's, read only at the application's start.
+bool fitScaleToScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return false;
+    }
+    const double ratio = screen->devicePixelRatio();
+    const QSize available = screen->availableGeometry().size() * ratio;
+    const double fitting = WindowScale::fitting(ratio, available);
+    if (std::abs(fitting - ratio) < 1e-6) {
+        return false;
+    }
+    const double given = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                             ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                             : 1.0;
+    const double factor = (given > 0 ? given : 1.0) * fitting / ratio;
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor, 'g', 6));
+    std::fprintf(stderr, "tembrisk: the screen is too small for %.2fx, drawing at %.2fx\n", ratio, fitting);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -54,7 +105,14 @@ int main(int argc, char* argv[]) {
     }
     // No Qt::AA_ShareOpenGLContexts here: it would set up OpenGL before the first window, for the web
     // engine alone. WebModule does that when the first web view is made.
-    QApplication app(argc, argv);
+    Arguments arguments(argc, argv);
+    auto app = std::make_unique<QApplication>(arguments.count(), arguments.values());
+    if (fitScaleToScreen()) {
+        app.reset();
+        app = std::make_unique<QApplication>(arguments.count(), arguments.values());
+    }
     QApplication::setApplicationName(QStringLiteral("Tembrisk"));
-    return runApplication(app);
+    // Before the first window, so screen readers find the caption buttons of every skinned window.
+    SkinnedFrameAccessible::install();
+    return runApplication(*app);
 }

@@ -1,5 +1,7 @@
 #include "controls/GameTile.h"
 
+#include "controls/AccessibleControl.h"
+
 #include "drawing/CaptionResources.h"
 #include "drawing/TileResources.h"
 #include "drawing/TileSkin.h"
@@ -13,6 +15,8 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -36,6 +40,8 @@ GameTile::GameTile(TileResources& resources, QWidget* parent, QSize startSize)
     : QWidget(parent), appPath_(resources.appPath) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    AccessibleControl::install();
+    setProperty(AccessibleControl::kRoleProperty, int(QAccessible::ListItem));
     resize(startSize);
     hoverPollTimer_.setInterval(kHoverPollMs);
     connect(&hoverPollTimer_, &QTimer::timeout, this, &GameTile::onHoverPoll);
@@ -47,7 +53,16 @@ GameTile::GameTile(TileResources& resources, QWidget* parent, QSize startSize)
     // Until it is given content, a tile draws nothing but its (empty) caption.
     content_.gridLook = false;
     content_.sharedStatePictures = false;
-    composition_ = ImageFiles::createBitmap(startSize.width(), startSize.height());
+    // Composed at the screen's device pixels, so pictures and captions are drawn from their
+    // source straight to what the screen shows.
+    const qreal scale = devicePixelRatioF();
+    if (scale == 1.0) {
+        composition_ = ImageFiles::createBitmap(startSize.width(), startSize.height());
+    } else {
+        composition_ = ImageFiles::createBitmap(int(std::lround(startSize.width() * scale)),
+                                                int(std::lround(startSize.height() * scale)));
+        composition_.setDevicePixelRatio(scale);
+    }
     redrawCaption();
     recompose(false);
 }
@@ -120,7 +135,7 @@ void GameTile::redrawCaption() {
     }
     captionPicture_ = ImageFiles::renderCaptionText(
         content_.caption, captionResources_->captionFont, captionResources_->captionFormat,
-        captionResources_->captionBrush, kCaptionWidth, kCaptionHeight, kCaptionMargin);
+        captionResources_->captionBrush, kCaptionWidth, kCaptionHeight, kCaptionMargin, devicePixelRatioF());
 }
 
 const QImage& GameTile::layerImage(TileLayout::Layer layer) const {
@@ -177,7 +192,8 @@ void GameTile::recompose(bool repaint) {
         input.focus = QSize(skin_->focusPicture.width, skin_->focusPicture.height);
         input.placeholder = QSize(skin_->placeholderPicture.width, skin_->placeholderPicture.height);
         input.caption =
-            captionPicture_.isNull() ? QSize(kCaptionWidth, kCaptionHeight) : captionPicture_.size();
+            captionPicture_.isNull() ? QSize(kCaptionWidth, kCaptionHeight)
+                                     : captionPicture_.deviceIndependentSize().toSize();
 
         QPainter painter(&composition_);
         if (painter.isActive()) {
@@ -206,7 +222,7 @@ void GameTile::paintEvent(QPaintEvent* /*event*/) {
         return;
     }
     QPainter painter(this);
-    if (composition_.size() != size()) {
+    if (composition_.deviceIndependentSize().toSize() != size()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     }
     painter.drawImage(rect(), composition_);

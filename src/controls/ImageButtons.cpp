@@ -114,7 +114,10 @@ void ImageButtons::captureBackground(PictureBox* box) {
     box->hide();
     // The parent is rendered off screen: the same pixels the screen would show under the box, also
     // when the window is not on screen yet.
-    QImage captured(box->size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal scale = box->devicePixelRatioF();
+    QImage captured(scale == 1.0 ? box->size() : (QSizeF(box->size()) * scale).toSize(),
+                    QImage::Format_ARGB32_Premultiplied);
+    captured.setDevicePixelRatio(scale);
     captured.fill(Qt::transparent);
     parent->render(&captured, QPoint(0, 0), QRegion(box->geometry()),
                    QWidget::DrawWindowBackground | QWidget::DrawChildren);

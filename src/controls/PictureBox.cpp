@@ -1,10 +1,14 @@
 #include "controls/PictureBox.h"
 
+#include "controls/AccessibleControl.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
+    AccessibleControl::install();
+    setProperty(AccessibleControl::kRoleProperty, int(QAccessible::Client));
     surface_ = QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
     surface_.fill(Qt::transparent);
 }
@@ -37,8 +41,13 @@ void PictureBox::resizeEvent(QResizeEvent*) {
 
 // A hidden box gets its resize event only when shown; drawing may come before that.
 void PictureBox::fitSurface() {
-    if (surface_.size() != size() && !size().isEmpty()) {
-        QImage grown(size(), QImage::Format_ARGB32_Premultiplied);
+    // At the screen's device pixels, so what the owner draws in box pixels shows sharp when scaled.
+    const qreal scale = devicePixelRatioF();
+    if ((surface_.deviceIndependentSize().toSize() != size() || surface_.devicePixelRatio() != scale) &&
+        !size().isEmpty()) {
+        QImage grown(scale == 1.0 ? size() : (QSizeF(size()) * scale).toSize(),
+                     QImage::Format_ARGB32_Premultiplied);
+        grown.setDevicePixelRatio(scale);
         grown.fill(Qt::transparent);
         QPainter p(&grown);
         p.drawImage(0, 0, surface_);

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace FrameDrawing {
 
@@ -66,6 +67,24 @@ QImage createSurface(int width, int height) {
     return s;
 }
 
+QImage createScaledSurface(int width, int height, double scale) {
+    if (scale == 1.0) {
+        return createSurface(width, height);
+    }
+    QImage s = createSurface(int(std::lround(width * scale)), int(std::lround(height * scale)));
+    s.setDevicePixelRatio(scale);
+    return s;
+}
+
+QRect toDevice(const QRect& box, double scale) {
+    if (scale == 1.0) {
+        return box;
+    }
+    const auto edge = [scale](int v) { return int(std::lround(v * scale)); };
+    return QRect(QPoint(edge(box.left()), edge(box.top())),
+                 QPoint(edge(box.left() + box.width()) - 1, edge(box.top() + box.height()) - 1));
+}
+
 QImage toSurface(const QImage& picture) {
     return picture.isNull() ? QImage() : picture.convertToFormat(kFormat);
 }
@@ -100,16 +119,20 @@ void blend(QImage& dst, const QRect& target, const QImage& src, const QRect& sou
 
 void drawSkinFrame(const QImage& skin, QImage& dst, const SkinMetrics& metrics) {
     // Pieces are laid on a black frame of their own, so the previous picture never shows through.
+    const double scale = dst.devicePixelRatio();
     QImage frame = createSurface(dst.width(), dst.height());
     if (frame.isNull()) {
         return;
     }
+    frame.setDevicePixelRatio(scale);
+    const int width = int(std::lround(dst.width() / scale));
+    const int height = int(std::lround(dst.height() / scale));
     for (const FrameLayout::Piece& piece :
-         FrameLayout::ninePieces(skin.width(), skin.height(), dst.width(), dst.height(), metrics)) {
+         FrameLayout::ninePieces(skin.width(), skin.height(), width, height, metrics)) {
         const QRect target = piece.kind == FrameLayout::PieceKind::Copy
                                  ? QRect(piece.destination.topLeft(), piece.source.size())
                                  : piece.destination;
-        stretch(frame, target, skin, piece.source);
+        stretch(frame, toDevice(target, scale), skin, piece.source);
     }
     dst = frame;
 }

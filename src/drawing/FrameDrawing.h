@@ -31,7 +31,16 @@ void stretchKeyed(QImage& dst, const QRect& target, const QImage& src, const QRe
 // dst = (src * a + dst * (255 - a) + 127) / 255 per channel.
 void blend(QImage& dst, const QRect& target, const QImage& src, const QRect& source, int opacity);
 
-// The nine pieces of the frame picture stretched onto `dst` at its size; see FrameLayout.
+// A surface of width x height window pixels at `scale` device pixels each (QImage::devicePixelRatio
+// says so); at scale 1 exactly createSurface.
+QImage createScaledSurface(int width, int height, double scale);
+// A rectangle of window pixels in device pixels of a surface at `scale`: each edge is scaled and
+// rounded, so neighbouring rectangles stay neighbours.
+QRect toDevice(const QRect& box, double scale);
+
+// The nine pieces of the frame picture stretched onto `dst` at its size; see FrameLayout. A scaled
+// `dst` (devicePixelRatio above 1) gets the pieces laid out in window pixels and stretched from the
+// picture straight onto its device pixels.
 void drawSkinFrame(const QImage& skin, QImage& dst, const SkinMetrics& metrics);
 
 // Draws one line of text from the rectangle's top-left corner, cut with "…" when it does not fit and

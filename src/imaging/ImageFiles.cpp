@@ -96,11 +96,22 @@ void disposeSizedImage(SizedImage& img) {
 }
 
 QImage renderCaptionText(const QString& text, const std::optional<QFont>& font, Qt::Alignment format,
-                         const QColor& brush, int width, int height, qreal margin) {
+                         const QColor& brush, int width, int height, qreal margin, qreal scale) {
     QImage picture;
     const QRectF layout(margin, margin, width - margin, height - margin);
     {
-        std::unique_ptr<QPainter> painter = createCanvas(picture, width, height);
+        std::unique_ptr<QPainter> painter;
+        if (scale == 1.0) {
+            painter = createCanvas(picture, width, height);
+        } else {
+            picture = createBitmap(int(std::lround(width * scale)), int(std::lround(height * scale)));
+            picture.setDevicePixelRatio(scale);
+            if (!picture.isNull()) {
+                painter = std::make_unique<QPainter>(&picture);
+                painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                        QPainter::SmoothPixmapTransform);
+            }
+        }
         if (!painter || !font || text.isEmpty() || layout.width() <= 0 || layout.height() <= 0) {
             return picture;
         }

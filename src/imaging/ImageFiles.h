@@ -43,8 +43,9 @@ void disposeSizedImage(SizedImage& img);
 // A transparent width × height picture with `text` drawn in the layout rectangle (margin, margin,
 // width − margin, height − margin): one line, centred both ways, anti-aliased, clipped to that
 // rectangle. Text wider than the rectangle ends in "…" instead of being cut through a glyph. Without
-// a font the picture stays transparent.
+// a font the picture stays transparent. At a `scale` above 1 the picture has that many device pixels
+// per pixel (its devicePixelRatio), so the text is drawn sharp for a scaled screen.
 QImage renderCaptionText(const QString& text, const std::optional<QFont>& font, Qt::Alignment format,
-                         const QColor& brush, int width, int height, qreal margin);
+                         const QColor& brush, int width, int height, qreal margin, qreal scale = 1.0);
 
 } // namespace ImageFiles

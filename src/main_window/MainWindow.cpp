@@ -332,6 +332,7 @@ void MainWindow::createControls() {
     hoverTimer_.setInterval(100);
     connect(&pickTimer_, &QTimer::timeout, this, [this] { onPickTimer(); });
     connect(&hoverTimer_, &QTimer::timeout, this, [this] { onHoverTimer(); });
+    setUpKeyboard();
 }
 
 void MainWindow::load() {

@@ -35,6 +35,7 @@ class QMenu;
 class StatisticsBrowser;
 struct PlayerPreferences;
 class ImageButtons;
+class FocusRing;
 class ProgressBar;
 class SkinnedFrame;
 class SelfUpdate;
@@ -175,6 +176,8 @@ class MainWindow final : public QWidget, private NavigationHost {
     // The caption menu: the help button's menu, and the top of the system menu of a right click on
     // the caption ("设置…", "关于…").
     QMenu* captionMenu() const;
+    // The keyboard's focus ring (hidden while the pointer gave the focus).
+    FocusRing* focusRing() const;
 
   signals:
     // The player asked for the settings window, or for its "about" page.
@@ -237,6 +240,23 @@ class MainWindow final : public QWidget, private NavigationHost {
     // Whether the entry's game plays now: always online, offline only what is on disk.
     bool playsNow(const PageEntry& entry) const;
 
+    // MainWindowKeyboard.cpp: keys, focus order and ring, names for screen readers.
+    void setUpKeyboard();
+    bool onWindowKey(QObject* receiver, QKeyEvent* event);
+    void onFocusChanged(QWidget* now, bool byKey = false);
+    std::vector<QWidget*> focusOrder() const;
+    std::vector<GameTile*> shownTiles() const;
+    int slotOf(const QWidget* widget) const;
+    void focusByKey(QWidget* widget);
+    void focusFirstTile();
+    void focusSearch();
+    void activateByKey(QWidget* focus);
+    void pressNavButton(int index);
+    void moveInGrid(GameTile* from, int key);
+    void goBack();
+    void nameTiles(const BrowseView& view, const Page& page);
+    void describeTile(int slot);
+
     Context ctx_;
     Services services_;
     std::unique_ptr<StatisticsBrowser> ownStatistics_;
@@ -285,4 +305,6 @@ class MainWindow final : public QWidget, private NavigationHost {
     QString startPage_;
     QStringList pendingStatistics_; // held while discovery runs
     bool unloaded_ = false;
+    QPointer<FocusRing> focusRing_;
+    bool focusingByKey_ = false;
 };

@@ -63,6 +63,9 @@ void MainWindow::createWebView() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && onWindowKey(watched, static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
     if (watched == searchField_ && event->type() == QEvent::FocusIn) {
         prepareSearch();
     }

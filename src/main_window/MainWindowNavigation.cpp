@@ -28,6 +28,7 @@ void MainWindow::showPage(const BrowseView& view, const Page& page) {
         return;
     }
     renderTiles(page);
+    nameTiles(view, page);
     if (!page.homeLayout) {
         nextBatchButton_->setVisible(page.hasNext);
         pickForMeButton_->setVisible(page.pickForMe);

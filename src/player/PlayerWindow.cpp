@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 
 #include <filesystem>
 #include <system_error>
@@ -199,6 +200,9 @@ void PlayerWindow::createControls() {
     swfDownloader_ = new Downloader(this);
     downloadBar_->watch(swfDownloader_, kDownloadFailed + kRetry);
     connect(swfDownloader_, &Downloader::finished, this, &PlayerWindow::onDownloadFinished);
+    // Esc belongs to the game; Ctrl+W closes the window, wherever the focus is in it.
+    auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
 }
 
 void PlayerWindow::load() {

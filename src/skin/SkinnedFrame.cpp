@@ -1,4 +1,5 @@
 #include "skin/SkinnedFrame.h"
+#include "skin/SkinnedFrameAccessible.h"
 
 #include "drawing/BuiltinSkin.h"
 #include "drawing/FrameDrawing.h"
@@ -102,6 +103,7 @@ void SkinnedFrame::attachWindow(QWidget* window) {
     bodyBox_ = FrameLayout::bodyBox(width_, height_);
     applyRegion();
 
+    window->setProperty(SkinnedFrameAccessible::kFrameProperty, QVariant::fromValue<QObject*>(this));
     window->installEventFilter(this);
     // Hover over the frame needs pointer moves with no button down.
     window->setMouseTracking(true);
@@ -112,6 +114,9 @@ void SkinnedFrame::detachWindow() {
     repaintTimer_.stop();
     if (window_) {
         window_->removeEventFilter(this);
+        if (window_->property(SkinnedFrameAccessible::kFrameProperty).value<QObject*>() == this) {
+            window_->setProperty(SkinnedFrameAccessible::kFrameProperty, QVariant());
+        }
     }
 }
 
@@ -166,8 +171,10 @@ void SkinnedFrame::layoutFrame() {
     if (generation != layoutGeneration_ || !window_) {
         return; // the limits resized the window, and that size has been laid out already
     }
-    frame_ = FrameDrawing::createSurface(width_, height_);
-    composed_ = FrameDrawing::createSurface(width_, height_);
+    // Drawn at the screen's device pixels, so a scaled desktop shows the skin and the caption sharp.
+    scale_ = window_->devicePixelRatioF();
+    frame_ = FrameDrawing::createScaledSurface(width_, height_, scale_);
+    composed_ = FrameDrawing::createScaledSurface(width_, height_, scale_);
     paintFrame();
 }
 
@@ -183,7 +190,7 @@ void SkinnedFrame::paintFrame() {
     FrameDrawing::drawSkinFrame(skinPicture_, frame_, metrics_);
     if (hasBackground_) {
         FrameDrawing::blend(
-            frame_, QRect(1, 1, width_ - 2, height_ - 2), background_,
+            frame_, FrameDrawing::toDevice(QRect(1, 1, width_ - 2, height_ - 2), scale_), background_,
             QRect(0, 0, std::min(background_.width(), width_), std::min(background_.height(), height_)),
             metrics_.backAlpha);
     }
@@ -196,9 +203,11 @@ void SkinnedFrame::paintFrame() {
         const auto which = static_cast<CaptionButton>(i);
         const QRect source = stripImage(which, ButtonLook::Normal, maximized, buttonStrip_.width(), metrics_);
         if (which == CaptionButton::Close) {
-            FrameDrawing::stretch(frame_, buttons_[i].box, buttonStrip_, source);
+            FrameDrawing::stretch(frame_, FrameDrawing::toDevice(buttons_[i].box, scale_), buttonStrip_,
+                                  source);
         } else {
-            FrameDrawing::stretchKeyed(frame_, buttons_[i].box, buttonStrip_, source);
+            FrameDrawing::stretchKeyed(frame_, FrameDrawing::toDevice(buttons_[i].box, scale_), buttonStrip_,
+                                       source);
         }
     }
 
@@ -207,7 +216,7 @@ void SkinnedFrame::paintFrame() {
         const QIcon icon = window_->windowIcon();
         if (!icon.isNull()) {
             QPainter p(&frame_);
-            p.drawPixmap(QRect(4, 8, 16, 16), icon.pixmap(QSize(16, 16)));
+            p.drawPixmap(QRect(4, 8, 16, 16), icon.pixmap(QSize(16, 16), scale_));
             iconShown_ = true;
         }
     }
@@ -257,10 +266,11 @@ void SkinnedFrame::drawButtonLooks() {
         }
         // The normal frame goes back under the button first, so images with transparent parts never
         // keep traces of the previous look.
-        FrameDrawing::stretch(composed_, b.box, frame_, b.box);
+        const QRect device = FrameDrawing::toDevice(b.box, scale_);
+        FrameDrawing::stretch(composed_, device, frame_, device);
         const QRect source =
             stripImage(static_cast<CaptionButton>(i), b.look, maximized, buttonStrip_.width(), metrics_);
-        FrameDrawing::stretchKeyed(composed_, b.box, buttonStrip_, source);
+        FrameDrawing::stretchKeyed(composed_, device, buttonStrip_, source);
         b.dirty = false;
         drawn = true;
         window_->update(b.box);
@@ -291,6 +301,9 @@ bool SkinnedFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (event->type()) {
     case QEvent::Paint:
+        if (window_->devicePixelRatioF() != scale_) {
+            layoutFrame(); // the window moved to a screen of another scale
+        }
         paintWindow();
         return true;
     case QEvent::Resize:

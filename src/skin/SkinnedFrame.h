@@ -73,7 +73,8 @@ public:
     QWidget* window() const { return window_; }
     // Maximised by the frame (to the work area plus four pixels) or by the window system.
     bool isMaximized() const;
-    // The last finished image of the whole client area, as the screen shows it.
+    // The last finished image of the whole client area, as the screen shows it: at the window's
+    // device pixel ratio (its devicePixelRatio() says which).
     const QImage& composedImage() const { return composed_; }
     const SkinMetrics& metrics() const { return metrics_; }
     // The skin folder, ending in "/".
@@ -82,6 +83,10 @@ public:
     ButtonLook buttonLook(CaptionButton button) const {
         return buttons_.at(FrameLayout::indexOf(button)).look;
     }
+    bool isButtonShown(CaptionButton button) const { return visible(button); }
+    // Clicks a caption button as a release on it does (for screen readers): captionButtonClicked,
+    // then the button's command unless cancelled.
+    void clickButton(CaptionButton button);
     QRect buttonBox() const { return buttonBox_; }
     QRect captionBox() const { return captionBox_; }
     QRect bodyBox() const { return bodyBox_; }
@@ -162,6 +167,7 @@ private:
     QPointer<QWidget> window_;
     int width_ = 0;
     int height_ = 0;
+    double scale_ = 1.0; // device pixels per window pixel of frame_ and composed_
 
     QImage frame_;
     QImage composed_;

@@ -113,6 +113,19 @@ void SkinnedFrame::runDefaultAction(CaptionButton which) {
     }
 }
 
+void SkinnedFrame::clickButton(CaptionButton which) {
+    if (!window_ || !visible(which)) {
+        return;
+    }
+    const QRect box = button(which).box;
+    bool cancel = false;
+    QPointer<SkinnedFrame> self(this);
+    emit captionButtonClicked(which, QPoint(box.left(), box.top() + box.height()), cancel);
+    if (self && !cancel) {
+        runDefaultAction(which);
+    }
+}
+
 void SkinnedFrame::beginDrag(Qt::Edges edges, QPoint from, bool held) {
     releasePointer();
     WindowDrag::begin(window_, edges, from, held);

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The real box on a scaled screen, driven by keys alone (xdotool key and type, never the pointer): at
+# 1x, 1.5x and 2x it opens wholly on the 1280 x 1024 screen, shows the home view and all games with
+# the detail panel of the focused game, finds "esyd" (the 二十一点 games), plays the first result and
+# closes the player with Ctrl+W. Screenshots: build/artifacts/keys-<scale>-*.png; the scaled ones
+# must be sharper than the 1x ones scaled up (an edge measure of the same area).
+# Usage: keyboard-play.sh <build dir>. Exits 77 (skipped) when the server or the box is not built.
+source "$(dirname "$0")/../support/box-session.sh" "${1:-build}"
+CATALOG_JSON="$(dirname "$0")/../../content/catalog/catalog.json"
+first=$(python3 - "$CATALOG_JSON" <<'PY'
+import json, sys
+games = json.load(open(sys.argv[1], encoding="utf-8"))["games"]
+print(min((g for g in games if "二十一点" in g["name"]), key=lambda g: g["id"])["name"])
+PY
+)
+
+# The whole window as the screen shows it.
+window_shot() { # window file
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ART/$2.png"
+  echo "saved $ART/$2.png (${WIDTH}x${HEIGHT} at $X,$Y)"
+}
+inside_screen() { # window what
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  ((X >= 0 && Y >= 0 && X + WIDTH <= 1280 && Y + HEIGHT <= 1024)) ||
+    fail "$2 at ${WIDTH}x${HEIGHT}+$X+$Y is not wholly on the 1280x1024 screen"
+}
+keys() { xdotool key --delay 150 "$@"; sleep 0.6; }
+# An edge measure: the spread of the Laplacian of the grey picture; blur lowers it.
+edges() { # file crop
+  convert "$1" -crop "$2" +repage -colorspace Gray -define convolve:scale='!' \
+    -morphology Convolve Laplacian:0 -format '%[fx:standard_deviation]' info:
+}
+
+for scale in 1 1.5 2; do
+  export QT_SCALE_FACTOR=$scale
+  start_box
+  inside_screen "$WID" "the main window at ${scale}x"
+  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  sleep 0.5
+  window_shot "$WID" "keys-$scale-home"
+
+  keys alt+3 # all games; the first tile has the focus
+  sleep 6    # the missing pictures arrive
+  keys Right Right
+  sleep 0.5
+  window_shot "$WID" "keys-$scale-all-games-detail"
+
+  keys ctrl+f
+  xdotool type --delay 120 esyd
+  sleep 2
+  keys Return # the first result
+  window_shot "$WID" "keys-$scale-found"
+  keys Return # plays it
+  PLAYER=""
+  for _ in $(seq 1 100); do
+    PLAYER=$(xdotool search --onlyvisible --name "^$first\$" 2>/dev/null | tail -1 || true)
+    [[ -n $PLAYER ]] && break
+    sleep 0.1
+  done
+  [[ -n $PLAYER ]] || fail "Enter on the first result opened no player named $first at ${scale}x"
+  # The game's picture is on screen once the play area's middle is not one flat colour; a busy
+  # machine takes a while to start the Flash player.
+  sd=0
+  for _ in $(seq 1 15); do
+    sleep 2
+    PLAYER=$(xdotool search --onlyvisible --name "^$first\$" 2>/dev/null | tail -1)
+    window_shot "$PLAYER" "keys-$scale-player" >/dev/null
+    sd=$(convert "$ART/keys-$scale-player.png" -gravity center -crop 60%x60%+0+0 +repage -colorspace Gray \
+      -format '%[fx:standard_deviation]' info:)
+    python3 -c "import sys; sys.exit(0 if float('$sd') > 0.05 else 1)" && break
+  done
+  inside_screen "$PLAYER" "the player at ${scale}x"
+  echo "saved $ART/keys-$scale-player.png"
+  python3 -c "import sys; sys.exit(0 if float('$sd') > 0.05 else 1)" || fail "no game picture at ${scale}x ($sd)"
+
+  xdotool windowfocus "$PLAYER" 2>/dev/null || true
+  keys Escape # the game's key: the window stays
+  xdotool search --onlyvisible --name "^$first\$" >/dev/null 2>&1 || fail "Esc closed the player"
+  keys ctrl+w
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name "^$first\$" >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name "^$first\$" >/dev/null 2>&1 && fail "Ctrl+W left the player open"
+  sleep 1
+  xdotool search --onlyvisible --name '^Tembrisk$' >/dev/null 2>&1 || fail "the main window did not come back"
+
+  kill "$BOX_PID" 2>/dev/null || true
+  wait "$BOX_PID" 2>/dev/null || true
+  sleep 1
+done
+
+# Sharp, not a 1x picture scaled: the home view's caption and navigation bar (top 96 window pixels)
+# at each scale against the 1x shot scaled by the same factor.
+for scale in 1.5 2; do
+  shot="$ART/keys-$scale-home.png"
+  read -r w h < <(identify -format '%w %h\n' "$shot")
+  convert "$ART/keys-1-home.png" -filter Triangle -resize "${w}x${h}!" "$WORK/scaled-1x.png"
+  area="${w}x$((h * 96 / 570))+0+0"
+  ours=$(edges "$shot" "$area")
+  blurred=$(edges "$WORK/scaled-1x.png" "$area")
+  echo "edge measure at ${scale}x: drawn $ours, 1x scaled $blurred"
+  python3 -c "import sys; sys.exit(0 if float('$ours') > float('$blurred') else 1)" ||
+    fail "the ${scale}x home view is no sharper than the 1x one scaled ($ours <= $blurred)"
+done
