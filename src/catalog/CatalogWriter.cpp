@@ -243,8 +243,15 @@ bool Fill(sqlite3* db, const CatalogContents& c) {
     if (!FillExtras(db, c)) {
         return false;
     }
-    if (!c.search.empty() && !SearchTable::write(db, c.search)) {
-        return false;
+    if (!c.search.empty()) {
+        std::vector<SearchTable::IndexGame> named;
+        named.reserve(c.games.size());
+        for (const CatalogGame& g : c.games) {
+            named.push_back({g.id, g.name});
+        }
+        if (!SearchTable::writeIndex(db, std::move(named), c.search)) {
+            return false;
+        }
     }
     return Index(db, c) && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
