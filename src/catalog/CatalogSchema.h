@@ -72,9 +72,9 @@ inline QString selectListCount(qint64 kind, qint64 id) {
     return QStringLiteral("select Games from GameCount where Kind=") + num(kind) + QStringLiteral(" and ID=") + num(id);
 }
 // Games `skip`+1.. of a category in ID order: the narrow index finds where they start without
-// reading the rows before them.
+// reading the rows before them, and then the rows.
 inline QString selectCategoryPage(qint64 category, qint64 skip, qint64 take) {
-    return QStringLiteral("select * from GameTable where 分类='") + num(category) +
+    return QStringLiteral("select * from GameTable indexed by GameTable_narrow where 分类='") + num(category) +
            QStringLiteral("' and ID >= (select ID from GameTable indexed by GameTable_narrow where 分类='") +
            num(category) + QStringLiteral("' order by ID limit 1 offset ") + num(skip) +
            QStringLiteral(") order by ID limit ") + num(take);

@@ -17,10 +17,8 @@ namespace CatalogWriter {
 namespace {
 
 const char* const kSchema =
-    "create table GameTable (ID integer not null, 名称 text, 游戏标签 text, 分类 text not null, 软件大小 "
-    "text,"
-    " 游戏介绍 text, 操作说明 text, 软件简介 text, 备注 text, 游戏地址 text, 游戏图片 text,"
-    " primary key (分类, ID)) without rowid;"
+    "create table GameTable (ID integer primary key, 名称 text, 游戏标签 text, 分类 text not null, 软件大小 text,"
+    " 游戏介绍 text, 操作说明 text, 软件简介 text, 备注 text, 游戏地址 text, 游戏图片 text);"
     "create table GameList (ID integer primary key, 名称 text, 图片 text);"
     "create table GameLabel (ID integer primary key, 名称 text, 图片 text);";
 
@@ -90,12 +88,14 @@ std::optional<qint64> categoryOf(const QString& text) {
 
 // The box's game lists, whose SQL never changes: a category list compares 分类 with a text, a tag
 // list matches 游戏标签 with LIKE '%/N/%', and the list of all games asks for an ID range.
-// The table itself is kept in (分类, ID) order, so a category's games are one run of it. GameTable_id
-// (ID, with the key) answers ID ranges and single games; GameTable_narrow (分类, with the key) finds
-// where a late page of a category starts, and counts a category in a catalog read the old way.
-// A tag's games are listed in GameTag, which the box reads for a page of a tag, and every list's
-// size in GameCount, so no page counts. Both come from the games in memory: one index per tag would
-// read the whole table once per tag.
+// GameTable is keyed by ID (ID ranges and single games read the table itself). Its pages are 1 KB
+// (the catalog format's), where a rowid table keeps rows of up to about 900 bytes on their leaf
+// page; keyed otherwise (WITHOUT ROWID) every row over about 200 bytes would take a page of its
+// own. GameTable_narrow (分类, ID) holds a category's games in ID order on a few small pages: a
+// page of a category starts where it says and reads its 32 rows by ID, and an older catalog's
+// count reads it alone. A tag's games are listed in GameTag, which the box reads for a page of a
+// tag, and every list's size in GameCount, so no page counts. Both come from the games in memory:
+// one index per tag would read the whole table once per tag.
 bool Index(sqlite3* db, const CatalogContents& c) {
     std::vector<std::pair<qint64, qint64>> tagged; // (tag, game)
     std::map<qint64, qint64> categories;
@@ -109,7 +109,6 @@ bool Index(sqlite3* db, const CatalogContents& c) {
     }
     std::sort(tagged.begin(), tagged.end());
     if (sqlite3_exec(db,
-                     "create unique index GameTable_id on GameTable(ID);"
                      "create index GameTable_narrow on GameTable(分类);",
                      nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, CatalogSchema::kCreateGameTag, nullptr, nullptr, nullptr) != SQLITE_OK ||
@@ -203,17 +202,14 @@ bool Fill(sqlite3* db, const CatalogContents& c) {
     if (!game.Ok() || !list.Ok() || !label.Ok()) {
         return false;
     }
-    // In the table's own order, so every row is appended and the pages come out full.
+    // In ID order, so every row is appended and the pages come out full.
     std::vector<const CatalogGame*> ordered;
     ordered.reserve(c.games.size());
     for (const CatalogGame& g : c.games) {
         ordered.push_back(&g);
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const CatalogGame* a, const CatalogGame* b) {
-        const QByteArray ca = a->category.toUtf8();
-        const QByteArray cb = b->category.toUtf8();
-        return ca != cb ? ca < cb : a->id < b->id;
-    });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const CatalogGame* a, const CatalogGame* b) { return a->id < b->id; });
     for (const CatalogGame* row : ordered) {
         const CatalogGame& g = *row;
         game.Bind(1, g.id);
@@ -265,8 +261,8 @@ bool write(const QString& path, const QByteArray& password, const CatalogContent
     bool ok = sqlite3_open_v2(temp.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                               nullptr) == SQLITE_OK;
     ok = ok && sqlite3_key(db, password.constData(), int(password.size())) == SQLITE_OK;
-    // The two indexes read the whole table: with it in the cache it is decrypted once, not once per
-    // index. SQLite takes the memory only as the file grows.
+    // The category index reads the whole table: with it in the cache it is decrypted once more at
+    // most. SQLite takes the memory only as the file grows.
     ok = ok && sqlite3_exec(db, "PRAGMA cache_size=-1048576", nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && Fill(db, contents);
     if (!ok && error) {

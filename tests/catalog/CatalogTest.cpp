@@ -129,15 +129,10 @@ TEST_F(CatalogQueryTest, SqlTextsAreByteForByte) {
 
 TEST_F(CatalogQueryTest, TagFilterMatchesWholeNumbersOnly) {
     // Game 1 is /1/12/, game 2 is /13/; generated tags put /1/ on game 1 only among the first 40.
-    // The filter scans the table in its own (分类, ID) order; a tag's page, read through GameTag,
-    // holds the same games in ID order.
-    const std::pair<qint64, std::vector<qint64>> cases[] = {{1, {1}}, {12, {1, 12}}, {2, {}}, {13, {2, 13}}};
-    for (const auto& [tag, ids] : cases) {
-        std::vector<qint64> matched = Ids(selectGamesWhere(tagFilter(tag)));
-        std::sort(matched.begin(), matched.end());
-        EXPECT_EQ(matched, ids) << tag;
-        EXPECT_EQ(Ids(selectTagPage(tag, 0, 32)), ids) << tag;
-    }
+    EXPECT_EQ(Ids(selectGamesWhere(tagFilter(1))), (std::vector<qint64>{1}));
+    EXPECT_EQ(Ids(selectGamesWhere(tagFilter(12))), (std::vector<qint64>{1, 12}));
+    EXPECT_EQ(Ids(selectGamesWhere(tagFilter(2))), std::vector<qint64>{});
+    EXPECT_EQ(Ids(selectGamesWhere(tagFilter(13))), (std::vector<qint64>{2, 13}));
 }
 
 // GameCount and GameTag hold what the filters over GameTable find, for tags written in every way
@@ -182,19 +177,19 @@ TEST_F(CatalogQueryTest, GameListsUseTheCatalogIndexes) {
     };
     // SQLite's wording of a plan changes between versions; the index it names does not.
     using ::testing::HasSubstr;
-    // The table is kept by (分类, ID): a category is a run of its primary key.
-    EXPECT_THAT(plan(selectGamesWhere(categoryFilter(2))), HasSubstr("USING PRIMARY KEY (分类=?)"));
+    // The table is keyed by ID; a category is a run of its small index.
+    EXPECT_THAT(plan(selectGamesWhere(categoryFilter(2))), HasSubstr("USING INDEX GameTable_narrow (分类=?)"));
     EXPECT_THAT(plan(countGamesWhere(categoryFilter(2))),
                 HasSubstr("USING COVERING INDEX GameTable_narrow (分类=?)"));
     EXPECT_THAT(plan(selectGamesWhere(idRangeFilter(3, 34))),
-                HasSubstr("USING INDEX GameTable_id (ID>? AND ID<?)"));
-    EXPECT_THAT(plan(selectGame(9)), HasSubstr("USING INDEX GameTable_id (ID=?)"));
+                HasSubstr("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)"));
+    EXPECT_THAT(plan(selectGame(9)), HasSubstr("USING INTEGER PRIMARY KEY (rowid=?)"));
     EXPECT_THAT(plan(countGames()), HasSubstr("USING COVERING INDEX GameTable_"));
     // A page of a category or a tag reads its own games only, whichever page it is; no page counts.
     EXPECT_THAT(plan(selectCategoryPage(2, 3, 32)), HasSubstr("USING COVERING INDEX GameTable_narrow (分类=?)"));
-    EXPECT_THAT(plan(selectCategoryPage(2, 3, 32)), HasSubstr("USING PRIMARY KEY (分类=? AND ID>?)"));
+    EXPECT_THAT(plan(selectCategoryPage(2, 3, 32)), HasSubstr("USING INDEX GameTable_narrow (分类=? AND rowid>?)"));
     EXPECT_THAT(plan(selectTagPage(13, 3, 32)), HasSubstr("GameTag USING PRIMARY KEY (Tag=?)"));
-    EXPECT_THAT(plan(selectTagPage(13, 3, 32)), HasSubstr("USING INDEX GameTable_id (ID=?)"));
+    EXPECT_THAT(plan(selectTagPage(13, 3, 32)), HasSubstr("GameTable USING INTEGER PRIMARY KEY (rowid=?)"));
     EXPECT_THAT(plan(selectListCount(kCountTag, 13)), HasSubstr("USING PRIMARY KEY (Kind=? AND ID=?)"));
     // A tag no game or label names has no index and is still answered.
     EXPECT_EQ(Ids(selectGamesWhere(tagFilter(999))), std::vector<qint64>{});
