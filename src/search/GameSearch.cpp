@@ -10,6 +10,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace {
@@ -23,6 +24,11 @@ int symbolOf(char16_t c) {
         return 26 + (c - u'0');
     }
     return -1;
+}
+
+// One of 64 bits for two letters or digits (symbol numbers) next to each other.
+int pairBit(int first, int second) {
+    return int((std::uint32_t(first * 36 + second) * 0x9E3779B1u) >> 26);
 }
 
 std::u16string_view viewOf(const QString& s) {
@@ -72,7 +78,7 @@ std::int64_t GameSearch::tokenNumber(QStringView text) {
     if (known != numbers_.constEnd()) {
         return *known;
     }
-    Token t{std::uint32_t(readings_.size()), 0, 0, 0};
+    Token t{std::uint32_t(readings_.size()), 0, 0, 0, 0, 0};
     for (QStringView reading : text.split(u'/', Qt::SkipEmptyParts)) {
         const std::uint32_t offset = std::uint32_t(letters_.size());
         std::uint64_t symbols = 0;
@@ -91,6 +97,10 @@ std::int64_t GameSearch::tokenNumber(QStringView text) {
             continue;
         }
         t.initials |= std::uint64_t(1) << symbolOf(char16_t(letters_[offset]));
+        t.ends |= std::uint64_t(1) << symbolOf(char16_t(letters_.back()));
+        for (std::uint32_t i = offset + 1; i < offset + length; ++i) {
+            t.pairs |= std::uint64_t(1) << pairBit(symbolOf(char16_t(letters_[i - 1])), symbolOf(char16_t(letters_[i])));
+        }
         t.symbols |= symbols;
         readings_.push_back({offset, length});
         ++t.readingCount;
@@ -102,6 +112,24 @@ std::int64_t GameSearch::tokenNumber(QStringView text) {
     }
     numbers_.insert(key, number);
     return number;
+}
+
+void GameSearch::summarize(Entry& e) const {
+    e.symbols = 0;
+    e.pairs = 0;
+    for (std::uint32_t p = e.firstToken; p < e.firstToken + e.tokenCount; ++p) {
+        const Token& t = tokenAt(p);
+        e.symbols |= t.symbols;
+        e.pairs |= t.pairs;
+        if (p + 1 < e.firstToken + e.tokenCount) {
+            const std::uint64_t next = tokenAt(p + 1).initials;
+            for (std::uint64_t from = t.ends | t.initials; from != 0; from &= from - 1) {
+                for (std::uint64_t to = next; to != 0; to &= to - 1) {
+                    e.pairs |= std::uint64_t(1) << pairBit(std::countr_zero(from), std::countr_zero(to));
+                }
+            }
+        }
+    }
 }
 
 void GameSearch::add(qint32 id, const QString& name, const QString& simplifiedName, const QString& pinyin) {
@@ -121,10 +149,10 @@ void GameSearch::add(qint32 id, const QString& name, const QString& simplifiedNa
         const std::int64_t number = tokenNumber(token);
         if (number >= 0) {
             sequence_.push_back(std::uint32_t(number));
-            e.symbols |= tokens_[size_t(number)].symbols;
         }
     }
     e.tokenCount = std::uint32_t(sequence_.size()) - e.firstToken;
+    summarize(e);
     entries_.push_back(e);
 }
 
@@ -213,11 +241,11 @@ bool GameSearch::loadIndex(sqlite3* db) {
             }
             if (numbers[raw] >= 0) {
                 sequence_[kept++] = std::uint32_t(numbers[raw]);
-                e.symbols |= tokens_[size_t(numbers[raw])].symbols;
             }
         }
         tokenAt += count;
         e.tokenCount = std::uint32_t(kept) - e.firstToken;
+        summarize(e);
     }
     if (textAt != text_.size() || tokenAt != sequence_.size()) {
         return false;
@@ -363,21 +391,28 @@ std::vector<qint32> GameSearch::find(const QString& text) const {
     // Pinyin is only letters and digits; anything else can match a name only.
     std::string ascii;
     std::uint64_t querySymbols = 0;
+    std::uint64_t queryPairs = 0;
+    int previous = -1;
     for (char16_t c : needle) {
         const int symbol = symbolOf(c);
         if (symbol < 0) {
             ascii.clear();
             querySymbols = 0;
+            queryPairs = 0;
             break;
         }
         ascii.push_back(char(c));
         querySymbols |= std::uint64_t(1) << symbol;
+        if (previous >= 0) {
+            queryPairs |= std::uint64_t(1) << pairBit(previous, symbol);
+        }
+        previous = symbol;
     }
     for (const Entry& e : entries_) {
         const bool matches =
             textContains(e.nameOffset, e.nameLength, needle) ||
             (e.simplifiedLength > 0 && textContains(e.nameOffset + e.nameLength, e.simplifiedLength, needle)) ||
-            (!ascii.empty() && (querySymbols & ~e.symbols) == 0 &&
+            (!ascii.empty() && (querySymbols & ~e.symbols) == 0 && (queryPairs & ~e.pairs) == 0 &&
              (initialsMatch(e, ascii) || fullPinyinMatch(e, ascii)));
         if (matches) {
             found.push_back(e.id);

@@ -50,9 +50,14 @@ class GameSearch final {
         std::uint32_t readingCount;
         std::uint64_t initials; // one bit per letter or digit a reading starts with
         std::uint64_t symbols;  // every letter and digit of every reading
+        std::uint64_t ends;     // one bit per letter or digit a reading ends with
+        std::uint64_t pairs;    // pairBit of every two letters next to each other in a reading
     };
     struct Entry {
         std::uint64_t symbols; // every letter and digit of every reading
+        // pairBit of every two letters a typed text can hold next to each other and still match:
+        // within a reading, from the end or start of a reading to the start of the next token's.
+        std::uint64_t pairs;
         qint32 id;
         std::uint32_t nameOffset, nameLength;
         std::uint32_t simplifiedLength; // right after the name; 0: same as the name
@@ -61,6 +66,8 @@ class GameSearch final {
 
     // The number of the token `text` in tokens_, adding it; -1 when no reading of it can be typed.
     std::int64_t tokenNumber(QStringView text);
+    // Sets the entry's symbols and pairs from its tokens.
+    void summarize(Entry& e) const;
     bool loadIndex(sqlite3* db);
     bool textContains(std::uint32_t offset, std::uint32_t length, std::u16string_view needle) const;
     bool initialsMatch(const Entry& e, std::string_view query) const;
