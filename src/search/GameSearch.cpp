@@ -159,8 +159,9 @@ void GameSearch::add(qint32 id, const QString& name, const QString& simplifiedNa
 namespace {
 
 // One part of the compact index as an array of T; false when its size is not a whole number of them.
-template <typename T>
-bool readPart(sqlite3_stmt* row, std::vector<T>& out) {
+template <typename Array>
+bool readPart(sqlite3_stmt* row, Array& out) {
+    using T = typename Array::value_type;
     const auto* data = static_cast<const char*>(sqlite3_column_blob(row, 1));
     const size_t bytes = size_t(sqlite3_column_bytes(row, 1));
     if (bytes % sizeof(T) != 0) {
@@ -183,7 +184,6 @@ bool GameSearch::loadIndex(sqlite3* db) {
         return false;
     }
     std::vector<std::uint32_t> entries;
-    std::vector<char16_t> text;
     QByteArray dictionary;
     int parts = 0;
     int step = SQLITE_ROW;
@@ -191,7 +191,7 @@ bool GameSearch::loadIndex(sqlite3* db) {
         bool ok = true;
         switch (sqlite3_column_int(rows.get(), 0)) {
         case SearchTable::kIndexEntries: ok = readPart(rows.get(), entries); break;
-        case SearchTable::kIndexText: ok = readPart(rows.get(), text); break;
+        case SearchTable::kIndexText: ok = readPart(rows.get(), text_); break;
         case SearchTable::kIndexTokens: ok = readPart(rows.get(), sequence_); break;
         case SearchTable::kIndexDictionary:
             dictionary = QByteArray(static_cast<const char*>(sqlite3_column_blob(rows.get(), 1)),
@@ -215,8 +215,6 @@ bool GameSearch::loadIndex(sqlite3* db) {
         }
     }
     numbers_.clear();
-    text_.assign(text.begin(), text.end());
-    std::vector<char16_t>().swap(text);
     entries_.resize(entries.size() / 4);
     std::uint64_t textAt = 0;
     std::uint64_t tokenAt = 0;
