@@ -17,7 +17,8 @@ namespace CatalogWriter {
 namespace {
 
 const char* const kSchema =
-    "create table GameTable (ID integer primary key, 名称 text, 游戏标签 text, 分类 text not null, 软件大小 text,"
+    "create table GameTable (ID integer primary key, 名称 text, 游戏标签 text, 分类 text not null, 软件大小 "
+    "text,"
     " 游戏介绍 text, 操作说明 text, 软件简介 text, 备注 text, 游戏地址 text, 游戏图片 text);"
     "create table GameList (ID integer primary key, 名称 text, 图片 text);"
     "create table GameLabel (ID integer primary key, 名称 text, 图片 text);";
@@ -108,9 +109,8 @@ bool Index(sqlite3* db, const CatalogContents& c) {
         }
     }
     std::sort(tagged.begin(), tagged.end());
-    if (sqlite3_exec(db,
-                     "create index GameTable_narrow on GameTable(分类);",
-                     nullptr, nullptr, nullptr) != SQLITE_OK ||
+    if (sqlite3_exec(db, "create index GameTable_narrow on GameTable(分类);", nullptr, nullptr, nullptr) !=
+            SQLITE_OK ||
         sqlite3_exec(db, CatalogSchema::kCreateGameTag, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, CatalogSchema::kCreateGameCount, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return false;

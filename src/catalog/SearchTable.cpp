@@ -11,8 +11,8 @@
 namespace SearchTable {
 
 bool write(sqlite3* db, const std::vector<Row>& rows) {
-    if (sqlite3_exec(db, "create table GameSearch (ID integer primary key, 简体名称 text, 拼音 text)", nullptr,
-                     nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(db, "create table GameSearch (ID integer primary key, 简体名称 text, 拼音 text)",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
         return false;
     }
     sqlite3_stmt* insert = nullptr;
@@ -41,8 +41,7 @@ bool write(sqlite3* db, const std::vector<Row>& rows) {
 namespace SearchTable {
 namespace {
 
-template <typename T>
-void append(QByteArray& out, T value) {
+template <typename T> void append(QByteArray& out, T value) {
     const T little = qToLittleEndian(value);
     out.append(reinterpret_cast<const char*>(&little), sizeof little);
 }
@@ -101,17 +100,19 @@ bool writeIndex(sqlite3* db, std::vector<IndexGame> games, const std::vector<Row
             }
         }
     }
-    if (sqlite3_exec(db, "create table GameSearchIndex (Part integer primary key, Data blob not null)", nullptr,
-                     nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(db, "create table GameSearchIndex (Part integer primary key, Data blob not null)",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
         return false;
     }
     sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(db, "insert into GameSearchIndex values (?,?)", -1, &insert, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "insert into GameSearchIndex values (?,?)", -1, &insert, nullptr) !=
+        SQLITE_OK) {
         return false;
     }
     bool ok = true;
-    for (const auto& [part, data] : {std::pair{kIndexEntries, &entries}, std::pair{kIndexText, &text},
-                                     std::pair{kIndexTokens, &tokens}, std::pair{kIndexDictionary, &dictionary}}) {
+    for (const auto& [part, data] :
+         {std::pair{kIndexEntries, &entries}, std::pair{kIndexText, &text}, std::pair{kIndexTokens, &tokens},
+          std::pair{kIndexDictionary, &dictionary}}) {
         sqlite3_bind_int(insert, 1, part);
         sqlite3_bind_blob64(insert, 2, data->constData(), sqlite3_uint64(data->size()), SQLITE_STATIC);
         ok = sqlite3_step(insert) == SQLITE_DONE;

@@ -41,7 +41,7 @@ QString columnText(sqlite3_stmt* stmt, int column) {
 }
 
 class Statement {
-  public:
+public:
     Statement(sqlite3* db, const QString& sql) {
         if (db) {
             sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt_, nullptr);
@@ -52,7 +52,7 @@ class Statement {
     Statement& operator=(const Statement&) = delete;
     sqlite3_stmt* get() const { return stmt_; }
 
-  private:
+private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -99,7 +99,8 @@ std::int64_t GameSearch::tokenNumber(QStringView text) {
         t.initials |= std::uint64_t(1) << symbolOf(char16_t(letters_[offset]));
         t.ends |= std::uint64_t(1) << symbolOf(char16_t(letters_.back()));
         for (std::uint32_t i = offset + 1; i < offset + length; ++i) {
-            t.pairs |= std::uint64_t(1) << pairBit(symbolOf(char16_t(letters_[i - 1])), symbolOf(char16_t(letters_[i])));
+            t.pairs |= std::uint64_t(1)
+                       << pairBit(symbolOf(char16_t(letters_[i - 1])), symbolOf(char16_t(letters_[i])));
         }
         t.symbols |= symbols;
         readings_.push_back({offset, length});
@@ -159,8 +160,7 @@ void GameSearch::add(qint32 id, const QString& name, const QString& simplifiedNa
 namespace {
 
 // One part of the compact index as an array of T; false when its size is not a whole number of them.
-template <typename Array>
-bool readPart(sqlite3_stmt* row, Array& out) {
+template <typename Array> bool readPart(sqlite3_stmt* row, Array& out) {
     using T = typename Array::value_type;
     const auto* data = static_cast<const char*>(sqlite3_column_blob(row, 1));
     const size_t bytes = size_t(sqlite3_column_bytes(row, 1));
@@ -190,14 +190,21 @@ bool GameSearch::loadIndex(sqlite3* db) {
     while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
         bool ok = true;
         switch (sqlite3_column_int(rows.get(), 0)) {
-        case SearchTable::kIndexEntries: ok = readPart(rows.get(), entries); break;
-        case SearchTable::kIndexText: ok = readPart(rows.get(), text_); break;
-        case SearchTable::kIndexTokens: ok = readPart(rows.get(), sequence_); break;
+        case SearchTable::kIndexEntries:
+            ok = readPart(rows.get(), entries);
+            break;
+        case SearchTable::kIndexText:
+            ok = readPart(rows.get(), text_);
+            break;
+        case SearchTable::kIndexTokens:
+            ok = readPart(rows.get(), sequence_);
+            break;
         case SearchTable::kIndexDictionary:
             dictionary = QByteArray(static_cast<const char*>(sqlite3_column_blob(rows.get(), 1)),
                                     sqlite3_column_bytes(rows.get(), 1));
             break;
-        default: continue;
+        default:
+            continue;
         }
         if (!ok) {
             return false;
@@ -302,14 +309,15 @@ bool GameSearch::load(const CatalogDatabase& catalog, QString* error) {
     }
     numbers_.clear();
     // The table may be kept in another order than its IDs.
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.id < b.id; });
     return true;
 }
 
 size_t GameSearch::memoryBytes() const {
-    return text_.capacity() * sizeof(char16_t) + letters_.capacity() + readings_.capacity() * sizeof(Reading) +
-           tokens_.capacity() * sizeof(Token) + sequence_.capacity() * sizeof(std::uint32_t) +
-           entries_.capacity() * sizeof(Entry);
+    return text_.capacity() * sizeof(char16_t) + letters_.capacity() +
+           readings_.capacity() * sizeof(Reading) + tokens_.capacity() * sizeof(Token) +
+           sequence_.capacity() * sizeof(std::uint32_t) + entries_.capacity() * sizeof(Entry);
 }
 
 bool GameSearch::textContains(std::uint32_t offset, std::uint32_t length, std::u16string_view needle) const {
@@ -324,7 +332,8 @@ bool GameSearch::initialsMatch(const Entry& e, std::string_view query) const {
     for (size_t start = 0; start + query.size() <= e.tokenCount; ++start) {
         size_t k = 0;
         while (k < query.size() &&
-               (tokenAt(e.firstToken + std::uint32_t(start + k)).initials >> symbolOf(char16_t(query[k])) & 1) != 0) {
+               (tokenAt(e.firstToken + std::uint32_t(start + k)).initials >> symbolOf(char16_t(query[k])) &
+                1) != 0) {
             ++k;
         }
         if (k == query.size()) {
@@ -370,7 +379,8 @@ bool GameSearch::fullPinyinMatch(const Entry& e, std::string_view query) const {
         for (std::uint32_t r = 0; r < token.readingCount; ++r) {
             const Reading& reading = readings_[token.firstReading + r];
             for (std::uint32_t offset = 0; offset < reading.length; ++offset) {
-                if (letters_[reading.offset + offset] == query[0] && matchFrom(p, last, reading, offset, query)) {
+                if (letters_[reading.offset + offset] == query[0] &&
+                    matchFrom(p, last, reading, offset, query)) {
                     return true;
                 }
             }
@@ -409,7 +419,8 @@ std::vector<qint32> GameSearch::find(const QString& text) const {
     for (const Entry& e : entries_) {
         const bool matches =
             textContains(e.nameOffset, e.nameLength, needle) ||
-            (e.simplifiedLength > 0 && textContains(e.nameOffset + e.nameLength, e.simplifiedLength, needle)) ||
+            (e.simplifiedLength > 0 &&
+             textContains(e.nameOffset + e.nameLength, e.simplifiedLength, needle)) ||
             (!ascii.empty() && (querySymbols & ~e.symbols) == 0 && (queryPairs & ~e.pairs) == 0 &&
              (initialsMatch(e, ascii) || fullPinyinMatch(e, ascii)));
         if (matches) {

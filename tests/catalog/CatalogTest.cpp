@@ -141,13 +141,15 @@ TEST_F(CatalogQueryTest, ListTablesAgreeWithTheFilters) {
     ASSERT_TRUE(db.hasListTables());
     EXPECT_EQ(Count(selectListCount(kCountAll, 0)), Count(countGames()));
     for (qint64 category = 0; category <= 13; ++category) {
-        EXPECT_EQ(Count(selectListCount(kCountCategory, category)), Count(countGamesWhere(categoryFilter(category))))
+        EXPECT_EQ(Count(selectListCount(kCountCategory, category)),
+                  Count(countGamesWhere(categoryFilter(category))))
             << category;
         const std::vector<qint64> all = Ids(selectCategoryPage(category, 0, 100));
         EXPECT_TRUE(std::is_sorted(all.begin(), all.end())) << category;
         EXPECT_EQ(qint64(all.size()), Count(countGamesWhere(categoryFilter(category)))) << category;
         if (all.size() > 2) {
-            EXPECT_EQ(Ids(selectCategoryPage(category, 1, 2)), std::vector<qint64>(all.begin() + 1, all.begin() + 3));
+            EXPECT_EQ(Ids(selectCategoryPage(category, 1, 2)),
+                      std::vector<qint64>(all.begin() + 1, all.begin() + 3));
         }
     }
     for (qint64 tag = 0; tag <= 41; ++tag) {
@@ -178,7 +180,8 @@ TEST_F(CatalogQueryTest, GameListsUseTheCatalogIndexes) {
     // SQLite's wording of a plan changes between versions; the index it names does not.
     using ::testing::HasSubstr;
     // The table is keyed by ID; a category is a run of its small index.
-    EXPECT_THAT(plan(selectGamesWhere(categoryFilter(2))), HasSubstr("USING INDEX GameTable_narrow (分类=?)"));
+    EXPECT_THAT(plan(selectGamesWhere(categoryFilter(2))),
+                HasSubstr("USING INDEX GameTable_narrow (分类=?)"));
     EXPECT_THAT(plan(countGamesWhere(categoryFilter(2))),
                 HasSubstr("USING COVERING INDEX GameTable_narrow (分类=?)"));
     EXPECT_THAT(plan(selectGamesWhere(idRangeFilter(3, 34))),
@@ -186,8 +189,10 @@ TEST_F(CatalogQueryTest, GameListsUseTheCatalogIndexes) {
     EXPECT_THAT(plan(selectGame(9)), HasSubstr("USING INTEGER PRIMARY KEY (rowid=?)"));
     EXPECT_THAT(plan(countGames()), HasSubstr("USING COVERING INDEX GameTable_"));
     // A page of a category or a tag reads its own games only, whichever page it is; no page counts.
-    EXPECT_THAT(plan(selectCategoryPage(2, 3, 32)), HasSubstr("USING COVERING INDEX GameTable_narrow (分类=?)"));
-    EXPECT_THAT(plan(selectCategoryPage(2, 3, 32)), HasSubstr("USING INDEX GameTable_narrow (分类=? AND rowid>?)"));
+    EXPECT_THAT(plan(selectCategoryPage(2, 3, 32)),
+                HasSubstr("USING COVERING INDEX GameTable_narrow (分类=?)"));
+    EXPECT_THAT(plan(selectCategoryPage(2, 3, 32)),
+                HasSubstr("USING INDEX GameTable_narrow (分类=? AND rowid>?)"));
     EXPECT_THAT(plan(selectTagPage(13, 3, 32)), HasSubstr("GameTag USING PRIMARY KEY (Tag=?)"));
     EXPECT_THAT(plan(selectTagPage(13, 3, 32)), HasSubstr("GameTable USING INTEGER PRIMARY KEY (rowid=?)"));
     EXPECT_THAT(plan(selectListCount(kCountTag, 13)), HasSubstr("USING PRIMARY KEY (Kind=? AND ID=?)"));
