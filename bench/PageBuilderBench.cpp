@@ -257,7 +257,7 @@ void BuildCategories(benchmark::State& run, qint32 startId) {
     run.counters["tiles"] = double(tiles);
 }
 
-// The search a player's typing starts (after the pause): find the matches among 100,000 games and
+// The search a player's typing starts (after the pause): find the matches among all the games and
 // build the first page of results. The index is read from the catalog once, at the first search.
 GameSearch& loadedSearch() {
     static GameSearch search = [] {
@@ -286,14 +286,18 @@ void Keystroke(benchmark::State& run, const char* text) {
 void SearchIndexLoad(benchmark::State& run) {
     Catalog& c = shared();
     double growth = 0;
+    double held = 0;
     for (auto _ : run) {
         const double before = residentMiB();
         GameSearch search;
         search.load(c.catalog);
         benchmark::DoNotOptimize(search.size());
         growth = std::max(growth, residentMiB() - before);
+        held = double(search.memoryBytes()) / (1024.0 * 1024.0);
     }
     run.counters["rss_growth_MiB"] = growth;
+    // What the index itself holds: memory freed earlier in the run hides part of the growth.
+    run.counters["index_MiB"] = held;
 }
 
 const bool kRegistered = [] {

@@ -13,6 +13,7 @@ CatalogDatabase::~CatalogDatabase() {
 void CatalogDatabase::close() {
     settle();
     damaged_ = false;
+    listTables_ = false;
     if (db_ != nullptr) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -24,6 +25,7 @@ bool CatalogDatabase::open(const QString& file, const QByteArray& password) {
     Opened opened = openFile(file, password);
     db_ = opened.db;
     error_ = opened.error;
+    listTables_ = opened.listTables;
     return db_ != nullptr;
 }
 
@@ -54,6 +56,7 @@ void CatalogDatabase::settle() const {
     if (!opened.file.isEmpty()) {
         openingFile_ = opened.file;
     }
+    listTables_ = opened.listTables;
     if (db_ == nullptr) {
         std::fprintf(stderr, "tembrisk: catalog %s is closed: %s\n", openingFile_.toLocal8Bit().constData(),
                      error_.toLocal8Bit().constData());
@@ -80,12 +83,15 @@ CatalogDatabase::Opened CatalogDatabase::openFile(const QString& file, const QBy
 #endif
 
     sqlite3_stmt* stmt = nullptr;
-    const char* check = "select count(*) from sqlite_master where type='table' and lower(name) in "
-                        "('gametable','gamelist','gamelabel')";
+    const char* check = "select count(*), coalesce(sum(lower(name) in ('gamecount','gametag')), 0)"
+                        " from sqlite_master where type='table' and lower(name) in "
+                        "('gametable','gamelist','gamelabel','gamecount','gametag')";
     int rc = sqlite3_prepare_v2(db, check, -1, &stmt, nullptr);
     int tables = -1;
     if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
-        tables = sqlite3_column_int(stmt, 0);
+        const int listTables = sqlite3_column_int(stmt, 1);
+        result.listTables = listTables == 2;
+        tables = sqlite3_column_int(stmt, 0) - listTables;
     }
     sqlite3_finalize(stmt);
     if (tables < 0) {

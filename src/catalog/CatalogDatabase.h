@@ -42,6 +42,13 @@ public:
         return error_;
     }
 
+    // Whether the catalog carries its lists' counts and tags' games (GameCount, GameTag): older
+    // catalogs are paged with counts and filters over GameTable.
+    bool hasListTables() const {
+        settle();
+        return listTables_;
+    }
+
     // Called by a record set whose rows stopped with a read error. Says so once on stderr.
     void markDamaged(const QString& reason) const;
     bool isDamaged() const { return damaged_; }
@@ -51,6 +58,7 @@ private:
         sqlite3* db = nullptr;
         QString error;
         QString file;
+        bool listTables = false;
     };
     static Opened openFile(const QString& file, const QByteArray& password);
     // Takes over what a background open brought, once.
@@ -60,6 +68,7 @@ private:
     mutable QString openingFile_;
     mutable sqlite3* db_ = nullptr;
     mutable QString error_;
+    mutable bool listTables_ = false;
     // Statements still open on the connection stay valid; only new reads are refused.
     mutable bool damaged_ = false;
 };

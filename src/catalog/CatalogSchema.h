@@ -55,6 +55,37 @@ inline QString selectTagRange(qint64 first, qint64 last) {
 }
 inline QString selectTag(qint64 id) { return QStringLiteral("select * from GameLabel where id=") + num(id); }
 
+// Tables the build writes beside the box's so that a page never counts or steps over a list's
+// games: every list's number of games (Kind 0 all games with ID 0, 1 a category, 2 a tag; a list
+// without a row has none), and each tag's games. Catalogs without them are read with the counts
+// and filters below.
+inline constexpr const char* kCreateGameCount =
+    "create table GameCount (Kind integer not null, ID integer not null, Games integer not null,"
+    " primary key (Kind, ID)) without rowid;";
+inline constexpr const char* kCreateGameTag =
+    "create table GameTag (Tag integer not null, ID integer not null, primary key (Tag, ID)) without rowid;";
+inline constexpr qint64 kCountAll = 0;
+inline constexpr qint64 kCountCategory = 1;
+inline constexpr qint64 kCountTag = 2;
+
+inline QString selectListCount(qint64 kind, qint64 id) {
+    return QStringLiteral("select Games from GameCount where Kind=") + num(kind) + QStringLiteral(" and ID=") + num(id);
+}
+// Games `skip`+1.. of a category in ID order: the narrow index finds where they start without
+// reading the rows before them, and then the rows.
+inline QString selectCategoryPage(qint64 category, qint64 skip, qint64 take) {
+    return QStringLiteral("select * from GameTable indexed by GameTable_narrow where 分类='") + num(category) +
+           QStringLiteral("' and ID >= (select ID from GameTable indexed by GameTable_narrow where 分类='") +
+           num(category) + QStringLiteral("' order by ID limit 1 offset ") + num(skip) +
+           QStringLiteral(") order by ID limit ") + num(take);
+}
+// Games `skip`+1.. of a tag in ID order.
+inline QString selectTagPage(qint64 tag, qint64 skip, qint64 take) {
+    return QStringLiteral("select * from GameTable where ID in (select ID from GameTag where Tag=") + num(tag) +
+           QStringLiteral(" order by ID limit ") + num(take) + QStringLiteral(" offset ") + num(skip) +
+           QStringLiteral(") order by ID");
+}
+
 // Filters for the WHERE clause of the game lists.
 inline QString idRangeFilter(qint64 first, qint64 last) {
     return QStringLiteral("ID >=") + num(first) + QStringLiteral(" and ID <=") + num(last);

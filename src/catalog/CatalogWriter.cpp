@@ -10,16 +10,17 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
-#include <set>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace CatalogWriter {
 namespace {
 
 const char* const kSchema =
-    "create table GameTable (ID integer not null, 名称 text, 游戏标签 text, 分类 text not null, 软件大小 "
+    "create table GameTable (ID integer primary key, 名称 text, 游戏标签 text, 分类 text not null, 软件大小 "
     "text,"
-    " 游戏介绍 text, 操作说明 text, 软件简介 text, 备注 text, 游戏地址 text, 游戏图片 text,"
-    " primary key (分类, ID)) without rowid;"
+    " 游戏介绍 text, 操作说明 text, 软件简介 text, 备注 text, 游戏地址 text, 游戏图片 text);"
     "create table GameList (ID integer primary key, 名称 text, 图片 text);"
     "create table GameLabel (ID integer primary key, 名称 text, 图片 text);";
 
@@ -50,39 +51,103 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// The box's game lists, whose SQL never changes: a category list compares 分类 with a text, a tag
-// list matches 游戏标签 with LIKE '%/N/%', which no ordinary index can serve, and the list of all
-// games asks for an ID range.
-// The table itself is kept in (分类, ID) order, so a category's games are one run of it: a late page
-// steps over the earlier games on a few pages instead of one page per game, each decrypted again once
-// it left the cache, and no second copy of the rows is needed for that. GameTable_id (ID, with the
-// key) answers ID ranges and single games, and is the smallest index over every game, which a count
-// of all games reads; GameTable_narrow (分类, with the key) lets a category's count read a few
-// small pages instead of the category's rows. Each tag gets a partial index over the games carrying it, whose
-// condition is the box's filter text itself, so SQLite reads just those games. Its first column, ID, keeps
-// them in ID order; the tag column lets a count read the index alone.
-bool Index(sqlite3* db, const CatalogContents& c) {
-    std::set<qint64> tags;
-    for (const CatalogEntry& t : c.tags) {
-        tags.insert(t.id);
+// The numbers a tag list of the box matches in a game's tags: the box's filter is LIKE '%/N/%', so
+// a tag is a whole number written without leading zeros between two slashes.
+std::vector<qint64> tagsOf(const std::optional<QString>& text) {
+    std::vector<qint64> tags;
+    if (!text) {
+        return tags;
     }
+    const QStringView all(*text);
+    qsizetype from = all.indexOf(QLatin1Char('/'));
+    while (from >= 0) {
+        const qsizetype to = all.indexOf(QLatin1Char('/'), from + 1);
+        if (to < 0) {
+            break;
+        }
+        const QStringView part = all.mid(from + 1, to - from - 1);
+        bool number = false;
+        const qint64 id = part.toLongLong(&number);
+        if (number && part.size() <= 9 && id >= 0 && QString::number(id) == part) {
+            tags.push_back(id);
+        }
+        from = to;
+    }
+    std::sort(tags.begin(), tags.end());
+    tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+    return tags;
+}
+
+// The category number a category list of the box finds a game under (分类="N"), if any.
+std::optional<qint64> categoryOf(const QString& text) {
+    bool number = false;
+    const qint64 id = text.toLongLong(&number);
+    if (number && text.size() <= 9 && id >= 0 && QString::number(id) == text) {
+        return id;
+    }
+    return std::nullopt;
+}
+
+// The box's game lists, whose SQL never changes: a category list compares 分类 with a text, a tag
+// list matches 游戏标签 with LIKE '%/N/%', and the list of all games asks for an ID range.
+// GameTable is keyed by ID (ID ranges and single games read the table itself). Its pages are 1 KB
+// (the catalog format's), where a rowid table keeps rows of up to about 900 bytes on their leaf
+// page; keyed otherwise (WITHOUT ROWID) every row over about 200 bytes would take a page of its
+// own. GameTable_narrow (分类, ID) holds a category's games in ID order on a few small pages: a
+// page of a category starts where it says and reads its 32 rows by ID, and an older catalog's
+// count reads it alone. A tag's games are listed in GameTag, which the box reads for a page of a
+// tag, and every list's size in GameCount, so no page counts. Both come from the games in memory:
+// one index per tag would read the whole table once per tag.
+bool Index(sqlite3* db, const CatalogContents& c) {
+    std::vector<std::pair<qint64, qint64>> tagged; // (tag, game)
+    std::map<qint64, qint64> categories;
     for (const CatalogGame& g : c.games) {
-        for (const QString& part : g.tags.value_or(QString()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-            bool number = false;
-            const qint64 id = part.toLongLong(&number);
-            if (number && QString::number(id) == part) {
-                tags.insert(id);
+        for (const qint64 tag : tagsOf(g.tags)) {
+            tagged.emplace_back(tag, g.id);
+        }
+        if (const std::optional<qint64> category = categoryOf(g.category)) {
+            ++categories[*category];
+        }
+    }
+    std::sort(tagged.begin(), tagged.end());
+    if (sqlite3_exec(db, "create index GameTable_narrow on GameTable(分类);", nullptr, nullptr, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(db, CatalogSchema::kCreateGameTag, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, CatalogSchema::kCreateGameCount, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    Statement tag(db, "insert into GameTag values (?,?)");
+    Statement count(db, "insert into GameCount values (?,?,?)");
+    if (!tag.Ok() || !count.Ok()) {
+        return false;
+    }
+    std::map<qint64, qint64> tagCounts;
+    for (const auto& [t, id] : tagged) {
+        tag.Bind(1, t);
+        tag.Bind(2, id);
+        if (!tag.Run()) {
+            return false;
+        }
+        ++tagCounts[t];
+    }
+    const auto counted = [&count](qint64 kind, qint64 id, qint64 games) {
+        count.Bind(1, kind);
+        count.Bind(2, id);
+        count.Bind(3, games);
+        return count.Run();
+    };
+    if (!counted(CatalogSchema::kCountAll, 0, qint64(c.games.size()))) {
+        return false;
+    }
+    for (const auto& [kind, counts] : {std::pair{CatalogSchema::kCountCategory, &categories},
+                                       std::pair{CatalogSchema::kCountTag, &tagCounts}}) {
+        for (const auto& [id, games] : *counts) {
+            if (!counted(kind, id, games)) {
+                return false;
             }
         }
     }
-    QString sql = QStringLiteral("create unique index GameTable_id on GameTable(ID);"
-                                 "create index GameTable_narrow on GameTable(分类);");
-    for (qint64 tag : tags) {
-        sql += QStringLiteral("create index \"GameTable_tag_%1\" on GameTable(ID, 游戏标签) where %2;")
-                   .arg(tag)
-                   .arg(CatalogSchema::tagFilter(tag));
-    }
-    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    return true;
 }
 
 // Tables beside the box's, keyed by game ID; a catalog whose games have no such data has none.
@@ -138,17 +203,14 @@ bool Fill(sqlite3* db, const CatalogContents& c) {
     if (!game.Ok() || !list.Ok() || !label.Ok()) {
         return false;
     }
-    // In the table's own order, so every row is appended and the pages come out full.
+    // In ID order, so every row is appended and the pages come out full.
     std::vector<const CatalogGame*> ordered;
     ordered.reserve(c.games.size());
     for (const CatalogGame& g : c.games) {
         ordered.push_back(&g);
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const CatalogGame* a, const CatalogGame* b) {
-        const QByteArray ca = a->category.toUtf8();
-        const QByteArray cb = b->category.toUtf8();
-        return ca != cb ? ca < cb : a->id < b->id;
-    });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const CatalogGame* a, const CatalogGame* b) { return a->id < b->id; });
     for (const CatalogGame* row : ordered) {
         const CatalogGame& g = *row;
         game.Bind(1, g.id);
@@ -178,8 +240,15 @@ bool Fill(sqlite3* db, const CatalogContents& c) {
     if (!FillExtras(db, c)) {
         return false;
     }
-    if (!c.search.empty() && !SearchTable::write(db, c.search)) {
-        return false;
+    if (!c.search.empty()) {
+        std::vector<SearchTable::IndexGame> named;
+        named.reserve(c.games.size());
+        for (const CatalogGame& g : c.games) {
+            named.push_back({g.id, g.name});
+        }
+        if (!SearchTable::writeIndex(db, std::move(named), c.search)) {
+            return false;
+        }
     }
     if (QString ignored; c.revision > 0 && !CatalogRevision::write(db, c.revision, &ignored)) {
         return false;
@@ -196,8 +265,8 @@ bool write(const QString& path, const QByteArray& password, const CatalogContent
     bool ok = sqlite3_open_v2(temp.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                               nullptr) == SQLITE_OK;
     ok = ok && sqlite3_key(db, password.constData(), int(password.size())) == SQLITE_OK;
-    // Each tag's index reads the whole table once: with the table in the cache it is decrypted once,
-    // not once per tag. SQLite takes the memory only as the file grows.
+    // The category index reads the whole table: with it in the cache it is decrypted once more at
+    // most. SQLite takes the memory only as the file grows.
     ok = ok && sqlite3_exec(db, "PRAGMA cache_size=-1048576", nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && Fill(db, contents);
     if (!ok && error) {

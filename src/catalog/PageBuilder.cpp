@@ -35,19 +35,25 @@ bool isShortNumber(QStringView text) {
            std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// The WHERE clause for a category ("3") or tag ("/7/") filter. The number is parsed and written
-// back as digits, so the text that reaches SQL is always one of the two known shapes.
-std::optional<QString> filterFor(const QString& filterText) {
+// A category ("3") or a tag ("/7/") list, by its number. The number is parsed and written back as
+// digits, so the text that reaches SQL is always one of the known shapes.
+struct GameList {
+    qint64 kind = kCountAll;
+    qint64 id = 0;
+    QString filter() const { return kind == kCountTag ? tagFilter(id) : categoryFilter(id); }
+};
+
+std::optional<GameList> listFor(const QString& filterText) {
     if (filterText.contains(QLatin1Char('/'))) {
         const QStringView number = QStringView(filterText).mid(1, filterText.size() - 2);
         if (filterText.size() >= 3 && filterText.startsWith(QLatin1Char('/')) &&
             filterText.endsWith(QLatin1Char('/')) && isShortNumber(number)) {
-            return tagFilter(number.toLongLong());
+            return GameList{kCountTag, number.toLongLong()};
         }
         return std::nullopt;
     }
     if (isShortNumber(filterText)) {
-        return categoryFilter(filterText.toLongLong());
+        return GameList{kCountCategory, filterText.toLongLong()};
     }
     return std::nullopt;
 }
@@ -167,19 +173,44 @@ Page PageBuilder::emptyPage(const QString& caption) {
     return page;
 }
 
+qint64 PageBuilder::listCount(qint64 kind, qint64 id) const {
+    RecordSet rows;
+    if (!rows.open(selectListCount(kind, id), catalog_)) {
+        qWarning().noquote() << "catalog query failed:" << rows.lastError();
+        return -1;
+    }
+    return rows.eof() ? 0 : rows.field(0).toLongLong();
+}
+
+qint64 PageBuilder::allGamesCount() const {
+    return catalog_.hasListTables() ? listCount(kCountAll, 0) : countRows(countGames());
+}
+
 Page PageBuilder::games(qint32 firstId, const QString& filterText, const QString& crumb) const {
     const qint64 start = firstId;
     const qint64 endId = start + kPageSize - 1;
     const bool filtered = !filterText.isEmpty();
+    // With the lists' tables a filtered page asks for its own games only; without them it steps
+    // over the matches of earlier pages as the rows arrive.
+    const bool lists = catalog_.hasListTables();
+    const qint64 before = filtered ? std::max<qint64>(start - 1, 0) : 0;
 
-    QString where;
+    QString select;
     qint64 count = -1;
     if (!filtered) {
-        where = idRangeFilter(start, endId);
-        count = countRows(countGames());
-    } else if (const std::optional<QString> filter = filterFor(filterText)) {
-        where = *filter;
-        count = countRows(countGamesWhere(where));
+        select = selectGamesWhere(idRangeFilter(start, endId));
+        count = allGamesCount();
+    } else if (const std::optional<GameList> list = listFor(filterText)) {
+        if (!lists) {
+            select = selectGamesWhere(list->filter());
+            count = countRows(countGamesWhere(list->filter()));
+        } else if (list->kind == kCountTag) {
+            select = selectTagPage(list->id, before, kPageSize);
+            count = listCount(list->kind, list->id);
+        } else {
+            select = selectCategoryPage(list->id, before, kPageSize);
+            count = listCount(list->kind, list->id);
+        }
     } else {
         qWarning().noquote() << "ignoring a game list filter that is neither a category nor a tag:" << filterText;
     }
@@ -188,16 +219,14 @@ Page PageBuilder::games(qint32 firstId, const QString& filterText, const QString
         return emptyPage(caption);
     }
 
-    // Unfiltered pages are ID ranges; filtered pages are positions among the matches, in ID order,
-    // and the matches of earlier pages are stepped over as the rows arrive.
+    // Unfiltered pages are ID ranges; filtered pages are positions among the matches, in ID order.
     RecordSet rows;
-    const qint64 before = filtered ? std::max<qint64>(start - 1, 0) : 0;
     qint64 take = 0;
-    if (count > before && rows.open(selectGamesWhere(where), catalog_)) {
+    if (count > before && rows.open(select, catalog_)) {
         take = filtered ? std::min<qint64>(kPageSize, count - before)
                         : std::min<qint64>(kPageSize, rows.recordCount());
         rows.moveFirst();
-        for (qint64 i = 0; i < before && !rows.eof(); ++i) {
+        for (qint64 i = 0; filtered && !lists && i < before && !rows.eof(); ++i) {
             rows.moveNext();
         }
     }
@@ -335,7 +364,7 @@ std::vector<qint32> PageBuilder::downloadedGames() const {
 }
 
 Page PageBuilder::randomGames(const QString& crumb) const {
-    const qint64 count = countRows(countGames());
+    const qint64 count = allGamesCount();
     if (count < 1) {
         return emptyPage(countCaption(crumb, 0, kGamesUnit));
     }

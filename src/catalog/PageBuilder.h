@@ -61,6 +61,9 @@ class PageBuilder final {
 
   private:
     qint64 countRows(const QString& sql) const;
+    // A list's number of games from GameCount; -1 when it cannot be read.
+    qint64 listCount(qint64 kind, qint64 id) const;
+    qint64 allGamesCount() const;
     // A page with no tiles for a list that is empty, or unreadable when `countZero`.
     static Page emptyPage(const QString& caption);
 

@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace CatalogSchema;
@@ -76,6 +78,8 @@ protected:
         c.games[2].gameAddress.reset();
         c.games[2].sizeText = QString();
         c.games[2].description.reset();
+        c.games[3].tags = QStringLiteral("7/07/+8/ 9/10/4//4/");
+        c.games[4].category = QStringLiteral("07");
         ASSERT_TRUE(FixtureCatalog::Make(dir.File(QStringLiteral("c.ocx")), c));
         ASSERT_TRUE(db.open(dir.File(QStringLiteral("c.ocx")), FixtureCatalog::kPassword));
     }
@@ -131,6 +135,34 @@ TEST_F(CatalogQueryTest, TagFilterMatchesWholeNumbersOnly) {
     EXPECT_EQ(Ids(selectGamesWhere(tagFilter(13))), (std::vector<qint64>{2, 13}));
 }
 
+// GameCount and GameTag hold what the filters over GameTable find, for tags written in every way
+// the filter's LIKE does or does not match, and for a category written with a leading zero.
+TEST_F(CatalogQueryTest, ListTablesAgreeWithTheFilters) {
+    ASSERT_TRUE(db.hasListTables());
+    EXPECT_EQ(Count(selectListCount(kCountAll, 0)), Count(countGames()));
+    for (qint64 category = 0; category <= 13; ++category) {
+        EXPECT_EQ(Count(selectListCount(kCountCategory, category)),
+                  Count(countGamesWhere(categoryFilter(category))))
+            << category;
+        const std::vector<qint64> all = Ids(selectCategoryPage(category, 0, 100));
+        EXPECT_TRUE(std::is_sorted(all.begin(), all.end())) << category;
+        EXPECT_EQ(qint64(all.size()), Count(countGamesWhere(categoryFilter(category)))) << category;
+        if (all.size() > 2) {
+            EXPECT_EQ(Ids(selectCategoryPage(category, 1, 2)),
+                      std::vector<qint64>(all.begin() + 1, all.begin() + 3));
+        }
+    }
+    for (qint64 tag = 0; tag <= 41; ++tag) {
+        std::vector<qint64> matched = Ids(selectGamesWhere(tagFilter(tag)));
+        std::sort(matched.begin(), matched.end());
+        EXPECT_EQ(Ids(selectTagPage(tag, 0, 100)), matched) << tag;
+        EXPECT_EQ(Count(selectListCount(kCountTag, tag)), qint64(matched.size())) << tag;
+        if (matched.size() > 1) {
+            EXPECT_EQ(Ids(selectTagPage(tag, 1, 1)), std::vector<qint64>{matched[1]}) << tag;
+        }
+    }
+}
+
 // Category and tag lists read their own games through the catalog's indexes, in ID order like a
 // scan, and count them without the table, whatever the catalog's size.
 TEST_F(CatalogQueryTest, GameListsUseTheCatalogIndexes) {
@@ -147,16 +179,23 @@ TEST_F(CatalogQueryTest, GameListsUseTheCatalogIndexes) {
     };
     // SQLite's wording of a plan changes between versions; the index it names does not.
     using ::testing::HasSubstr;
-    // The table is kept by (分类, ID): a category is a run of its primary key.
-    EXPECT_THAT(plan(selectGamesWhere(categoryFilter(2))), HasSubstr("USING PRIMARY KEY (分类=?)"));
+    // The table is keyed by ID; a category is a run of its small index.
+    EXPECT_THAT(plan(selectGamesWhere(categoryFilter(2))),
+                HasSubstr("USING INDEX GameTable_narrow (分类=?)"));
     EXPECT_THAT(plan(countGamesWhere(categoryFilter(2))),
                 HasSubstr("USING COVERING INDEX GameTable_narrow (分类=?)"));
     EXPECT_THAT(plan(selectGamesWhere(idRangeFilter(3, 34))),
-                HasSubstr("USING INDEX GameTable_id (ID>? AND ID<?)"));
-    EXPECT_THAT(plan(selectGame(9)), HasSubstr("USING INDEX GameTable_id (ID=?)"));
-    EXPECT_THAT(plan(selectGamesWhere(tagFilter(13))), HasSubstr("USING INDEX GameTable_tag_13;"));
+                HasSubstr("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)"));
+    EXPECT_THAT(plan(selectGame(9)), HasSubstr("USING INTEGER PRIMARY KEY (rowid=?)"));
     EXPECT_THAT(plan(countGames()), HasSubstr("USING COVERING INDEX GameTable_"));
-    EXPECT_THAT(plan(countGamesWhere(tagFilter(13))), HasSubstr("USING COVERING INDEX GameTable_tag_13;"));
+    // A page of a category or a tag reads its own games only, whichever page it is; no page counts.
+    EXPECT_THAT(plan(selectCategoryPage(2, 3, 32)),
+                HasSubstr("USING COVERING INDEX GameTable_narrow (分类=?)"));
+    EXPECT_THAT(plan(selectCategoryPage(2, 3, 32)),
+                HasSubstr("USING INDEX GameTable_narrow (分类=? AND rowid>?)"));
+    EXPECT_THAT(plan(selectTagPage(13, 3, 32)), HasSubstr("GameTag USING PRIMARY KEY (Tag=?)"));
+    EXPECT_THAT(plan(selectTagPage(13, 3, 32)), HasSubstr("GameTable USING INTEGER PRIMARY KEY (rowid=?)"));
+    EXPECT_THAT(plan(selectListCount(kCountTag, 13)), HasSubstr("USING PRIMARY KEY (Kind=? AND ID=?)"));
     // A tag no game or label names has no index and is still answered.
     EXPECT_EQ(Ids(selectGamesWhere(tagFilter(999))), std::vector<qint64>{});
 }

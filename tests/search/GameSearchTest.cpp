@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +66,29 @@ class Catalog {
         return search;
     }
 
+    // A catalog as the box may still meet it: with `sql` run on it after it was written.
+    GameSearch loadChanged(bool withSearchTable, const char* sql, bool withRowTable = false) {
+        CatalogContents written = contents;
+        if (!withSearchTable) {
+            written.search.clear();
+        }
+        const QString file = dir.File(QStringLiteral("Changed.ocx"));
+        EXPECT_TRUE(FixtureCatalog::Make(file, written));
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_key(db, FixtureCatalog::kPassword.constData(), int(FixtureCatalog::kPassword.size()));
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        if (withRowTable) {
+            EXPECT_TRUE(SearchTable::write(db, contents.search));
+        }
+        sqlite3_close(db);
+        CatalogDatabase catalog;
+        EXPECT_TRUE(catalog.open(file, FixtureCatalog::kPassword)) << catalog.lastError().toStdString();
+        GameSearch search;
+        EXPECT_TRUE(search.load(catalog));
+        return search;
+    }
+
     TempFolder dir;
     PinyinDictionary dictionary;
     SimplifiedChinese converter;
@@ -96,16 +121,27 @@ class MatchTable : public ::testing::TestWithParam<MatchCase> {
         catalog_ = new Catalog;
         withTable_ = new GameSearch(catalog_->load(true));
         withoutTable_ = new GameSearch(catalog_->load(false));
+        // Made before the compact index: the row table only.
+        olderTable_ = new GameSearch(catalog_->loadChanged(false, "select 1", true));
+        // An index cut short is not searched: its games are found by name.
+        damagedIndex_ = new GameSearch(
+            catalog_->loadChanged(true, "update GameSearchIndex set Data = substr(Data, 1, 13) where Part = 1"));
     }
     static void TearDownTestSuite() {
         delete withTable_;
         delete withoutTable_;
+        delete olderTable_;
+        delete damagedIndex_;
         delete catalog_;
     }
     static Catalog* catalog_;
     static GameSearch* withTable_;
     static GameSearch* withoutTable_;
+    static GameSearch* olderTable_;
+    static GameSearch* damagedIndex_;
 };
+GameSearch* MatchTable::olderTable_ = nullptr;
+GameSearch* MatchTable::damagedIndex_ = nullptr;
 Catalog* MatchTable::catalog_ = nullptr;
 GameSearch* MatchTable::withTable_ = nullptr;
 GameSearch* MatchTable::withoutTable_ = nullptr;
@@ -114,6 +150,12 @@ TEST_P(MatchTable, FindsTheGamesThePlayerMeans) {
     const MatchCase& c = GetParam();
     EXPECT_EQ(withTable_->find(QString::fromUtf8(c.text)), c.ids);
     EXPECT_EQ(withoutTable_->find(QString::fromUtf8(c.text)), c.idsWithoutTable);
+}
+
+TEST_P(MatchTable, OlderCatalogsAndADamagedIndexAreReadFromTheRows) {
+    const MatchCase& c = GetParam();
+    EXPECT_EQ(olderTable_->find(QString::fromUtf8(c.text)), c.ids);
+    EXPECT_EQ(damagedIndex_->find(QString::fromUtf8(c.text)), c.idsWithoutTable);
 }
 
 INSTANTIATE_TEST_SUITE_P(

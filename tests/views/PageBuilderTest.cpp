@@ -6,6 +6,8 @@
 #include "support/NamedCase.h"
 #include "support/TempFolder.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -132,6 +134,40 @@ TEST_P(GamesWalkTest, NextBatchShowsEveryGameOnceThenHides) {
             break;
         }
         page = box.pages.games(page.nextFirstId, QString::fromUtf8(c.filter), QString());
+    }
+    EXPECT_EQ(seen, c.ids);
+}
+
+// A catalog made before GameCount and GameTag existed (a plain table in ID order) is paged by
+// counting and filtering GameTable, with the same pages.
+TEST_P(GamesWalkTest, CatalogWithoutListTablesShowsTheSamePages) {
+    const WalkCase& c = GetParam();
+    Box box(FixtureCatalog::Generated(c.games, c.categories, c.tags));
+    const QString file = box.dir.File(QStringLiteral("Resources/Vellorin.ocx"));
+    box.catalog.close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_key(db, FixtureCatalog::kPassword.constData(), int(FixtureCatalog::kPassword.size()));
+    EXPECT_EQ(sqlite3_exec(db,
+                           "drop table GameCount; drop table GameTag;"
+                           "create table Plain as select * from GameTable order by ID;"
+                           "drop table GameTable; alter table Plain rename to GameTable;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(box.catalog.open(file, FixtureCatalog::kPassword));
+    ASSERT_FALSE(box.catalog.hasListTables());
+
+    std::vector<qint32> seen;
+    for (qint32 start = 1;;) {
+        const Page page = box.pages.games(start, QString::fromUtf8(c.filter), QString());
+        EXPECT_EQ(page.total, qint64(c.ids.size()));
+        const std::vector<qint32> ids = idsOf(page);
+        seen.insert(seen.end(), ids.begin(), ids.end());
+        if (!page.hasNext || seen.size() > c.ids.size()) {
+            break;
+        }
+        start = page.nextFirstId;
     }
     EXPECT_EQ(seen, c.ids);
 }
