@@ -184,6 +184,17 @@ MainWindow::MainWindow(const Context& context, Services services, QWidget* paren
         PlayerWindow::Context{ctx_.appPath, ctx_.dataPath(), ctx_.skinName, playerSettings},
         [this] { return ctx_.offline; }};
     launcher_ = std::make_unique<GameLauncher>(launch, this, [this](const QString& page) { requestStatistics(page); });
+    // The hot page's sound would play over the game's.
+    connect(launcher_.get(), &GameLauncher::launched, this, [this](PlayerWindow* player) {
+        if (hotView_) {
+            hotView_->setMuted(true);
+        }
+        connect(player, &PlayerWindow::closed, this, [this] {
+            if (hotView_) {
+                hotView_->setMuted(false);
+            }
+        });
+    });
     createControls();
 }
 

@@ -1,6 +1,7 @@
 // The main window's events: the hot view's making, paint, resize, show, state change, close; and what
 // tests read of the window.
 #include "main_window/MainWindow.h"
+#include "player/GameLauncher.h"
 
 #include "controls/GameTile.h"
 #include "controls/PictureBox.h"
@@ -51,6 +52,9 @@ void MainWindow::createWebView() {
         return;
     }
     hotView_ = services_.makeWebBrowser(webContainer_);
+    if (launcher_->player()) {
+        hotView_->setMuted(true);
+    }
     hotView_->setNavigationFilter(
         [this](const QString& address) { return acceptHotViewNavigation(address); });
     const QRect web = MainLayout::webViewGeometry(webContainer_->size());

@@ -25,6 +25,8 @@ class WebBrowser {
     virtual bool silent() const = 0;
     virtual void setControlVisible(bool visible) = 0;
     virtual void setGeometry(int left, int top, int width, int height) = 0;
+    // A muted page plays no sound and goes on otherwise (the hot page while a game plays).
+    virtual void setMuted(bool muted) { (void)muted; }
 
     // None set: every navigation goes ahead.
     void setNavigationFilter(NavigationFilter filter) { navigationFilter_ = std::move(filter); }

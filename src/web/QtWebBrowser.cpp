@@ -151,6 +151,12 @@ void QtWebBrowser::setGeometry(int left, int top, int width, int height) {
     }
 }
 
+void QtWebBrowser::setMuted(bool muted) {
+    if (view_) {
+        view_->page()->setAudioMuted(muted);
+    }
+}
+
 QWebEngineView* QtWebBrowser::view() const {
     return view_;
 }

@@ -23,6 +23,7 @@ class QtWebBrowser final : public WebBrowser {
     bool silent() const override { return silent_; }
     void setControlVisible(bool visible) override;
     void setGeometry(int left, int top, int width, int height) override;
+    void setMuted(bool muted) override;
 
     QWebEngineView* view() const;
 

@@ -181,7 +181,7 @@ TEST(Keyboard, KeysMoveThroughTheGridAndOpenWhatTheyName) {
 TEST(Keyboard, EnterOpensACategoryAndBackspaceReturnsToTheCategories) {
     KeyBox box;
     box.key(Qt::Key_4, Qt::AltModifier);
-    box.window->tileAt(2)->setFocus(Qt::TabFocusReason); // the first category after the two lists
+    box.window->tileAt(3)->setFocus(Qt::TabFocusReason); // the first category after the three lists
     box.key(Qt::Key_Return);
     EXPECT_EQ(box.view().kind, BrowseView::Kind::Filtered);
     EXPECT_EQ(box.focused(), "tile0");

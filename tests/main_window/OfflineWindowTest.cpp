@@ -140,4 +140,19 @@ TEST(OfflineWindow, AGameWithNothingOnDiskSaysItNeedsTheNetworkAndACardGamePlays
               QByteArray("FWS-shipped"));
 }
 
+TEST(OfflineWindow, TheHotPageIsMutedWhileAGamePlays) {
+    OfflineBox box;
+    box.press(1);
+    auto* hot = static_cast<RecordingWebBrowser*>(box.window->webView());
+    ASSERT_NE(hot, nullptr);
+    EXPECT_FALSE(hot->muted);
+    box.press(0);
+    box.window->onTileDoubleClicked(0);
+    PlayerWindow* player = OfflineBox::player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(hot->muted);
+    player->close();
+    EXPECT_FALSE(hot->muted);
+}
+
 } // namespace

@@ -31,11 +31,13 @@ class RecordingWebBrowser final : public WebBrowser {
     void setGeometry(int left, int top, int width, int height) override {
         geometry = QRect(left, top, width, height);
     }
+    void setMuted(bool m) override { muted = m; }
 
     QStringList navigated;
     QString current;
     int refreshes = 0;
     bool visible = true;
+    bool muted = false;
     QRect geometry;
 
   private:
