@@ -1,17 +1,15 @@
 #include "DuplicateKeys.h"
 
-#include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "JsonCursor.h"
 
-#include <cstring>
+#include <QHash>
 
 namespace DuplicateKeys {
 namespace {
 
-class Scanner {
+class Scanner final : private JsonCursor {
 public:
-    explicit Scanner(const QByteArray& json) : json_(json) {}
+    explicit Scanner(const QByteArray& json) : JsonCursor(json) {}
 
     // False when the text is not JSON or a duplicate was found (then in found_).
     bool value() {
@@ -43,8 +41,6 @@ private:
         --depth_;
         return ok;
     }
-
-    static bool oneOf(char c, const char* set) { return std::memchr(set, c, std::strlen(set)) != nullptr; }
 
     bool object() {
         ++at_;
@@ -109,55 +105,6 @@ private:
         }
     }
 
-    // A string token; its decoded text goes to `text` when asked for. Decoding goes through the
-    // JSON parser so that "g\u0061mes" and "games" are one key.
-    bool string(QString* text) {
-        const qsizetype start = at_++;
-        while (at_ < json_.size() && json_[at_] != '"') {
-            if (json_[at_] == '\\') {
-                ++at_;
-            } else if (json_[at_] == '\n') {
-                return false;
-            }
-            ++at_;
-        }
-        if (at_ >= json_.size()) {
-            return false;
-        }
-        ++at_;
-        if (text) {
-            const QJsonDocument doc =
-                QJsonDocument::fromJson("[" + json_.mid(start, at_ - start) + "]", nullptr);
-            if (!doc.isArray()) {
-                return false;
-            }
-            *text = doc.array().at(0).toString();
-        }
-        return true;
-    }
-
-    bool scalar() {
-        const qsizetype start = at_;
-        while (at_ < json_.size() && !oneOf(json_[at_], ",]} \t\r\n")) {
-            ++at_;
-        }
-        return at_ > start;
-    }
-
-    bool peek(char c) const { return at_ < json_.size() && json_[at_] == c; }
-
-    void skipSpace() {
-        while (at_ < json_.size() && oneOf(json_[at_], " \t\r\n")) {
-            if (json_[at_] == '\n') {
-                ++line_;
-            }
-            ++at_;
-        }
-    }
-
-    const QByteArray& json_;
-    qsizetype at_ = 0;
-    int line_ = 1;
     int depth_ = 0;
 };
 

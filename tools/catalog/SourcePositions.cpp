@@ -1,14 +1,13 @@
 #include "SourcePositions.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "JsonCursor.h"
 
 namespace {
 
-class Scanner {
+class Scanner final : private JsonCursor {
 public:
     Scanner(const QByteArray& json, QHash<QString, SourcePositions::Place>& places)
-        : json_(json), places_(places) {}
+        : JsonCursor(json), places_(places) {}
 
     // False on text that is not JSON: the places found up to there stay.
     bool value(const QString& path) {
@@ -38,9 +37,7 @@ public:
 private:
     static constexpr int kMaxDepth = 1024;
 
-    SourcePositions::Place here() const {
-        return {line_, int(QString::fromUtf8(json_.mid(lineStart_, at_ - lineStart_)).size()) + 1};
-    }
+    SourcePositions::Place here() const { return {line_, column()}; }
 
     void note(const QString& path, SourcePositions::Place place) {
         // The first of two equal keys is the one a reader is sent to.
@@ -111,57 +108,7 @@ private:
         }
     }
 
-    // Keys are decoded by the JSON parser, so "g\u0061mes" and "games" name one place.
-    bool string(QString* text) {
-        const qsizetype start = at_++;
-        while (at_ < json_.size() && json_[at_] != '"') {
-            if (json_[at_] == '\\') {
-                ++at_;
-            } else if (json_[at_] == '\n') {
-                return false;
-            }
-            ++at_;
-        }
-        if (at_ >= json_.size()) {
-            return false;
-        }
-        ++at_;
-        if (text) {
-            const QJsonDocument doc =
-                QJsonDocument::fromJson("[" + json_.mid(start, at_ - start) + "]", nullptr);
-            if (!doc.isArray()) {
-                return false;
-            }
-            *text = doc.array().at(0).toString();
-        }
-        return true;
-    }
-
-    bool scalar() {
-        const qsizetype start = at_;
-        while (at_ < json_.size() && !QByteArrayView(",]} \t\r\n").contains(json_[at_])) {
-            ++at_;
-        }
-        return at_ > start;
-    }
-
-    bool peek(char c) const { return at_ < json_.size() && json_[at_] == c; }
-
-    void skipSpace() {
-        while (at_ < json_.size() && QByteArrayView(" \t\r\n").contains(json_[at_])) {
-            if (json_[at_] == '\n') {
-                ++line_;
-                lineStart_ = at_ + 1;
-            }
-            ++at_;
-        }
-    }
-
-    const QByteArray& json_;
     QHash<QString, SourcePositions::Place>& places_;
-    qsizetype at_ = 0;
-    qsizetype lineStart_ = 0;
-    int line_ = 1;
     int depth_ = 0;
 };
 
