@@ -37,6 +37,8 @@ read -r SW SH < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1],
 double_click "$(home_x 3)" "$(home_y 3)"
 player_window
 sleep 6
+# The window system may give the window a new native window once its web view is made: look again.
+player_window
 xdotool windowactivate --sync "$PID_WIN" 2>/dev/null || true
 before=$(geometry)
 echo "player at: $before"
