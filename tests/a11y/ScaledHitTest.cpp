@@ -90,7 +90,6 @@ TEST_F(ScaledFrame, CaptionButtonsTakeTheClicksWhereTheyAreDrawn) {
         SCOPED_TRACE(c.zone);
         clicked.clear();
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, c.at);
-        QCoreApplication::processEvents();
         if (!c.button) {
             EXPECT_TRUE(clicked.empty());
             continue;
@@ -128,7 +127,6 @@ TEST_F(ScaledFrame, HoverZonesFollowThePointer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zone);
         QTest::mouseMove(window->windowHandle(), c.at);
-        QCoreApplication::processEvents();
         for (CaptionButton b : {CaptionButton::Close, CaptionButton::Minimize, CaptionButton::Help}) {
             EXPECT_EQ(frame->buttonLook(b) == ButtonLook::Hover, c.hovered == b);
         }
