@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "player/GameSaves.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -10,7 +11,9 @@
 
 namespace {
 
-const QString kFilter = QStringLiteral("Tembrisk 存档 (*.tbsave);;所有文件 (*)");
+QString filterText() {
+    return QCoreApplication::translate("SavesTransfer", "Tembrisk 存档 (*.tbsave);;所有文件 (*)");
+}
 
 GameSaves::Done tellOver(QWidget* parent, const QString& title) {
     return [window = QPointer<QWidget>(parent), title](const GameSaves::Result& result) {
@@ -27,19 +30,20 @@ namespace SavesTransfer {
 
 void exportAll(QWidget* parent, const AppState& state) {
     const QString suggested = QDir(QDir::homePath()).filePath(GameSaves::suggestedFileName());
-    const QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("导出存档"), suggested, kFilter);
+    const QString file = QFileDialog::getSaveFileName(
+        parent, QCoreApplication::translate("SavesTransfer", "导出存档"), suggested, filterText());
     if (!file.isEmpty()) {
         GameSaves::exportTo(GameSaves::webProfile(state.appPath, state.dataPath()), file, QString(),
-                            tellOver(parent, QStringLiteral("导出存档")));
+                            tellOver(parent, QCoreApplication::translate("SavesTransfer", "导出存档")));
     }
 }
 
 void importFile(QWidget* parent, const AppState& state) {
-    const QString file =
-        QFileDialog::getOpenFileName(parent, QStringLiteral("导入存档"), QDir::homePath(), kFilter);
+    const QString file = QFileDialog::getOpenFileName(
+        parent, QCoreApplication::translate("SavesTransfer", "导入存档"), QDir::homePath(), filterText());
     if (!file.isEmpty()) {
         GameSaves::importFrom(GameSaves::webProfile(state.appPath, state.dataPath()), file,
-                              tellOver(parent, QStringLiteral("导入存档")));
+                              tellOver(parent, QCoreApplication::translate("SavesTransfer", "导入存档")));
     }
 }
 

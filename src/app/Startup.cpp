@@ -1,12 +1,15 @@
 #include "app/Startup.h"
 
 #include "app/AppState.h"
+#include "app/Translation.h"
 #include "platform/AppFolder.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBoxes.h"
+#include "settings/LanguagePreference.h"
 #include "update/CatalogStore.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -133,9 +136,15 @@ bool prepareState(AppState& state, const UserFolders& folders, Environment& env)
     state.configFile.specifyOverride(folders.config.isEmpty() ? QString()
                                                               : AppFolder::resolve(folders.config, kUserConfigFile));
     state.settings = AppSettings::read(state.configFile);
+    // Before the first message box, so every text the box shows is in the chosen language.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        Translation::install(*app, LanguagePreference::read(state.configFile).english(QLocale::system()));
+    }
 
     if (!imageSubsystemWorks()) {
-        env.messages.show(kImageErrorText, kImageErrorTitle, MessageBoxes::Icon::Critical);
+        env.messages.show(QCoreApplication::translate("Startup", qUtf8Printable(kImageErrorText)),
+                          QCoreApplication::translate("Startup", qUtf8Printable(kImageErrorTitle)),
+                          MessageBoxes::Icon::Critical);
         return false;
     }
 

@@ -15,8 +15,9 @@ class MessageBoxes;
 // window is shown (see ServerDiscovery).
 namespace Startup {
 
-inline const QString kImageErrorText = QStringLiteral("GDI+ 初始化错误。程序即将关闭。");
-inline const QString kImageErrorTitle = QStringLiteral("初始化错误");
+inline const QString kImageErrorText =
+    QStringLiteral(QT_TRANSLATE_NOOP("Startup", "GDI+ 初始化错误。程序即将关闭。"));
+inline const QString kImageErrorTitle = QStringLiteral(QT_TRANSLATE_NOOP("Startup", "初始化错误"));
 // Preferred caption fonts, best first. The Windows names come first; the Linux CJK families after
 // them give captions on desktops that have none of those.
 inline const QString kCaptionFontPreference = QStringLiteral(

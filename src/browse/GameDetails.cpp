@@ -3,6 +3,7 @@
 #include "catalog/CatalogDatabase.h"
 #include "catalog/CatalogSchema.h"
 #include "catalog/RecordSet.h"
+#include <QCoreApplication>
 
 namespace {
 
@@ -41,7 +42,7 @@ std::optional<GameDetails> GameDetails::read(const CatalogDatabase& catalog, qin
     GameDetails d;
     d.name = textOrEmpty(game.field(kGameName));
 
-    d.category = kNoCategory;
+    d.category = QCoreApplication::translate("GameDetails", qUtf8Printable(kNoCategory));
     if (const auto category = numberOf(textOrEmpty(game.field(kGameCategory)))) {
         RecordSet list;
         if (list.open(selectCategory(num(*category)), catalog) && !list.eof()) {
@@ -67,11 +68,14 @@ std::optional<GameDetails> GameDetails::read(const CatalogDatabase& catalog, qin
         tags += tagName(catalog, rest);
     }
     tags.remove(kCollectionSuffix);
-    d.tags = noTagList || tags.isEmpty() ? kNoTags : tags;
+    d.tags = noTagList || tags.isEmpty() ? QCoreApplication::translate("GameDetails", qUtf8Printable(kNoTags))
+                                         : tags;
 
     const QString size = textOrEmpty(game.field(kGameSizeColumn));
-    d.size = size.isEmpty() ? kNoSize : size;
+    d.size = size.isEmpty() ? QCoreApplication::translate("GameDetails", qUtf8Printable(kNoSize)) : size;
     const QString description = textOrEmpty(game.field(kGameDescriptionColumn));
-    d.description = description.isEmpty() ? kNoDescription : description;
+    d.description = description.isEmpty()
+                        ? QCoreApplication::translate("GameDetails", qUtf8Printable(kNoDescription))
+                        : description;
     return d;
 }

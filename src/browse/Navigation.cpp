@@ -9,8 +9,10 @@ using Kind = BrowseView::Kind;
 const QStringList Navigation::kPictures = {QStringLiteral("home.png"), QStringLiteral("Hot.png"),
                                            QStringLiteral("new.png"), QStringLiteral("list.png")};
 const QStringList Navigation::kHints = {
-    QStringLiteral("Tembrisk游戏合集"), QStringLiteral("最新免费网页游戏推荐"),
-    QStringLiteral("热门单机小游戏大全"), QStringLiteral("小游戏分类大全")};
+    QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Tembrisk游戏合集")),
+    QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "最新免费网页游戏推荐")),
+    QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "热门单机小游戏大全")),
+    QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "小游戏分类大全"))};
 const QStringList Navigation::kStatisticsPages = {
     QStringLiteral("xyxtj.html?home"), QStringLiteral("xyxtj.html?hot"), QStringLiteral("xyxtj.html?new"),
     QStringLiteral("xyxtj.html?pool")};

@@ -1,5 +1,7 @@
 #include "catalog/BrowseView.h"
 
+#include <QCoreApplication>
+
 BrowseView BrowseView::home() {
     return {};
 }
@@ -53,13 +55,15 @@ QString BrowseView::breadcrumb() const {
         return {};
     case Kind::AllGames:
         // From the navigation bar the breadcrumb row is hidden; the text is the same either way.
-        return kAllGames;
+        return QCoreApplication::translate("BrowseView", qUtf8Printable(kAllGames));
     case Kind::Categories:
-        return kAllCategories;
+        return QCoreApplication::translate("BrowseView", qUtf8Printable(kAllCategories));
     case Kind::Filtered:
         return kCrumbPrefix + name;
     case Kind::List:
-        return (list == List::Search ? kSearchCrumb : kCrumbPrefix) + name;
+        return (list == List::Search ? QCoreApplication::translate("BrowseView", qUtf8Printable(kSearchCrumb))
+                                     : kCrumbPrefix) +
+               name;
     }
     return {};
 }

@@ -52,7 +52,8 @@ struct BrowseView {
     bool isList(List which) const { return kind == Kind::List && list == which; }
 
     static inline const QString kCrumbPrefix = QStringLiteral(">> ");
-    static inline const QString kAllCategories = QStringLiteral(">> 全部分类");
-    static inline const QString kAllGames = QStringLiteral(">> 全部游戏");
-    static inline const QString kSearchCrumb = QStringLiteral(">> 搜索：");
+    static inline const QString kAllCategories =
+        QStringLiteral(QT_TRANSLATE_NOOP("BrowseView", ">> 全部分类"));
+    static inline const QString kAllGames = QStringLiteral(QT_TRANSLATE_NOOP("BrowseView", ">> 全部游戏"));
+    static inline const QString kSearchCrumb = QStringLiteral(QT_TRANSLATE_NOOP("BrowseView", ">> 搜索："));
 };

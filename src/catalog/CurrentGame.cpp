@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogExtras.h"
 #include "catalog/GamePlayerOptions.h"
+#include <QCoreApplication>
 
 namespace {
 
@@ -28,8 +29,8 @@ CurrentGame CurrentGame::fromTile(const QString& caption, const QString& path,
                                   const QString& previousIdText) {
     CurrentGame game;
     game.name = caption;
-    game.instructions = GameLaunch::kNothingYet;
-    game.introduction = GameLaunch::kNothingYet;
+    game.instructions = QCoreApplication::translate("GameLaunch", qUtf8Printable(GameLaunch::kNothingYet));
+    game.introduction = game.instructions;
     game.address = path;
     game.idText = previousIdText;
     return game;
@@ -41,8 +42,10 @@ CurrentGame CurrentGame::fromRow(const QVariant& name, const QVariant& introduct
     CurrentGame game;
     game.idText = QString::number(id);
     game.name = trimmedOr(name, QString());
-    game.instructions = trimmedOr(instructions, GameLaunch::kNothingYet);
-    game.introduction = trimmedOr(introduction, GameLaunch::kNothingYet);
+    const QString nothingYet =
+        QCoreApplication::translate("GameLaunch", qUtf8Printable(GameLaunch::kNothingYet));
+    game.instructions = trimmedOr(instructions, nothingYet);
+    game.introduction = trimmedOr(introduction, nothingYet);
     // The address is taken as stored: a blank inside a file name is part of it.
     const QString raw = address.isNull() ? QString() : address.toString();
     game.address = GameLaunch::absoluteAddress(raw, swfHostUrl);

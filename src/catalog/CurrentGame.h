@@ -41,7 +41,7 @@ struct CurrentGame {
 
 namespace GameLaunch {
 
-inline const QString kNothingYet = QStringLiteral("暂无");
+inline const QString kNothingYet = QStringLiteral(QT_TRANSLATE_NOOP("GameLaunch", "暂无"));
 
 // An address that names no "http://" or "https://" location is a path on the outside SWF host.
 QString absoluteAddress(const QString& address, const QString& swfHostUrl);

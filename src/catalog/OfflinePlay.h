@@ -40,6 +40,7 @@ QString shippedCardGame(const QString& appPath, const QString& name);
 Facts factsOf(const PageEntry& entry, const QString& appPath, const QString& dataPath);
 
 // What the player says instead of an empty progress bar when a game cannot be had offline.
-inline const QString kNeedsNetwork = QStringLiteral("该游戏需要联网才能下载");
+inline const QString kNeedsNetwork =
+    QStringLiteral(QT_TRANSLATE_NOOP("OfflinePlay", "该游戏需要联网才能下载"));
 
 } // namespace OfflinePlay

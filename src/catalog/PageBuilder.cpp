@@ -12,18 +12,30 @@
 
 #include <algorithm>
 #include <optional>
+#include <QCoreApplication>
 
 using namespace CatalogSchema;
 
 namespace {
 
 const QString kCountSeparator = QStringLiteral(" > ");
-const QString kGamesUnit = QStringLiteral("款");
-const QString kEntriesUnit = QStringLiteral("个分类");
+// Shown texts are translated when a page is built: the translator comes after static initialisation.
+QString gamesUnit() {
+    return QCoreApplication::translate("PageBuilder", "款");
+}
+QString entriesUnit() {
+    return QCoreApplication::translate("PageBuilder", "个分类");
+}
 constexpr qint64 kCategoriesPerPage = 10;
-const QString kRecentName = QStringLiteral("最近玩过");
-const QString kFavouritesName = QStringLiteral("我的收藏");
-const QString kDownloadedName = QStringLiteral("已下载");
+QString recentName() {
+    return QCoreApplication::translate("PageBuilder", "最近玩过");
+}
+QString favouritesName() {
+    return QCoreApplication::translate("PageBuilder", "我的收藏");
+}
+QString downloadedName() {
+    return QCoreApplication::translate("PageBuilder", "已下载");
+}
 
 QString countCaption(const QString& crumb, qint64 count, const QString& unit) {
     return crumb + kCountSeparator + num(std::max<qint64>(count, 0)) + unit;
@@ -78,7 +90,7 @@ bool cutShort(const CatalogDatabase& catalog, Page& page, const QString& crumb) 
         return false;
     }
     page = Page{};
-    page.caption = countCaption(crumb, 0, kGamesUnit);
+    page.caption = countCaption(crumb, 0, gamesUnit());
     return true;
 }
 
@@ -214,7 +226,7 @@ Page PageBuilder::games(qint32 firstId, const QString& filterText, const QString
     } else {
         qWarning().noquote() << "ignoring a game list filter that is neither a category nor a tag:" << filterText;
     }
-    const QString caption = countCaption(crumb, count, kGamesUnit);
+    const QString caption = countCaption(crumb, count, gamesUnit());
     if (count < 0) {
         return emptyPage(caption);
     }
@@ -256,7 +268,7 @@ Page PageBuilder::categories(qint32 firstId, const QString& crumb) const {
     const qint64 categories = countRows(countCategories());
     const qint64 tags = categories < 0 ? -1 : countRows(countTags());
     const bool readable = categories >= 0 && tags >= 0;
-    const QString caption = countCaption(crumb, readable ? categories + tags : 0, kEntriesUnit);
+    const QString caption = countCaption(crumb, readable ? categories + tags : 0, entriesUnit());
     if (!readable) {
         return emptyPage(caption);
     }
@@ -274,11 +286,11 @@ Page PageBuilder::categories(qint32 firstId, const QString& crumb) const {
     Page page;
     if (pageIndex == 0 && playerLists_) {
         page.entries.push_back(
-            {PageEntry::Kind::Recent, 0, kRecentName, QString(), QStringLiteral("category/recent.png")});
-        page.entries.push_back(
-            {PageEntry::Kind::Favourites, 0, kFavouritesName, QString(), QStringLiteral("category/favourites.png")});
-        page.entries.push_back(
-            {PageEntry::Kind::Downloaded, 0, kDownloadedName, QString(), QStringLiteral("category/downloaded.png")});
+            {PageEntry::Kind::Recent, 0, recentName(), QString(), QStringLiteral("category/recent.png")});
+        page.entries.push_back({PageEntry::Kind::Favourites, 0, favouritesName(), QString(),
+                                QStringLiteral("category/favourites.png")});
+        page.entries.push_back({PageEntry::Kind::Downloaded, 0, downloadedName(), QString(),
+                                QStringLiteral("category/downloaded.png")});
     }
 
     qint64 categoriesShown = 0;
@@ -321,9 +333,9 @@ Page PageBuilder::listedGames(qint32 firstId, const std::vector<qint32>& ids, co
     const qint64 start = std::max<qint64>(firstId, 1);
     const qint64 count = qint64(ids.size());
     if (!catalog_.isOpen()) {
-        return emptyPage(countCaption(crumb, 0, kGamesUnit));
+        return emptyPage(countCaption(crumb, 0, gamesUnit()));
     }
-    const QString caption = countCaption(crumb, count, kGamesUnit);
+    const QString caption = countCaption(crumb, count, gamesUnit());
     const qint64 first = start - 1;
     const qint64 take = std::clamp<qint64>(count - first, 0, kPageSize);
     Page page;
@@ -366,7 +378,7 @@ std::vector<qint32> PageBuilder::downloadedGames() const {
 Page PageBuilder::randomGames(const QString& crumb) const {
     const qint64 count = allGamesCount();
     if (count < 1) {
-        return emptyPage(countCaption(crumb, 0, kGamesUnit));
+        return emptyPage(countCaption(crumb, 0, gamesUnit()));
     }
     // IDs run from 1 to the number of games without gaps, so every game can be picked.
     const quint32 bound = quint32(std::min<qint64>(count, 0x7fffffff));

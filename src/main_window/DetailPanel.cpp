@@ -6,6 +6,7 @@
 #include "drawing/MainLayout.h"
 #include "platform/BgrColor.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -33,11 +34,11 @@ DetailPanel::DetailPanel(TileResources& tiles, QWidget* parent) : QWidget(parent
     background_->resize(MainLayout::kDetailPanel);
     const QColor heading = BgrColor::toQColor(0x404040);
     nameLabel_ = textLabel(this, Qt::black);
-    categoryHeading_ = textLabel(this, heading, QStringLiteral("类型:"));
+    categoryHeading_ = textLabel(this, heading, QCoreApplication::translate("MainWindow", "类型:"));
     categoryLabel_ = textLabel(this, BgrColor::toQColor(0x008000));
-    sizeHeading_ = textLabel(this, heading, QStringLiteral("大小:"));
+    sizeHeading_ = textLabel(this, heading, QCoreApplication::translate("MainWindow", "大小:"));
     sizeLabel_ = textLabel(this, Qt::black);
-    tagsHeading_ = textLabel(this, heading, QStringLiteral("标签:"));
+    tagsHeading_ = textLabel(this, heading, QCoreApplication::translate("MainWindow", "标签:"));
     tagsLabel_ = textLabel(this, Qt::black);
     separatorLabel_ = textLabel(this, BgrColor::toQColor(0x80000010u), QString(35, QLatin1Char('-')));
     descriptionLabel_ = textLabel(this, BgrColor::toQColor(0x808080));

@@ -28,6 +28,7 @@
 #include "skin/SkinnedFrame.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QStandardPaths>
 #include <QCursor>
@@ -50,12 +51,24 @@ constexpr QSize kSkinLogoSize{80, 32};
 // How long the hot page has the engine to itself before the Flash player is readied beside it.
 constexpr int kPreparePlayerDelayMs = 5000;
 
-const QString kNextBatch = QStringLiteral("换一批");
-const QString kPickForMe = QStringLiteral("帮我选");
-const QString kCategories = QStringLiteral("分类：");
-const QString kHintDefault = QStringLiteral("Tembrisk游戏全集");
-const QString kListCaptionDefault = QStringLiteral(">> 全部分类");
-const QString kUpdateText = QStringLiteral("发现新版本，正在更新到最新版。。。");
+QString nextBatchText() {
+    return QCoreApplication::translate("MainWindow", "换一批");
+}
+QString pickForMeText() {
+    return QCoreApplication::translate("MainWindow", "帮我选");
+}
+QString categoriesText() {
+    return QCoreApplication::translate("MainWindow", "分类：");
+}
+QString hintDefaultText() {
+    return QCoreApplication::translate("MainWindow", "Tembrisk游戏全集");
+}
+QString listCaptionDefaultText() {
+    return QCoreApplication::translate("MainWindow", ">> 全部分类");
+}
+QString updateText() {
+    return QCoreApplication::translate("MainWindow", "发现新版本，正在更新到最新版。。。");
+}
 
 QLabel* transparentLabel(QWidget* parent, const QString& text = QString()) {
     auto* label = new QLabel(text, parent);
@@ -276,7 +289,7 @@ void MainWindow::createControls() {
     hintBubble_->setAttribute(Qt::WA_TranslucentBackground);
     hintBubble_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hintBubble_->hide();
-    hintText_ = transparentLabel(hintBubble_, kHintDefault);
+    hintText_ = transparentLabel(hintBubble_, hintDefaultText());
     hintText_->setGeometry(8, 0, bubble.width() - 16, bubble.height());
     hintText_->setAlignment(Qt::AlignCenter);
     setTextColor(hintText_, QColor(255, 255, 0));
@@ -288,8 +301,8 @@ void MainWindow::createControls() {
 
     detailPanel_ = new DetailPanel(ctx_.tiles, panelBackground_);
 
-    listCaption_ = transparentLabel(panelBackground_, kListCaptionDefault);
-    listCaptionText_ = kListCaptionDefault;
+    listCaption_ = transparentLabel(panelBackground_, listCaptionDefaultText());
+    listCaptionText_ = listCaptionDefaultText();
     QFont listFont = listCaption_->font();
     listFont.setPointSizeF(10.5);
     listCaption_->setFont(listFont);
@@ -313,7 +326,7 @@ void MainWindow::createControls() {
     updateNotice_->setPixmap(QPixmap::fromImage(bar));
     updateNotice_->resize(bar.size());
     updateNotice_->hide();
-    updateText_ = transparentLabel(updateNotice_, kUpdateText);
+    updateText_ = transparentLabel(updateNotice_, updateText());
     updateText_->setGeometry(8, 0, bar.width() - 16, bar.height());
     setTextColor(updateText_, QColor(255, 0, 0));
 
@@ -357,9 +370,9 @@ void MainWindow::load() {
         tile->setContent(button);
     };
     // The button tiles and the detail panel's background.
-    buttonTile(nextBatchButton_, kNextBatch);
-    buttonTile(pickForMeButton_, kPickForMe);
-    buttonTile(categoriesButton_, kCategories);
+    buttonTile(nextBatchButton_, nextBatchText());
+    buttonTile(pickForMeButton_, pickForMeText());
+    buttonTile(categoriesButton_, categoriesText());
     const QString panel = resource(QStringLiteral("Resources/Item/tsr.png"));
     detailPanel_->setBackgroundPicture(panel);
     // Window size and position, centred on the primary screen.

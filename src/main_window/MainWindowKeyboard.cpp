@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,18 +64,19 @@ void MainWindow::setUpKeyboard() {
         PictureBox* box = navButtons_[size_t(i)];
         // The keys here give the buttons the focus; their policy stays NoFocus, so the focus Qt gives
         // on its own (the first tile when a window opens) is where it always was.
-        box->setAccessibleName(Navigation::kHints[i]);
+        box->setAccessibleName(
+            QCoreApplication::translate("Navigation", qUtf8Printable(Navigation::kHints[i])));
         box->setAccessibleDescription(QStringLiteral("Alt+%1").arg(i + 1));
         box->setProperty(AccessibleControl::kRoleProperty, int(QAccessible::PushButton));
     }
     for (GameTile* button : {pickForMeButton_.data(), nextBatchButton_.data(), categoriesButton_.data()}) {
         button->setProperty(AccessibleControl::kRoleProperty, int(QAccessible::PushButton));
     }
-    pickForMeButton_->setAccessibleName(QStringLiteral("帮我选"));
-    nextBatchButton_->setAccessibleName(QStringLiteral("换一批"));
-    categoriesButton_->setAccessibleName(QStringLiteral("分类"));
-    listCaption_->setAccessibleName(QStringLiteral("位置"));
-    searchField_->setAccessibleName(QStringLiteral("搜索游戏"));
+    pickForMeButton_->setAccessibleName(tr("帮我选"));
+    nextBatchButton_->setAccessibleName(tr("换一批"));
+    categoriesButton_->setAccessibleName(tr("分类"));
+    listCaption_->setAccessibleName(tr("位置"));
+    searchField_->setAccessibleName(tr("搜索游戏"));
     setAccessibleName(windowTitle());
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });

@@ -12,6 +12,7 @@
 #include "platform/StatisticsBrowser.h"
 #include "platform/WebBrowser.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -104,7 +105,7 @@ void MainWindow::onNavButtonHovered(int index, Qt::MouseButtons buttons, int x, 
     if (imageButtons_) {
         imageButtons_->onHovered(box, index + 1, QPoint(x, y));
     }
-    hintText_->setText(Navigation::kHints[index]);
+    hintText_->setText(QCoreApplication::translate("Navigation", qUtf8Printable(Navigation::kHints[index])));
     if (buttons == Qt::NoButton) {
         const bool inside = x >= 0 && x <= box->width() && y >= 0 && y <= box->height();
         hintBubble_->setVisible(inside);

@@ -9,11 +9,14 @@
 #include "controls/PictureBox.h"
 #include "platform/BgrColor.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace {
 
-const QString kOfflineText = QStringLiteral("离线模式");
+QString offlineText() {
+    return QCoreApplication::translate("MainWindow", "离线模式");
+}
 // Between the breadcrumb's end (or the row's start) and the notice.
 constexpr int kGap = 12;
 constexpr int kRowStart = 10;
@@ -21,7 +24,7 @@ constexpr int kRowStart = 10;
 } // namespace
 
 void MainWindow::createOfflineNotice() {
-    offlineNotice_ = new QLabel(kOfflineText, panelBackground_);
+    offlineNotice_ = new QLabel(offlineText(), panelBackground_);
     offlineNotice_->setObjectName(QStringLiteral("offlineNotice"));
     offlineNotice_->setAttribute(Qt::WA_TranslucentBackground);
     offlineNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -14,6 +14,7 @@
 #include "mygames/MyGames.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,14 +31,30 @@ constexpr int kTypingPauseMs = 150;
 // Typed text longer than this cannot match any name worth showing and would only stretch the caption.
 constexpr int kMaxSearchLength = 40;
 
-const QString kPlaceholder = QStringLiteral("搜索游戏：名称或拼音首字母");
-const QString kNothingFound = QStringLiteral("没有找到相关游戏");
-const QString kNothingPlayed = QStringLiteral("还没有玩过游戏");
-const QString kNoFavourites = QStringLiteral("还没有收藏游戏：在游戏上点右键，选“收藏”");
-const QString kNothingDownloaded = QStringLiteral("还没有下载过游戏");
-const QString kFavourite = QStringLiteral("收藏");
-const QString kUnfavourite = QStringLiteral("取消收藏");
-const QString kPlay = QStringLiteral("开始游戏");
+QString placeholderText() {
+    return QCoreApplication::translate("MainWindow", "搜索游戏：名称或拼音首字母");
+}
+QString nothingFoundText() {
+    return QCoreApplication::translate("MainWindow", "没有找到相关游戏");
+}
+QString nothingPlayedText() {
+    return QCoreApplication::translate("MainWindow", "还没有玩过游戏");
+}
+QString noFavouritesText() {
+    return QCoreApplication::translate("MainWindow", "还没有收藏游戏：在游戏上点右键，选“收藏”");
+}
+QString nothingDownloadedText() {
+    return QCoreApplication::translate("MainWindow", "还没有下载过游戏");
+}
+QString favouriteText() {
+    return QCoreApplication::translate("MainWindow", "收藏");
+}
+QString unfavouriteText() {
+    return QCoreApplication::translate("MainWindow", "取消收藏");
+}
+QString playText() {
+    return QCoreApplication::translate("MainWindow", "开始游戏");
+}
 
 // Keeps the typed text to kMaxSearchLength UTF-16 units without splitting a character: QLineEdit's
 // own maximum cuts between the halves of a surrogate pair and leaves a lone one, shown as "�".
@@ -66,7 +83,7 @@ QString rgba(const QColor& c) {
 
 void MainWindow::createSearchControls() {
     searchField_ = new QLineEdit(panelBackground_);
-    searchField_->setPlaceholderText(kPlaceholder);
+    searchField_->setPlaceholderText(placeholderText());
     searchField_->setValidator(new SearchLengthLimit(searchField_));
     searchField_->setClearButtonEnabled(false);
     searchField_->setAttribute(Qt::WA_InputMethodEnabled);
@@ -170,16 +187,16 @@ void MainWindow::showEmptyNotice(bool shown) {
     if (shown) {
         switch (nav_->view().list) {
         case BrowseView::List::Recent:
-            emptyNotice_->setText(kNothingPlayed);
+            emptyNotice_->setText(nothingPlayedText());
             break;
         case BrowseView::List::Favourites:
-            emptyNotice_->setText(kNoFavourites);
+            emptyNotice_->setText(noFavouritesText());
             break;
         case BrowseView::List::Downloaded:
-            emptyNotice_->setText(kNothingDownloaded);
+            emptyNotice_->setText(nothingDownloadedText());
             break;
         case BrowseView::List::Search:
-            emptyNotice_->setText(kNothingFound);
+            emptyNotice_->setText(nothingFoundText());
             break;
         }
         // The notice reads like the breadcrumb above it.
@@ -231,12 +248,13 @@ void MainWindow::onTileContextMenu(int index, QPoint globalPos) {
     const PageEntry entry = *shown;
     const bool favourite = services_.myGames->isFavourite(entry.id);
     tileMenu_->clear();
-    connect(tileMenu_->addAction(favourite ? kUnfavourite : kFavourite), &QAction::triggered, this, [this, entry, favourite] {
-        services_.myGames->setFavourite(entry.id, !favourite);
-        nav_->onFavouritesChanged();
-    });
+    connect(tileMenu_->addAction(favourite ? unfavouriteText() : favouriteText()), &QAction::triggered, this,
+            [this, entry, favourite] {
+                services_.myGames->setFavourite(entry.id, !favourite);
+                nav_->onFavouritesChanged();
+            });
     tileMenu_->addSeparator();
-    connect(tileMenu_->addAction(kPlay), &QAction::triggered, this, [this, entry] {
+    connect(tileMenu_->addAction(playText()), &QAction::triggered, this, [this, entry] {
         if (launcher_->launch({entry.id, entry.name, entry.address, false})) {
             services_.myGames->recordPlayed(entry.id);
         }

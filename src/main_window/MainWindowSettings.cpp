@@ -10,6 +10,7 @@
 #include "settings/PlayerPreferences.h"
 #include "skin/SkinnedFrame.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 
@@ -27,10 +28,10 @@ void MainWindow::createCaptionMenu() {
             "QMenu::item:selected { background: rgba(58, 128, 210, 220); }"));
         // Queued: the window opens after the menu has closed, not inside its event loop.
         connect(
-            captionMenu_->addAction(QStringLiteral("设置…")), &QAction::triggered, this,
+            captionMenu_->addAction(tr("设置…")), &QAction::triggered, this,
             [this] { emit settingsRequested(); }, Qt::QueuedConnection);
         connect(
-            captionMenu_->addAction(QStringLiteral("关于…")), &QAction::triggered, this,
+            captionMenu_->addAction(tr("关于…")), &QAction::triggered, this,
             [this] { emit aboutRequested(); }, Qt::QueuedConnection);
     }
     if (skinFrame_) {

@@ -3,6 +3,7 @@
 #include "platform/Gbk.h"
 #include "platform/AppFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,9 @@ QString text() {
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) {
         text.chop(1);
     }
+    // The page's one sentence is written in the box's language.
+    const char* const sentence = QT_TRANSLATE_NOOP("OfflinePage", "亲，该功能需要联网使用！");
+    text.replace(QString::fromUtf8(sentence), QCoreApplication::translate("OfflinePage", sentence));
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "player/SaveArchive.h"
 #include "webmodule/WebViewFactory.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -30,32 +31,33 @@ void exportTo(const Store& store, const QString& file, const QString& game, Done
         const QList<SaveArchive::Entry> all =
             ok ? SaveArchive::fromJson(json, &parsed) : QList<SaveArchive::Entry>();
         if (!ok || !parsed) {
-            done({false, QStringLiteral("无法读取游戏存档，没有导出。")});
+            done({false, QCoreApplication::translate("GameSaves", "无法读取游戏存档，没有导出。")});
             return;
         }
         const QList<SaveArchive::Entry> chosen = SaveArchive::ofGame(all, game);
         if (chosen.isEmpty()) {
-            done({false, game.isEmpty() ? QStringLiteral("还没有任何游戏存档可以导出。")
-                                        : QStringLiteral("这个游戏还没有存档可以导出。")});
+            done({false, game.isEmpty()
+                             ? QCoreApplication::translate("GameSaves", "还没有任何游戏存档可以导出。")
+                             : QCoreApplication::translate("GameSaves", "这个游戏还没有存档可以导出。")});
             return;
         }
         QSaveFile out(file);
         if (!out.open(QIODevice::WriteOnly) || out.write(SaveArchive::write(chosen)) < 0 || !out.commit()) {
-            done({false,
-                  QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString())});
+            done({false, QCoreApplication::translate("GameSaves", "无法写入 %1：%2")
+                             .arg(QDir::toNativeSeparators(file), out.errorString())});
             return;
         }
-        done(
-            {true,
-             QStringLiteral("已导出 %1 个存档到 %2").arg(chosen.size()).arg(QDir::toNativeSeparators(file))});
+        done({true, QCoreApplication::translate("GameSaves", "已导出 %1 个存档到 %2")
+                        .arg(chosen.size())
+                        .arg(QDir::toNativeSeparators(file))});
     });
 }
 
 void importFrom(const Store& store, const QString& file, Done done) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
-        done(
-            {false, QStringLiteral("无法打开 %1：%2").arg(QDir::toNativeSeparators(file), in.errorString())});
+        done({false, QCoreApplication::translate("GameSaves", "无法打开 %1：%2")
+                         .arg(QDir::toNativeSeparators(file), in.errorString())});
         return;
     }
     const SaveArchive::Read archive = SaveArchive::read(in.read(SaveArchive::kMaxFileBytes + 1));
@@ -69,7 +71,7 @@ void importFrom(const Store& store, const QString& file, Done done) {
         const QList<SaveArchive::Entry> present =
             ok ? SaveArchive::fromJson(json, &parsed) : QList<SaveArchive::Entry>();
         if (!ok || !parsed) {
-            done({false, QStringLiteral("无法读取本机的游戏存档，没有导入。")});
+            done({false, QCoreApplication::translate("GameSaves", "无法读取本机的游戏存档，没有导入。")});
             return;
         }
         const SaveArchive::Merge merged = SaveArchive::merge(present, archive.entries);
@@ -79,7 +81,8 @@ void importFrom(const Store& store, const QString& file, Done done) {
         }
         target.write(SaveArchive::toJson(merged.toWrite), [merged, done](bool written) {
             done(written ? Result{true, merged.summary()}
-                         : Result{false, QStringLiteral("无法写入游戏存档，没有导入。")});
+                         : Result{false,
+                                  QCoreApplication::translate("GameSaves", "无法写入游戏存档，没有导入。")});
         });
     });
 }

@@ -13,6 +13,7 @@
 #include "skin/SkinnedFrame.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
@@ -30,9 +31,15 @@
 
 namespace {
 
-const QString kDownloadFailed = QStringLiteral("下载失败");
-const QString kFileMismatch = QStringLiteral("下载失败（文件校验不符）");
-const QString kRetry = QStringLiteral("，点击重试");
+QString downloadFailedText() {
+    return QCoreApplication::translate("PlayerWindow", "下载失败");
+}
+QString fileMismatchText() {
+    return QCoreApplication::translate("PlayerWindow", "下载失败（文件校验不符）");
+}
+QString retryText() {
+    return QCoreApplication::translate("PlayerWindow", "，点击重试");
+}
 
 // An SWF file begins with "FWS" (plain), "CWS" (zlib) or "ZWS" (LZMA). A server's error page or any
 // other answer served with status 200 does not, and must never be kept as the game.
@@ -166,7 +173,7 @@ void PlayerWindow::createControls() {
         QPixmap::fromImage(shippedOr(pictures + QStringLiteral("player/close.png"),
                                      closePicture(PlayerLayout::kClosePanelButton.size()).toImage())));
     closePanelButton_->setCursor(Qt::PointingHandCursor);
-    closePanelButton_->setToolTip(QStringLiteral("关闭"));
+    closePanelButton_->setToolTip(tr("关闭"));
     closePanelButton_->installEventFilter(this);
 
     instructionsView_ = new QPlainTextEdit(instructionsPanel_);
@@ -178,8 +185,8 @@ void PlayerWindow::createControls() {
 
     panelHeading_ =
         transparentLabel(instructionsPanel_, QString(), songTi(10.5, true), PlayerLayout::kPanelHeading);
-    detailsLabel_ = transparentLabel(instructionsPanel_, QStringLiteral("详情"), songTi(9, true),
-                                     PlayerLayout::kDetailsLabel);
+    detailsLabel_ =
+        transparentLabel(instructionsPanel_, tr("详情"), songTi(9, true), PlayerLayout::kDetailsLabel);
 
     downloadBar_ = new ProgressBar(playArea_);
     downloadBar_->setTextFont(songTi(9, false));
@@ -198,7 +205,7 @@ void PlayerWindow::createControls() {
     });
 
     swfDownloader_ = new Downloader(this);
-    downloadBar_->watch(swfDownloader_, kDownloadFailed + kRetry);
+    downloadBar_->watch(swfDownloader_, downloadFailedText() + retryText());
     connect(swfDownloader_, &Downloader::finished, this, &PlayerWindow::onDownloadFinished);
     // Esc belongs to the game; Ctrl+W closes the window, wherever the focus is in it.
     auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
@@ -222,7 +229,9 @@ void PlayerWindow::load() {
     instructionsView_->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (game.needsNetwork) {
         // Nothing of it on disk and no server: the panel says so where an empty bar would wait.
-        instructionsView_->setPlainText(OfflinePlay::kNeedsNetwork + QStringLiteral("\n\n") + shown);
+        instructionsView_->setPlainText(
+            QCoreApplication::translate("OfflinePlay", qUtf8Printable(OfflinePlay::kNeedsNetwork)) +
+            QStringLiteral("\n\n") + shown);
         downloadBar_->hide();
         instructionsPanel_->show();
     } else if (GameLaunch::isSwfAddress(game.address)) {
@@ -319,7 +328,7 @@ void PlayerWindow::onDownloadFinished(const DownloadResult& result) {
         QFile::remove(saved);
         mode_ = Mode::SwfDownloadFailed;
         logFailure(QStringLiteral("the file differs from the catalog's size and SHA-256"));
-        downloadBar_->showFailure(kFileMismatch + kRetry);
+        downloadBar_->showFailure(fileMismatchText() + retryText());
         return;
     }
     if (!looksLikeSwf(saved)) {
@@ -346,7 +355,7 @@ void PlayerWindow::onDownloadFinished(const DownloadResult& result) {
 void PlayerWindow::onDownloadFailed(const QString& reason) {
     mode_ = Mode::SwfDownloadFailed;
     logFailure(reason);
-    downloadBar_->showFailure(kDownloadFailed + kRetry);
+    downloadBar_->showFailure(downloadFailedText() + retryText());
 }
 
 // The page could not play the file: it is dropped, so the next launch fetches it again instead of

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -44,36 +45,34 @@ void PlayerWindow::createMenu() {
         services_.chooseFile = [this](bool save, const QString& suggested,
                                       std::function<void(const QString&)> chosen) {
             // Opened, not run: the game and the window go on while the dialog is up.
-            auto* dialog = new QFileDialog(
-                this, save ? QStringLiteral("导出存档") : QStringLiteral("导入存档"), suggested);
+            auto* dialog = new QFileDialog(this, save ? tr("导出存档") : tr("导入存档"), suggested);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
             dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-            dialog->setNameFilters(
-                {QStringLiteral("Tembrisk 存档 (*.tbsave)"), QStringLiteral("所有文件 (*)")});
+            dialog->setNameFilters({tr("Tembrisk 存档 (*.tbsave)"), tr("所有文件 (*)")});
             connect(dialog, &QFileDialog::fileSelected, this,
                     [chosen](const QString& file) { chosen(file); });
             dialog->open();
         };
     }
     menu_ = new QMenu(this);
-    QAction* fullScreen = menu_->addAction(QStringLiteral("全屏"));
+    QAction* fullScreen = menu_->addAction(tr("全屏"));
     addShortcut(this, fullScreen, QKeySequence(Qt::Key_F11));
     connect(fullScreen, &QAction::triggered, this, [this] { setFullScreen(!fullScreen_); });
 
-    QAction* mute = menu_->addAction(QStringLiteral("静音"));
+    QAction* mute = menu_->addAction(tr("静音"));
     mute->setCheckable(true);
     mute->setChecked(prefs_.muted);
     mute->setObjectName(QStringLiteral("muteAction"));
     addShortcut(this, mute, QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(mute, &QAction::triggered, this, [this] { toggleMute(); });
 
-    QAction* volume = menu_->addAction(QStringLiteral("音量…"));
+    QAction* volume = menu_->addAction(tr("音量…"));
     connect(volume, &QAction::triggered, this, [this] {
         auto* popup = new QWidget(this, Qt::Popup);
         popup->setAttribute(Qt::WA_DeleteOnClose);
         auto* row = new QHBoxLayout(popup);
-        row->addWidget(new QLabel(QStringLiteral("音量"), popup));
+        row->addWidget(new QLabel(tr("音量"), popup));
         auto* slider = new QSlider(Qt::Horizontal, popup);
         slider->setRange(0, 100);
         slider->setValue(prefs_.volume);
@@ -94,12 +93,12 @@ void PlayerWindow::createMenu() {
         slider->setFocus();
     });
 
-    QMenu* quality = menu_->addMenu(QStringLiteral("画质"));
+    QMenu* quality = menu_->addMenu(tr("画质"));
     auto* qualities = new QActionGroup(quality);
     const std::pair<PlayerPreferences::Quality, QString> levels[] = {
-        {PlayerPreferences::Quality::High, QStringLiteral("高")},
-        {PlayerPreferences::Quality::Medium, QStringLiteral("中")},
-        {PlayerPreferences::Quality::Low, QStringLiteral("低")}};
+        {PlayerPreferences::Quality::High, tr("高")},
+        {PlayerPreferences::Quality::Medium, tr("中")},
+        {PlayerPreferences::Quality::Low, tr("低")}};
     for (const auto& [level, name] : levels) {
         QAction* action = quality->addAction(name);
         action->setCheckable(true);
@@ -110,22 +109,18 @@ void PlayerWindow::createMenu() {
     }
 
     menu_->addSeparator();
-    connect(menu_->addAction(QStringLiteral("导出存档…")), &QAction::triggered, this,
-            [this] { exportSaves(); });
-    connect(menu_->addAction(QStringLiteral("导入存档…")), &QAction::triggered, this,
-            [this] { importSaves(); });
+    connect(menu_->addAction(tr("导出存档…")), &QAction::triggered, this, [this] { exportSaves(); });
+    connect(menu_->addAction(tr("导入存档…")), &QAction::triggered, this, [this] { importSaves(); });
     menu_->addSeparator();
-    connect(menu_->addAction(QStringLiteral("重新开始")), &QAction::triggered, this,
-            [this] { restartGame(); });
-    connect(menu_->addAction(QStringLiteral("截图")), &QAction::triggered, this,
-            [this] { takeScreenshot(); });
+    connect(menu_->addAction(tr("重新开始")), &QAction::triggered, this, [this] { restartGame(); });
+    connect(menu_->addAction(tr("截图")), &QAction::triggered, this, [this] { takeScreenshot(); });
 
     // Esc leaves fullscreen; outside it, Esc belongs to the game.
     leaveFullScreenAction_ = addShortcut(this, new QAction(this), QKeySequence(Qt::Key_Escape));
     leaveFullScreenAction_->setEnabled(false);
     connect(leaveFullScreenAction_, &QAction::triggered, this, [this] { setFullScreen(false); });
 
-    auto* button = new QLabel(QStringLiteral("菜单"), this);
+    auto* button = new QLabel(tr("菜单"), this);
     button->setObjectName(QStringLiteral("playerMenuButton"));
     button->setAlignment(Qt::AlignCenter);
     button->setStyleSheet(
@@ -133,7 +128,7 @@ void PlayerWindow::createMenu() {
                        " border: 1px solid rgba(255, 255, 255, 120); border-radius: 3px; }"));
     button->setFixedSize(40, 18);
     button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(QStringLiteral("播放器菜单"));
+    button->setToolTip(tr("播放器菜单"));
     button->installEventFilter(this);
     menuButton_ = button;
 
@@ -224,7 +219,7 @@ void PlayerWindow::writePreferences() {
     }
     if (!prefs_.write(ctx_.settingsFile)) {
         qWarning().noquote() << "player: cannot write the player's settings to" << ctx_.settingsFile;
-        showNotice(QStringLiteral("无法保存播放器设置：%1").arg(QDir::toNativeSeparators(ctx_.settingsFile)));
+        showNotice(tr("无法保存播放器设置：%1").arg(QDir::toNativeSeparators(ctx_.settingsFile)));
     }
 }
 
@@ -233,7 +228,7 @@ void PlayerWindow::toggleMute() {
     changed.muted = !changed.muted;
     applyPreferences(changed);
     writePreferences();
-    showNotice(prefs_.muted ? QStringLiteral("已静音（Ctrl+M 恢复声音）") : QStringLiteral("声音已打开"));
+    showNotice(prefs_.muted ? tr("已静音（Ctrl+M 恢复声音）") : tr("声音已打开"));
 }
 
 void PlayerWindow::setVolume(int volume) {
@@ -298,17 +293,17 @@ QString PlayerWindow::takeScreenshot() {
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        showNotice(QStringLiteral("截图没有保存：无法写入 %1").arg(QDir::toNativeSeparators(folder)));
+        showNotice(tr("截图没有保存：无法写入 %1").arg(QDir::toNativeSeparators(folder)));
         return QString();
     }
-    showNotice(QStringLiteral("截图已保存到 %1").arg(QDir::toNativeSeparators(path)));
+    showNotice(tr("截图已保存到 %1").arg(QDir::toNativeSeparators(path)));
     return path;
 }
 
 void PlayerWindow::onGameNavigation(const QString& address, bool userGesture) {
     if (PlayerPageRule::decide(address, userGesture) == PlayerPageRule::Decision::OpenOutside) {
         services_.openUrl(QUrl(address, QUrl::StrictMode));
-        showNotice(QStringLiteral("已在浏览器中打开 %1").arg(address));
+        showNotice(tr("已在浏览器中打开 %1").arg(address));
         return;
     }
     qInfo().noquote() << "player: the game's request to open" << address.left(200) << "was refused"
@@ -342,7 +337,7 @@ void PlayerWindow::importSaves() {
                 // The running game holds its saves in memory and would write them back over the
                 // imported ones: it starts again and reads them.
                 self->swfView_->restart();
-                self->showNotice(result.message + QStringLiteral("游戏已重新开始。"));
+                self->showNotice(result.message + tr("游戏已重新开始。"));
                 return;
             }
             self->showNotice(result.message);

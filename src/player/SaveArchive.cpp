@@ -1,5 +1,6 @@
 #include "player/SaveArchive.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QHash>
 #include <QJsonArray>
@@ -62,37 +63,46 @@ QByteArray write(const QList<Entry>& entries) {
 
 Read read(const QByteArray& file) {
     if (file.size() > kMaxFileBytes) {
-        return refused(Status::TooLarge, QStringLiteral("存档文件太大，不是 Tembrisk 导出的存档。"));
+        return refused(Status::TooLarge, QCoreApplication::translate(
+                                             "SaveArchive", "存档文件太大，不是 Tembrisk 导出的存档。"));
     }
     const qsizetype firstEnd = file.indexOf('\n');
     const QByteArray first = firstEnd < 0 ? file : file.left(firstEnd);
     if (!first.startsWith(kMagic)) {
-        return refused(Status::Foreign, QStringLiteral("这不是 Tembrisk 的存档文件。"));
+        return refused(Status::Foreign,
+                       QCoreApplication::translate("SaveArchive", "这不是 Tembrisk 的存档文件。"));
     }
     bool numeric = false;
     const int version = first.mid(kMagic.size()).trimmed().toInt(&numeric);
     if (!numeric || version < 1) {
-        return refused(Status::Damaged, QStringLiteral("存档文件已损坏（文件头不完整）。"));
+        return refused(Status::Damaged,
+                       QCoreApplication::translate("SaveArchive", "存档文件已损坏（文件头不完整）。"));
     }
     if (version > kVersion) {
-        return refused(
-            Status::NewerVersion,
-            QStringLiteral("这个存档文件来自更新版本的 Tembrisk（格式 %1），请先更新。").arg(version));
+        return refused(Status::NewerVersion,
+                       QCoreApplication::translate(
+                           "SaveArchive", "这个存档文件来自更新版本的 Tembrisk（格式 %1），请先更新。")
+                           .arg(version));
     }
     const qsizetype secondEnd = firstEnd < 0 ? -1 : file.indexOf('\n', firstEnd + 1);
     if (secondEnd < 0) {
-        return refused(Status::Damaged, QStringLiteral("存档文件已损坏（内容不完整）。"));
+        return refused(Status::Damaged,
+                       QCoreApplication::translate("SaveArchive", "存档文件已损坏（内容不完整）。"));
     }
     const QByteArray sumLine = file.mid(firstEnd + 1, secondEnd - firstEnd - 1).trimmed();
     const QByteArray body = file.mid(secondEnd + 1);
     if (!sumLine.startsWith(kSum) ||
         sumLine.mid(kSum.size()) != QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex()) {
-        return refused(Status::Damaged, QStringLiteral("存档文件已损坏（校验和不符），没有导入任何存档。"));
+        return refused(
+            Status::Damaged,
+            QCoreApplication::translate("SaveArchive", "存档文件已损坏（校验和不符），没有导入任何存档。"));
     }
     bool ok = false;
     QList<Entry> entries = fromJson(body, &ok);
     if (!ok) {
-        return refused(Status::Damaged, QStringLiteral("存档文件已损坏（内容无法读取），没有导入任何存档。"));
+        return refused(
+            Status::Damaged,
+            QCoreApplication::translate("SaveArchive", "存档文件已损坏（内容无法读取），没有导入任何存档。"));
     }
     return Read{Status::Ok, QString(), entries};
 }
@@ -135,12 +145,14 @@ Merge merge(const QList<Entry>& present, const QList<Entry>& imported) {
 }
 
 QString Merge::summary() const {
-    QString text = QStringLiteral("导入了 %1 个存档，更新了 %2 个").arg(added).arg(replaced);
+    QString text =
+        QCoreApplication::translate("SaveArchive", "导入了 %1 个存档，更新了 %2 个").arg(added).arg(replaced);
     if (unchanged > 0) {
-        text += QStringLiteral("，%1 个本来就相同").arg(unchanged);
+        text += QCoreApplication::translate("SaveArchive", "，%1 个本来就相同").arg(unchanged);
     }
     if (keptNewer > 0) {
-        text += QStringLiteral("；%1 个本机存档较新或无法比较新旧，已保留本机的").arg(keptNewer);
+        text += QCoreApplication::translate("SaveArchive", "；%1 个本机存档较新或无法比较新旧，已保留本机的")
+                    .arg(keptNewer);
     }
     return text + QStringLiteral("。");
 }

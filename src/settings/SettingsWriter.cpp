@@ -1,9 +1,11 @@
 #include "settings/SettingsWriter.h"
 
 #include "settings/IniFile.h"
+#include "settings/LanguagePreference.h"
 #include "settings/PlayerPreferences.h"
 #include "settings/PrivacyPreferences.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -13,7 +15,8 @@ SettingsWriter::SettingsWriter(const IniFile& config) : file_(PlayerPreferences:
 
 SettingsWriter::Result SettingsWriter::check() const {
     if (file_.isEmpty()) {
-        return {Status::Failed, QStringLiteral("没有设置文件，设置只在本次运行有效")};
+        return {Status::Failed,
+                QCoreApplication::translate("SettingsWriter", "没有设置文件，设置只在本次运行有效")};
     }
     const QFileInfo info(file_);
     // The per-user folder may not exist before the first setting is kept.
@@ -23,16 +26,17 @@ SettingsWriter::Result SettingsWriter::check() const {
                               : ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
     if (!writable) {
         return {Status::ReadOnly,
-                QStringLiteral("设置文件 %1 是只读的：这项设置只在本次运行有效，文件里仍是原来的值")
+                QCoreApplication::translate(
+                    "SettingsWriter", "设置文件 %1 是只读的：这项设置只在本次运行有效，文件里仍是原来的值")
                     .arg(QDir::toNativeSeparators(file_))};
     }
     return {};
 }
 
 SettingsWriter::Result SettingsWriter::failed() const {
-    return {
-        Status::Failed,
-        QStringLiteral("无法写入设置文件 %1：这项设置只在本次运行有效").arg(QDir::toNativeSeparators(file_))};
+    return {Status::Failed,
+            QCoreApplication::translate("SettingsWriter", "无法写入设置文件 %1：这项设置只在本次运行有效")
+                .arg(QDir::toNativeSeparators(file_))};
 }
 
 SettingsWriter::Result SettingsWriter::write(const QString& section, const QString& key,
@@ -59,4 +63,9 @@ SettingsWriter::Result SettingsWriter::writePlayer(const PlayerPreferences& play
         return c;
     }
     return player.write(file_) ? Result{} : failed();
+}
+
+SettingsWriter::Result SettingsWriter::writeLanguage(const LanguagePreference& language) const {
+    return write(QStringLiteral("Main"), QStringLiteral("Language"),
+                 LanguagePreference::keyFor(language.choice));
 }

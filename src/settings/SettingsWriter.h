@@ -3,6 +3,7 @@
 #include <QString>
 
 class IniFile;
+struct LanguagePreference;
 struct PlayerPreferences;
 struct PrivacyPreferences;
 
@@ -27,6 +28,7 @@ public:
     Result writeSkinName(const QString& skinName) const;          // [Main] SkinName
     Result writePrivacy(const PrivacyPreferences& privacy) const; // [Privacy] Statistics
     Result writePlayer(const PlayerPreferences& player) const;    // [Player] ...
+    Result writeLanguage(const LanguagePreference& language) const; // [Main] Language
 
 private:
     // Nothing is written when the file (or, while it does not exist, its folder) refuses writes.

@@ -5,6 +5,7 @@
 #include "drawing/FrameLayout.h"
 #include "skin/SkinnedFrame.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QIcon>
 #include <QLabel>
@@ -38,7 +39,7 @@ SettingsWindow::SettingsWindow(Context context, QWidget* parent)
       player_(PlayerPreferences::read(ctx_.config)), skinName_(ctx_.skinName) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("SettingsWindow"));
-    setWindowTitle(QStringLiteral("设置 - Tembrisk"));
+    setWindowTitle(tr("设置 - Tembrisk"));
     const QImage icon(ctx_.appPath + QStringLiteral("Resources/tembrisk.png"));
     if (!icon.isNull()) {
         setWindowIcon(QIcon(QPixmap::fromImage(icon)));
@@ -53,11 +54,11 @@ SettingsWindow::SettingsWindow(Context context, QWidget* parent)
 
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(false);
-    tabs_->addTab(appearancePage(), QStringLiteral("外观"));
-    tabs_->addTab(gamesPage(), QStringLiteral("游戏"));
-    tabs_->addTab(privacyPage(), QStringLiteral("隐私"));
-    tabs_->addTab(dataPage(), QStringLiteral("数据"));
-    tabs_->addTab(aboutPage(), QStringLiteral("关于"));
+    tabs_->addTab(appearancePage(), tr("外观"));
+    tabs_->addTab(gamesPage(), tr("游戏"));
+    tabs_->addTab(privacyPage(), tr("隐私"));
+    tabs_->addTab(dataPage(), tr("数据"));
+    tabs_->addTab(aboutPage(), tr("关于"));
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));

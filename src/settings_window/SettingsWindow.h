@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/LanguagePreference.h"
 #include "settings/PlayerPreferences.h"
 #include "settings/PrivacyPreferences.h"
 #include "settings/SettingsWriter.h"
@@ -22,11 +23,11 @@
 class IniFile;
 class SkinnedFrame;
 
-// The skinned settings window: the skin (applied at once), how games play, whether statistics are
-// sent, where the box keeps its files, and what the box is and ships. Every change is written to the
-// user's settings file at once (SettingsWriter) and announced by a signal; whoever owns the windows
-// applies it. A change the file refuses still applies for this run, and the window says why it is
-// not kept. Buttons whose hook is unset are disabled. It deletes itself when closed.
+// The skinned settings window: the skin (applied at once), the language (from the next start), how games
+// play, whether statistics are sent, where the box keeps its files, and what the box is and ships. Every
+// change is written to the user's settings file at once (SettingsWriter) and announced by a signal; whoever
+// owns the windows applies it. A change the file refuses still applies for this run, and the window says why
+// it is not kept. Buttons whose hook is unset are disabled. It deletes itself when closed.
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +60,7 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     QListWidget* skinList() const { return skinList_; }
     QLabel* skinPreview() const { return skinPreview_; }
+    QComboBox* languageBox() const { return language_; }
     QCheckBox* statisticsBox() const { return statisticsBox_; }
     QLabel* statisticsText() const { return statisticsText_; }
     QSlider* volumeSlider() const { return volume_; }
@@ -96,6 +98,7 @@ private:
     QWidget* dataPage();
     QWidget* aboutPage();
     void onSkinRowChanged(int row);
+    void onLanguageChosen(int index);
     void onPlayerControlsChanged();
     void onStatisticsToggled(bool send);
     void showLicence(int row);
@@ -111,6 +114,7 @@ private:
     QPointer<QLabel> status_;
     QPointer<QListWidget> skinList_;
     QPointer<QLabel> skinPreview_;
+    QPointer<QComboBox> language_;
     QPointer<QSlider> volume_;
     QPointer<QLabel> volumeValue_;
     QPointer<QCheckBox> mute_;

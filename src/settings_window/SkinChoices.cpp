@@ -5,6 +5,7 @@
 #include "platform/AppFolder.h"
 #include "skin/SkinnedFrame.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -37,7 +38,7 @@ QStringList available(const QString& appPath) {
 }
 
 QString label(const QString& skinName) {
-    return isBuiltIn(skinName) ? QStringLiteral("默认（内置）") : skinName;
+    return isBuiltIn(skinName) ? QCoreApplication::translate("SettingsWindow", "默认（内置）") : skinName;
 }
 
 QImage preview(const QString& appPath, const QString& skinName, QSize size) {

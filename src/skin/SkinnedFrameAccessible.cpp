@@ -2,6 +2,7 @@
 
 #include "skin/SkinnedFrame.h"
 
+#include <QCoreApplication>
 #include <QVariant>
 #include <QWidget>
 
@@ -38,15 +39,16 @@ public:
         }
         switch (button_) {
         case FrameLayout::CaptionButton::Close:
-            return QStringLiteral("关闭");
+            return QCoreApplication::translate("SkinnedFrame", "关闭");
         case FrameLayout::CaptionButton::Maximize: {
             const SkinnedFrame* frame = frameOf(window_);
-            return frame && frame->isMaximized() ? QStringLiteral("还原") : QStringLiteral("最大化");
+            return frame && frame->isMaximized() ? QCoreApplication::translate("SkinnedFrame", "还原")
+                                                 : QCoreApplication::translate("SkinnedFrame", "最大化");
         }
         case FrameLayout::CaptionButton::Minimize:
-            return QStringLiteral("最小化");
+            return QCoreApplication::translate("SkinnedFrame", "最小化");
         case FrameLayout::CaptionButton::Help:
-            return QStringLiteral("帮助");
+            return QCoreApplication::translate("SkinnedFrame", "帮助");
         }
         return {};
     }

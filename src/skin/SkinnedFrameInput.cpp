@@ -5,6 +5,7 @@
 #include "skin/WindowDrag.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -164,13 +165,16 @@ void SkinnedFrame::showSystemMenu() {
         action->setEnabled(enabled);
         return action;
     };
-    add(QStringLiteral("还原(&R)"), WindowCommand::Restore, maximized || minimized);
-    add(QStringLiteral("移动(&M)"), WindowCommand::Move, !maximized);
-    add(QStringLiteral("大小(&S)"), WindowCommand::Size, !maximized && (sizable_ || resizable_));
-    add(QStringLiteral("最小化(&N)"), WindowCommand::Minimize, !minimized);
-    add(QStringLiteral("最大化(&X)"), WindowCommand::Maximize, !maximized && (resizable_ || hadMaxButton_));
+    add(QCoreApplication::translate("SkinnedFrame", "还原(&R)"), WindowCommand::Restore,
+        maximized || minimized);
+    add(QCoreApplication::translate("SkinnedFrame", "移动(&M)"), WindowCommand::Move, !maximized);
+    add(QCoreApplication::translate("SkinnedFrame", "大小(&S)"), WindowCommand::Size,
+        !maximized && (sizable_ || resizable_));
+    add(QCoreApplication::translate("SkinnedFrame", "最小化(&N)"), WindowCommand::Minimize, !minimized);
+    add(QCoreApplication::translate("SkinnedFrame", "最大化(&X)"), WindowCommand::Maximize,
+        !maximized && (resizable_ || hadMaxButton_));
     menu.addSeparator();
-    QAction* close = add(QStringLiteral("关闭(&C)"), WindowCommand::Close, true);
+    QAction* close = add(QCoreApplication::translate("SkinnedFrame", "关闭(&C)"), WindowCommand::Close, true);
     close->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
 
     QPointer<SkinnedFrame> self(this);

@@ -24,14 +24,19 @@ constexpr qint64 kMaxReplyBytes = 64 * 1024;
 
 } // namespace
 
-const QString SelfUpdate::kProgressText = QStringLiteral("发现新版本，正在更新到最新版。。。");
-const QString SelfUpdate::kRestartText = QStringLiteral("软件需要更新，请等待更新完成后重新启动！");
-const QString SelfUpdate::kFailedText = QStringLiteral("新版本下载失败，请稍后重新启动再试。");
-const QString SelfUpdate::kUnverifiedText = QStringLiteral("新版本无法验证，已放弃本次更新。");
-const QString SelfUpdate::kLaunchFailedText = QStringLiteral("新版本的安装程序无法启动。");
+const QString SelfUpdate::kProgressText =
+    QStringLiteral(QT_TRANSLATE_NOOP("SelfUpdate", "发现新版本，正在更新到最新版。。。"));
+const QString SelfUpdate::kRestartText =
+    QStringLiteral(QT_TRANSLATE_NOOP("SelfUpdate", "软件需要更新，请等待更新完成后重新启动！"));
+const QString SelfUpdate::kFailedText =
+    QStringLiteral(QT_TRANSLATE_NOOP("SelfUpdate", "新版本下载失败，请稍后重新启动再试。"));
+const QString SelfUpdate::kUnverifiedText =
+    QStringLiteral(QT_TRANSLATE_NOOP("SelfUpdate", "新版本无法验证，已放弃本次更新。"));
+const QString SelfUpdate::kLaunchFailedText =
+    QStringLiteral(QT_TRANSLATE_NOOP("SelfUpdate", "新版本的安装程序无法启动。"));
 
 QString SelfUpdate::notNewerText(const QString& offered, const QString& running) {
-    return QStringLiteral("提供的版本 %1 并不比当前版本 %2 新，已放弃本次更新。").arg(offered, running);
+    return tr("提供的版本 %1 并不比当前版本 %2 新，已放弃本次更新。").arg(offered, running);
 }
 
 SelfUpdate::SelfUpdate(Downloader& downloader, MessageBoxes& messages, QString programFolder,
@@ -123,7 +128,7 @@ void SelfUpdate::fetchStatement(const UpdateCheck::Offer& offer) {
         end(Outcome::NoUpdate); // only web addresses are fetched, never a local or other file
         return;
     }
-    hooks_.showNotice(kProgressText);
+    hooks_.showNotice(tr(qUtf8Printable(kProgressText)));
     getText(installerUrl_ + QStringLiteral(".release"), ReleaseStatement::kMaxBytes,
             [this](const QString& text) { onStatement(text.toUtf8()); });
 }
@@ -133,7 +138,7 @@ void SelfUpdate::onStatement(const QByteArray& text) {
     const auto release = ReleaseStatement::read(text, publicKey_, &error);
     if (!release) {
         qWarning().noquote() << "update: the release statement of" << installerUrl_ << "is refused:" << error;
-        reject(Outcome::NotVerified, kUnverifiedText);
+        reject(Outcome::NotVerified, tr(qUtf8Printable(kUnverifiedText)));
         return;
     }
     // The version is the signed one, not the announced one: an older installer offered again as a
@@ -145,25 +150,26 @@ void SelfUpdate::onStatement(const QByteArray& text) {
     if (release->size > maxInstallerBytes_) {
         qWarning().noquote() << "update: the installer has" << release->size << "bytes, more than the"
                              << maxInstallerBytes_ << "allowed";
-        reject(Outcome::DownloadFailed, kFailedText);
+        reject(Outcome::DownloadFailed, tr(qUtf8Printable(kFailedText)));
         return;
     }
     release_ = *release;
     if (!QDir().mkpath(updateFolder())) {
-        reject(Outcome::DownloadFailed, kFailedText);
+        reject(Outcome::DownloadFailed, tr(qUtf8Printable(kFailedText)));
         return;
     }
     // Nothing beyond the size the statement names is ever written.
     downloader_.setMaxBytes(std::max<qint64>(release_.size, 1));
     if (!downloader_.start(installerUrl_, updateFolder())) {
-        reject(Outcome::DownloadFailed, kFailedText);
+        reject(Outcome::DownloadFailed, tr(qUtf8Printable(kFailedText)));
         return;
     }
     downloading_ = true;
 }
 
 void SelfUpdate::onProgress(double fraction) {
-    hooks_.showNotice(kProgressText + QString::number(int(float(fraction) * 100)) + QLatin1Char('%'));
+    hooks_.showNotice(tr(qUtf8Printable(kProgressText)) + QString::number(int(float(fraction) * 100)) +
+                      QLatin1Char('%'));
 }
 
 void SelfUpdate::onDownloadFinished(const DownloadResult& result) {
@@ -172,12 +178,12 @@ void SelfUpdate::onDownloadFinished(const DownloadResult& result) {
         // A part file never stays; an earlier installer of the same name goes too.
         installerPath_ = downloader_.saveFileName();
         qWarning().noquote() << "update: the download of" << installerUrl_ << "failed:" << result.message;
-        reject(Outcome::DownloadFailed, kFailedText);
+        reject(Outcome::DownloadFailed, tr(qUtf8Printable(kFailedText)));
         return;
     }
     installerPath_ = result.file;
     if (result.bytes != release_.size) {
-        reject(Outcome::NotVerified, kUnverifiedText);
+        reject(Outcome::NotVerified, tr(qUtf8Printable(kUnverifiedText)));
         return;
     }
     // Hashing a large file takes a while: off the window thread, in chunks.
@@ -196,13 +202,14 @@ void SelfUpdate::onDownloadFinished(const DownloadResult& result) {
 
 void SelfUpdate::onInstallerDigest(const std::optional<QByteArray>& digest) {
     if (!digest || *digest != release_.sha256) {
-        reject(Outcome::NotVerified, kUnverifiedText);
+        reject(Outcome::NotVerified, tr(qUtf8Printable(kUnverifiedText)));
         return;
     }
-    messages_.show(kRestartText, title_, MessageBoxes::Icon::None, MessageBoxes::Buttons::Ok);
+    messages_.show(tr(qUtf8Printable(kRestartText)), title_, MessageBoxes::Icon::None,
+                   MessageBoxes::Buttons::Ok);
     const QStringList arguments = installerArguments(programFolder_, QCoreApplication::applicationPid());
     if (!hooks_.launch(installerPath_, arguments)) {
-        reject(Outcome::LaunchFailed, kLaunchFailedText);
+        reject(Outcome::LaunchFailed, tr(qUtf8Printable(kLaunchFailedText)));
         return;
     }
     end(Outcome::Launched);

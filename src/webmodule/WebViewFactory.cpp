@@ -79,8 +79,9 @@ Loaded loadOnce() {
 }
 
 QLabel* notice(QWidget* parent) {
-    auto* label =
-        new QLabel(QStringLiteral("无法显示网页：缺少网页组件 %1").arg(WebModule::fileName()), parent);
+    auto* label = new QLabel(
+        QCoreApplication::translate("WebModule", "无法显示网页：缺少网页组件 %1").arg(WebModule::fileName()),
+        parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setAutoFillBackground(true);

@@ -269,6 +269,20 @@ TEST(SettingsWindowTest, ThePrivacyTabSaysWhatIsSentAndWhereAndKeepsTheSwitch) {
         << "read back when opened again";
 }
 
+TEST(SettingsWindowTest, TheLanguageChoiceIsKeptForTheNextStart) {
+    Alone alone;
+    SettingsWindow window(alone.context());
+    QComboBox* language = window.languageBox();
+    EXPECT_EQ(language->currentData().toInt(), int(LanguagePreference::Choice::Auto));
+    language->setCurrentIndex(language->findData(int(LanguagePreference::Choice::English)));
+    EXPECT_TRUE(alone.folder.dir.read(QStringLiteral("Config.Dat")).contains("Language=en\r\n"));
+    EXPECT_EQ(LanguagePreference::read(alone.config).choice, LanguagePreference::Choice::English);
+    EXPECT_TRUE(window.statusText().contains(QStringLiteral("下次启动"))) << window.statusText().toStdString();
+    EXPECT_EQ(SettingsWindow(alone.context()).languageBox()->currentData().toInt(),
+              int(LanguagePreference::Choice::English))
+        << "read back when opened again";
+}
+
 TEST(SettingsWindowTest, TheGamesTabKeepsThePlayersDefaults) {
     Alone alone;
     SettingsWindow window(alone.context());

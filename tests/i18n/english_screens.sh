@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The real box under X with an English locale (LANG=en_US.UTF-8, no Language setting): the settings
+# window must come up titled in English, and every view is saved for a person to look at whether
+# the longer English words fit: build/artifacts/en-*.png (home, all games, detail panel, search,
+# tile menu, categories, caption menu, every settings tab, the player window and its menu).
+# Usage: english_screens.sh <build dir>. Exits 77 (skipped) when the server or the box is not built.
+source "$(dirname "$0")/../support/box-session.sh" "${1:-build}"
+unset LC_ALL LC_MESSAGES LANGUAGE
+export LANG=en_US.UTF-8
+start_box
+
+window_of() { # exact title
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true
+}
+window_shot() { # window-id file
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ART/$2.png"
+  echo "saved $ART/$2.png"
+}
+away() { xdotool mousemove --window "$(box_window)" 700 540; }
+
+away
+sleep 1
+shot en-home
+click 515 50 # all games
+sleep 8
+shot en-all-games
+xdotool mousemove --window "$WID" "$(tile_x 10)" "$(tile_y 10)" sleep 0.1 \
+  mousemove --window "$WID" "$(($(tile_x 10) + 2))" "$(($(tile_y 10) + 1))"
+sleep 2
+shot en-detail-panel
+right_click "$(tile_x 2)" "$(tile_y 2)"
+sleep 0.7
+shot en-tile-menu
+xdotool key Escape
+away
+sleep 0.5
+xdotool key --window "$(box_window)" slash
+sleep 0.3
+xdotool type --delay 60 qqqqzz
+sleep 1.5
+shot en-search-nothing-found
+xdotool key Escape
+sleep 0.5
+click 625 50 # categories: the player's three lists first
+sleep 3
+away
+sleep 0.5
+shot en-categories
+
+right_click 232 6 # the caption menu
+sleep 0.7
+shot en-caption-menu
+xdotool key Down Return
+SW=""
+for _ in $(seq 1 100); do
+  SW=$(window_of 'Settings - Tembrisk')
+  [[ -n $SW ]] && break
+  sleep 0.1
+done
+[[ -n $SW ]] || fail "no window titled 'Settings - Tembrisk': the box did not start in English"
+sleep 1
+tab_x=(45 111 177 243 309) # rough places of the tabs; English tabs are wider, so aim by index
+tabs=(appearance games privacy data about)
+window_shot "$SW" en-settings-appearance
+for i in 1 2 3 4; do
+  xdotool key --window "$SW" ctrl+Tab
+  sleep 0.6
+  window_shot "$SW" "en-settings-${tabs[$i]}"
+done
+xdotool key --window "$SW" ctrl+Tab
+xdotool windowclose "$SW" 2>/dev/null || xdotool windowunmap "$SW"
+sleep 0.5
+
+# A game from the all-games view, its window and its menu.
+click 515 50
+sleep 2
+double_click "$(tile_x 0)" "$(tile_y 0)"
+player=""
+for _ in $(seq 1 100); do
+  player=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
+    n=$(xdotool getwindowname "$w"); [[ $n != Tembrisk && -n $n ]] && echo "$w"; done | tail -1)
+  [[ -n $player ]] && break
+  sleep 0.1
+done
+[[ -n $player ]] || fail "no player window"
+sleep 6
+window_shot "$player" en-player
+eval "$(xdotool getwindowgeometry --shell "$player")"
+# The menu button sits on the caption left of the help button (see the first screenshot).
+xdotool mousemove --window "$player" "${MENU_X:-$((WIDTH - 136))}" 15 sleep 0.2 click 1
+sleep 0.8
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ART/en-player-menu.png"
+echo "saved $ART/en-player-menu.png"
+xdotool key Escape
+if ! kill -0 "$BOX_PID" 2>/dev/null; then
+  fail "the box ended early"
+fi
+echo "English: the settings window's title and every screenshot taken"
