@@ -628,7 +628,7 @@
     </message>
     <message>
         <source>随程序分发的组件及其许可（全文在程序文件夹的 licenses 里）</source>
-        <translation>Components shipped with the program and their licences (full texts in the licenses folder)</translation>
+        <translation>Shipped components and their licences (full texts in the licenses folder)</translation>
     </message>
     <message>
         <source>

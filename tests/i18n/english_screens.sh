@@ -68,8 +68,8 @@ for i in 1 2 3 4; do
   sleep 0.6
   window_shot "$SW" "en-settings-${tabs[$i]}"
 done
-xdotool key --window "$SW" ctrl+Tab
-xdotool windowclose "$SW" 2>/dev/null || xdotool windowunmap "$SW"
+# Out of the way of the main window's tiles.
+xdotool windowmove "$SW" 0 560
 sleep 0.5
 
 # A game from the all-games view, its window and its menu.
@@ -79,7 +79,9 @@ double_click "$(tile_x 0)" "$(tile_y 0)"
 player=""
 for _ in $(seq 1 100); do
   player=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
-    n=$(xdotool getwindowname "$w"); [[ $n != Tembrisk && -n $n ]] && echo "$w"; done | tail -1)
+    n=$(xdotool getwindowname "$w" || true)
+    if [[ -n $n && $n != Tembrisk && $n != 'Settings - Tembrisk' ]]; then echo "$w"; fi
+  done | tail -1)
   [[ -n $player ]] && break
   sleep 0.1
 done
@@ -88,7 +90,7 @@ sleep 6
 window_shot "$player" en-player
 eval "$(xdotool getwindowgeometry --shell "$player")"
 # The menu button sits on the caption left of the help button (see the first screenshot).
-xdotool mousemove --window "$player" "${MENU_X:-$((WIDTH - 136))}" 15 sleep 0.2 click 1
+xdotool mousemove --window "$player" "$((WIDTH - 158))" 15 sleep 0.2 click 1
 sleep 0.8
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ART/en-player-menu.png"
 echo "saved $ART/en-player-menu.png"
