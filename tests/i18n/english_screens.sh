@@ -22,6 +22,9 @@ away() { xdotool mousemove --window "$(box_window)" 700 540; }
 away
 sleep 1
 shot en-home
+xdotool mousemove --window "$WID" 622 48 sleep 0.1 mousemove --window "$WID" 625 50 # a navigation button's hint
+sleep 1
+shot en-hint
 click 515 50 # all games
 sleep 8
 shot en-all-games
