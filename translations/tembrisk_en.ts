@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>发现新版本，正在更新到最新版。。。</source>
-        <translation>A new version is out, updating... </translation>
+        <translation>Updating to the new version... </translation>
     </message>
     <message>
         <source>分类</source>
@@ -409,7 +409,7 @@
     <name>SelfUpdate</name>
     <message>
         <source>发现新版本，正在更新到最新版。。。</source>
-        <translation>A new version is out, updating... </translation>
+        <translation>Updating to the new version... </translation>
     </message>
     <message>
         <source>软件需要更新，请等待更新完成后重新启动！</source>
