@@ -277,7 +277,8 @@ TEST(SettingsWindowTest, TheLanguageChoiceIsKeptForTheNextStart) {
     language->setCurrentIndex(language->findData(int(LanguagePreference::Choice::English)));
     EXPECT_TRUE(alone.folder.dir.read(QStringLiteral("Config.Dat")).contains("Language=en\r\n"));
     EXPECT_EQ(LanguagePreference::read(alone.config).choice, LanguagePreference::Choice::English);
-    EXPECT_TRUE(window.statusText().contains(QStringLiteral("下次启动"))) << window.statusText().toStdString();
+    EXPECT_TRUE(window.statusText().contains(QStringLiteral("下次启动")))
+        << window.statusText().toStdString();
     EXPECT_EQ(SettingsWindow(alone.context()).languageBox()->currentData().toInt(),
               int(LanguagePreference::Choice::English))
         << "read back when opened again";
