@@ -232,7 +232,7 @@
     </message>
     <message>
         <source>下载失败（文件校验不符）</source>
-        <translation>Download failed (file check mismatch)</translation>
+        <translation>Download damaged</translation>
     </message>
     <message>
         <source>，点击重试</source>
