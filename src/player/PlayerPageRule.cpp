@@ -13,7 +13,8 @@ QUrl asUrl(const QString& address) {
     if (address.startsWith(QLatin1Char('/'))) {
         return QUrl::fromLocalFile(QDir::cleanPath(address));
     }
-    return QUrl(address, QUrl::StrictMode).adjusted(QUrl::NormalizePathSegments);
+    // Tolerant: a game's address made from a file path may hold spaces and other unescaped text.
+    return QUrl(address, QUrl::TolerantMode).adjusted(QUrl::NormalizePathSegments);
 }
 
 bool isWeb(const QUrl& url) {

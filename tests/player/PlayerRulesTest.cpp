@@ -5,6 +5,7 @@
 #include "support/QtPrinters.h"
 
 #include <QCryptographicHash>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,8 @@ TEST(PlayerPageRuleTest, AWebGameKeepsItsPageAndItsLinksGoOutsideOnlyForAClick) 
     using PlayerPageRule::Decision;
     const QString web = "http://127.0.0.1:18090/cards/klondike/game.html";
     const QString disk = "file:///box/cards/klondike/game.html";
+    // As the launcher writes a shipped game's address: QUrl::fromLocalFile(path).toString().
+    const QString spaced = QUrl::fromLocalFile("/my box/卡牌/klondike/game.html").toString();
     struct Case {
         const QString& game;
         const char* address;
@@ -105,6 +108,8 @@ TEST(PlayerPageRuleTest, AWebGameKeepsItsPageAndItsLinksGoOutsideOnlyForAClick) 
         {disk, "/box/cards/klondike-old/x.html", false, false, Decision::Refuse},
         {disk, "/box/cards/klondike/help.html", true, true, Decision::Refuse},
         {disk, "http://127.0.0.1:9/x", true, true, Decision::OpenOutside},
+        {spaced, "/my box/卡牌/klondike/game.html", true, false, Decision::Load},
+        {spaced, "/my box/卡牌/klondike/rules.html", false, false, Decision::Load},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(
