@@ -13,6 +13,15 @@ class WebBrowser {
   public:
     // True lets the navigation to `address` go ahead.
     using NavigationFilter = std::function<bool(const QString& address)>;
+    // One navigation with what the page knows of it: whether it replaces the page itself (or a new
+    // window or pop-up, which would load in its place) rather than a frame inside it, and whether
+    // the player clicked or pressed a key in the page just before.
+    struct Navigation {
+        QString address;
+        bool mainFrame = true;
+        bool userGesture = false;
+    };
+    using RequestFilter = std::function<bool(const Navigation& navigation)>;
     // Called each time the page has finished loading.
     using LoadFinished = std::function<void()>;
 
@@ -27,12 +36,24 @@ class WebBrowser {
     virtual void setGeometry(int left, int top, int width, int height) = 0;
     // A muted page plays no sound and goes on otherwise (the hot page while a game plays).
     virtual void setMuted(bool muted) { (void)muted; }
+    // The gain (0..1) the page's sound plays at, as far as the page lets it be set: its audio and
+    // video elements and what it plays through Web Audio.
+    virtual void setVolume(double gain) { (void)gain; }
+    // A paused page is silent, counts as hidden to its scripts and is frozen where the engine can:
+    // no timers, no frames. Unpaused, it goes on where it was, with its own sound setting.
+    virtual void setPaused(bool paused) { (void)paused; }
 
     // None set: every navigation goes ahead.
     void setNavigationFilter(NavigationFilter filter) { navigationFilter_ = std::move(filter); }
+    // Asked in place of the navigation filter when set.
+    void setRequestFilter(RequestFilter filter) { requestFilter_ = std::move(filter); }
     // What an implementation asks before each navigation.
     bool acceptsNavigation(const QString& address) const {
-        return !navigationFilter_ || navigationFilter_(address);
+        return requestFilter_ ? requestFilter_(Navigation{address, true, false})
+                              : !navigationFilter_ || navigationFilter_(address);
+    }
+    bool acceptsNavigation(const Navigation& navigation) const {
+        return requestFilter_ ? requestFilter_(navigation) : acceptsNavigation(navigation.address);
     }
 
     void setLoadFinishedHandler(LoadFinished handler) { loadFinished_ = std::move(handler); }
@@ -45,5 +66,6 @@ class WebBrowser {
 
   private:
     NavigationFilter navigationFilter_;
+    RequestFilter requestFilter_;
     LoadFinished loadFinished_;
 };

@@ -9,6 +9,7 @@
 #include "catalog/GameFileCheck.h"
 #include "drawing/PlayerLayout.h"
 #include "platform/SwfView.h"
+#include "player/PlayerPageRule.h"
 #include "settings/IniFile.h"
 #include "skin/SkinnedFrame.h"
 
@@ -261,6 +262,16 @@ void PlayerWindow::showWebPage() {
     webGameView_ = services_.makeWebBrowser(playArea_);
     webGameView_->setSilent(true);
     webGameView_->setControlVisible(true);
+    // The page stays the game's: what else it asks for goes as a game's link does.
+    webGameView_->setRequestFilter([this, page = game_.address](const WebBrowser::Navigation& asked) {
+        if (PlayerPageRule::decideForWebGame(page, asked.address, asked.mainFrame, asked.userGesture) ==
+            PlayerPageRule::Decision::Load) {
+            return true;
+        }
+        onGameNavigation(asked.address, asked.userGesture);
+        return false;
+    });
+    applySoundToView();
     webGameView_->navigate(game_.address);
 }
 

@@ -186,6 +186,10 @@ void PlayerWindow::applySoundToView() {
         swfView_->setSound(PlayerPreferences::gainFor(prefs_.volume), prefs_.muted);
         swfView_->setQuality(PlayerPreferences::qualityName(prefs_.quality));
     }
+    if (webGameView_) {
+        webGameView_->setMuted(prefs_.muted);
+        webGameView_->setVolume(PlayerPreferences::gainFor(prefs_.volume));
+    }
 }
 
 void PlayerWindow::applyPreferences(const PlayerPreferences& preferences) {

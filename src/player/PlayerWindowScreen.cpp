@@ -2,6 +2,7 @@
 
 #include "drawing/PlayerLayout.h"
 #include "platform/SwfView.h"
+#include "platform/WebBrowser.h"
 #include "player/PlayerGeometry.h"
 #include "skin/SkinnedFrame.h"
 
@@ -79,10 +80,16 @@ void PlayerWindow::onMinimisedChanged() {
         if (swfView_) {
             swfView_->setPaused(true);
         }
+        if (webGameView_) {
+            webGameView_->setPaused(true);
+        }
     } else if (!minimised && pausedByMinimise_) {
         pausedByMinimise_ = false;
         if (swfView_) {
             swfView_->setPaused(false);
+        }
+        if (webGameView_) {
+            webGameView_->setPaused(false);
         }
     }
 }

@@ -1,22 +1,35 @@
 #include "web/QtWebBrowser.h"
 
+#include "web/PageSound.h"
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
+
+const QString kSoundScript = QStringLiteral("tembrisk-sound");
+
+// A navigation this soon after the player pressed a key or button in the page counts as asked for
+// by the player (a link that was clicked, a script reacting to a click).
+constexpr qint64 kGestureMs = 1500;
 
 QString addressOf(const QUrl& url) {
     return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString(QUrl::FullyEncoded);
 }
 
 // Asks the host about `url`; true when the navigation may go ahead.
-bool askHost(const QtWebBrowser& owner, const QUrl& url) {
-    return owner.acceptsNavigation(addressOf(url));
+bool askHost(const QtWebBrowser& owner, const QUrl& url, bool mainFrame, bool clicked) {
+    return owner.acceptsNavigation(
+        WebBrowser::Navigation{addressOf(url), mainFrame, clicked || owner.recentUserInput()});
 }
 
 // The page of a new window or pop-up that the page's script or a link asks for. It never shows: its
@@ -31,7 +44,8 @@ class PopupPage final : public QWebEnginePage {
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
         if (!handled_) {
             handled_ = true;
-            if (askHost(owner_, url) && owner_.view()) {
+            // A new window would load in place of the page.
+            if (askHost(owner_, url, true, false) && owner_.view()) {
                 owner_.view()->setUrl(url);
             }
             deleteLater();
@@ -51,7 +65,9 @@ class BrowserPage final : public QWebEnginePage {
 
   protected:
     // Every navigation: the page, each frame inside it, programmatic ones and redirects.
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return askHost(owner_, url); }
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        return askHost(owner_, url, isMainFrame, type == NavigationTypeLinkClicked);
+    }
     QWebEnginePage* createWindow(WebWindowType) override { return new PopupPage(owner_, profile(), this); }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                   const QString& source) override {
@@ -78,6 +94,39 @@ class BrowserPage final : public QWebEnginePage {
 
 } // namespace
 
+// Notes when the player last pressed a key or button in the view; its input widget is the engine's.
+class QtWebBrowser::InputClock final : public QObject {
+  public:
+    explicit InputClock(QObject* parent) : QObject(parent) { clock_.start(); }
+    void watch(QObject* target) {
+        if (target && !watched_.contains(target)) {
+            watched_.append(target);
+            target->installEventFilter(this);
+        }
+    }
+    bool recent() const { return last_ >= 0 && clock_.elapsed() - last_ <= kGestureMs; }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+            last_ = clock_.elapsed();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    QElapsedTimer clock_;
+    qint64 last_ = -1;
+    QList<QPointer<QObject>> watched_;
+};
+
 QtWebBrowser::QtWebBrowser(QWidget* parent) : view_(new QWebEngineView(parent)) {
     auto* page = new BrowserPage(*this, view_);
     view_->setPage(page);
@@ -85,7 +134,13 @@ QtWebBrowser::QtWebBrowser(QWidget* parent) : view_(new QWebEngineView(parent)) 
     view_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     // A pop-up is not blocked silently: it reaches the host's rule through createWindow.
     view_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-    QObject::connect(view_.data(), &QWebEngineView::loadFinished, view_.data(), [this](bool) { reportLoadFinished(); });
+    inputClock_ = new InputClock(view_);
+    inputClock_->watch(view_);
+    QObject::connect(view_.data(), &QWebEngineView::loadFinished, view_.data(), [this](bool) {
+        // The engine makes the view's input widget with the first page.
+        inputClock_->watch(view_->focusProxy());
+        reportLoadFinished();
+    });
 }
 
 QtWebBrowser::~QtWebBrowser() {
@@ -152,9 +207,59 @@ void QtWebBrowser::setGeometry(int left, int top, int width, int height) {
 }
 
 void QtWebBrowser::setMuted(bool muted) {
-    if (view_) {
+    muted_ = muted;
+    if (view_ && !paused_) {
         view_->page()->setAudioMuted(muted);
     }
+}
+
+void QtWebBrowser::setVolume(double gain) {
+    if (!view_) {
+        return;
+    }
+    // Every document the page loads from now on starts with it; the one showing gets it now.
+    QWebEngineScriptCollection& scripts = view_->page()->scripts();
+    for (const QWebEngineScript& old : scripts.find(kSoundScript)) {
+        scripts.remove(old);
+    }
+    QWebEngineScript script;
+    script.setName(kSoundScript);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(PageSound::script(gain));
+    scripts.insert(script);
+    view_->page()->runJavaScript(PageSound::script(gain));
+}
+
+// Hidden to its scripts (visibilitychange, no animation frames), silent, and then frozen (no timers
+// either), which the engine allows only for a page it counts as hidden.
+void QtWebBrowser::setPaused(bool paused) {
+    paused_ = paused;
+    if (!view_) {
+        return;
+    }
+    QWebEnginePage* page = view_->page();
+    using State = QWebEnginePage::LifecycleState;
+    if (paused) {
+        page->setAudioMuted(true);
+        page->setVisible(false);
+        QTimer::singleShot(0, page, [this, page] {
+            if (paused_ && !page->isVisible() && page->lifecycleState() == State::Active) {
+                page->setLifecycleState(State::Frozen);
+            }
+        });
+        return;
+    }
+    if (page->lifecycleState() != State::Active) {
+        page->setLifecycleState(State::Active);
+    }
+    page->setVisible(view_->isVisible());
+    page->setAudioMuted(muted_);
+}
+
+bool QtWebBrowser::recentUserInput() const {
+    return inputClock_ && inputClock_->recent();
 }
 
 QWebEngineView* QtWebBrowser::view() const {

@@ -8,8 +8,9 @@ class QWebEngineView;
 class QWidget;
 
 // WebBrowser on a QWebEngineView created as a child of `parent` (which owns it). The page asks the
-// navigation filter before every navigation, shows no context menu and, while silent,
-// keeps script messages out of the log. Hidden through setControlVisible, the page is frozen.
+// navigation filter before every navigation (with whether it is the page's own and whether the player
+// had just clicked), shows no context menu and, while silent, keeps script messages out of the log.
+// Hidden through setControlVisible, the page is frozen.
 class QtWebBrowser final : public WebBrowser {
   public:
     explicit QtWebBrowser(QWidget* parent);
@@ -24,6 +25,8 @@ class QtWebBrowser final : public WebBrowser {
     void setControlVisible(bool visible) override;
     void setGeometry(int left, int top, int width, int height) override;
     void setMuted(bool muted) override;
+    void setVolume(double gain) override;
+    void setPaused(bool paused) override;
 
     QWebEngineView* view() const;
 
@@ -33,8 +36,15 @@ class QtWebBrowser final : public WebBrowser {
     // The page sleeps: the host put it away (setControlVisible(false)).
     bool frozen() const;
 
+    // The player pressed a key or button in the page a moment ago.
+    bool recentUserInput() const;
+
   private:
+    class InputClock;
     QPointer<QWebEngineView> view_;
+    QPointer<InputClock> inputClock_; // owned by the view
     bool silent_ = false;
     bool parked_ = false;
+    bool muted_ = false;
+    bool paused_ = false;
 };

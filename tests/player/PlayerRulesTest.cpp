@@ -5,6 +5,7 @@
 #include "support/QtPrinters.h"
 
 #include <QCryptographicHash>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,57 @@ TEST(PlayerPageRuleTest, OnlyPlainWebAddressesAskedForByAClickLeaveTheProgram) {
     for (const Case& c : cases) {
         EXPECT_EQ(PlayerPageRule::decide(QString::fromUtf8(c.address), c.gesture), c.expected)
             << c.address << " gesture=" << c.gesture;
+    }
+}
+
+// A web game's page stays the game: its own page (and, in frames, its own site or folder) loads in
+// place; everything else goes as a game's link does, and never loads in place.
+TEST(PlayerPageRuleTest, AWebGameKeepsItsPageAndItsLinksGoOutsideOnlyForAClick) {
+    using PlayerPageRule::Decision;
+    const QString web = "http://127.0.0.1:18090/cards/klondike/game.html";
+    const QString disk = "file:///box/cards/klondike/game.html";
+    // As the launcher writes a shipped game's address: QUrl::fromLocalFile(path).toString().
+    const QString spaced = QUrl::fromLocalFile("/my box/卡牌/klondike/game.html").toString();
+    struct Case {
+        const QString& game;
+        const char* address;
+        bool mainFrame;
+        bool gesture;
+        Decision expected;
+    } cases[] = {
+        {web, "http://127.0.0.1:18090/cards/klondike/game.html", true, false, Decision::Load},
+        {web, "http://127.0.0.1:18090/cards/klondike/game.html?deal=7#top", true, false, Decision::Load},
+        {web, "http://127.0.0.1:18090/cards/klondike/./game.html", true, false, Decision::Load},
+        {web, "http://127.0.0.1:18090/web/index.html", true, true,
+         Decision::OpenOutside}, // the site, not the game
+        {web, "http://127.0.0.1:18090/web/index.html", true, false, Decision::Refuse},
+        {web, "http://127.0.0.1:18090/cards/klondike/frame.html", false, false, Decision::Load},
+        {web, "http://127.0.0.1:18091/cards/klondike/frame.html", false, false,
+         Decision::Refuse}, // another port
+        {web, "http://user@127.0.0.1:18090/cards/klondike/game.html", true, true, Decision::Refuse},
+        {web, "about:blank", false, false, Decision::Load},
+        {web, "about:srcdoc", false, false, Decision::Load},
+        {web, "about:blank", true, true, Decision::Refuse},
+        {web, "https://example.org/author", false, true, Decision::OpenOutside}, // a frame's link, clicked
+        {web, "https://example.org/ad", false, false, Decision::Refuse},
+        {web, "javascript:alert(1)", true, true, Decision::Refuse},
+        {web, "data:text/html,<b>x</b>", false, true, Decision::Refuse},
+        {web, "file:///etc/passwd", false, true, Decision::Refuse},
+        {disk, "/box/cards/klondike/game.html", true, false, Decision::Load}, // as the browser names a file
+        {disk, "/box/cards/klondike/help.html", false, false, Decision::Load},
+        {disk, "/box/cards/klondike/../../Config.Dat", false, false, Decision::Refuse},
+        {disk, "/box/cards/klondike-old/x.html", false, false, Decision::Refuse},
+        {disk, "/box/cards/klondike/help.html", true, true, Decision::Refuse},
+        {disk, "http://127.0.0.1:9/x", true, true, Decision::OpenOutside},
+        {spaced, "/my box/卡牌/klondike/game.html", true, false, Decision::Load},
+        {spaced, "/my box/卡牌/klondike/rules.html", false, false, Decision::Load},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            PlayerPageRule::decideForWebGame(c.game, QString::fromUtf8(c.address), c.mainFrame, c.gesture),
+            c.expected)
+            << c.game.toStdString() << " -> " << c.address << " main=" << c.mainFrame
+            << " gesture=" << c.gesture;
     }
 }
 

@@ -370,6 +370,44 @@ TEST_F(PlayerWindowTest, GameLinksOpenOutsideOnlyForAClick) {
     EXPECT_EQ(window->mode(), PlayerWindow::Mode::SwfPlaying);
 }
 
+// A web game plays at the player's sound, pauses while minimised, and its page stays the game: its
+// links go as a Flash game's do.
+TEST_F(PlayerWindowTest, AWebGameFollowsTheSoundPausesWhenMinimisedAndKeepsItsPage) {
+    const QString page = "http://cards.example/klondike/game.html";
+    PlayerWindow* w = shown(open(page));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_DOUBLE_EQ(browser->gain, 1.0);
+    EXPECT_FALSE(browser->muted);
+    QTest::keyClick(w, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(browser->muted);
+    w->setVolume(30);
+    EXPECT_DOUBLE_EQ(browser->gain, PlayerPreferences::gainFor(30));
+
+    w->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMinimized(); }, 2000));
+    EXPECT_TRUE(browser->paused);
+    w->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !browser->paused; }, 2000));
+
+    using Navigation = WebBrowser::Navigation;
+    struct Case {
+        Navigation asked;
+        bool loads;
+    } cases[] = {
+        {{page + "#rules", true, false}, true},
+        {{"http://cards.example/klondike/sounds.html", false, false}, true}, // its own frame
+        {{"http://cards.example/index.html", true, true}, false},
+        {{"https://author.example/", false, true}, false},
+        {{"https://ads.example/", true, false}, false},
+        {{"javascript:alert(1)", true, true}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(browser->pageNavigates(c.asked), c.loads) << c.asked.address.toStdString();
+    }
+    EXPECT_EQ(browser->current, page + "#rules") << "the page stayed the game's";
+    EXPECT_EQ(opened, (QStringList{"http://cards.example/index.html", "https://author.example/"}));
+}
+
 // The failure reads on the dark bar (contrast of at least 4.5:1), no light rectangle shows around
 // the bar, and a click on it fetches the game again.
 TEST_F(PlayerWindowTest, FailedDownloadIsLegibleAndAClickOnTheBarRetries) {
@@ -519,18 +557,19 @@ TEST_F(PlayerWindowTest, GameFileThatDiffersFromTheCatalogNeverPlays) {
         QByteArray served;
         bool plays;
     };
-    for (const Row& row : {Row{"changed_byte_served", {}, changedByte, false},
-                           Row{"short_answer", {}, kMovie.left(9), false},
-                           Row{"long_answer", {}, kMovie + "tail", false},
-                           Row{"truncated_kept_copy", kMovie.left(9), kMovie, true},
-                           Row{"changed_kept_copy", changedByte, kMovie, true}}) {
+    for (const Row& row :
+         {Row{"changed_byte_served", {}, changedByte, false}, Row{"short_answer", {}, kMovie.left(9), false},
+          Row{"long_answer", {}, kMovie + "tail", false},
+          Row{"truncated_kept_copy", kMovie.left(9), kMovie, true},
+          Row{"changed_kept_copy", changedByte, kMovie, true}}) {
         QFile::remove(swfFile());
         if (!row.kept.isEmpty()) {
             folder.write("game/5/二十一点.swf", row.kept);
         }
         changing = row.served.toStdString();
-        game.file = GameFileCheck::Expected{kMovie.size(), QString::fromLatin1(QCryptographicHash::hash(
-                                                               kMovie, QCryptographicHash::Sha256).toHex())};
+        game.file = GameFileCheck::Expected{
+            kMovie.size(),
+            QString::fromLatin1(QCryptographicHash::hash(kMovie, QCryptographicHash::Sha256).toHex())};
         game.playerOptions = QJsonObject{{QStringLiteral("frameRate"), 12}};
         PlayerWindow* w = open(server.Url("swf/changing.swf"));
         if (row.plays) {
@@ -541,7 +580,8 @@ TEST_F(PlayerWindowTest, GameFileThatDiffersFromTheCatalogNeverPlays) {
             ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfDownloadFailed)) << row.name;
             EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败（文件校验不符），点击重试") << row.name;
             EXPECT_TRUE(swf->movie().isEmpty()) << row.name;
-            EXPECT_TRUE(QDir(folder.File("game/5")).entryList(QDir::Files | QDir::Hidden).isEmpty()) << row.name;
+            EXPECT_TRUE(QDir(folder.File("game/5")).entryList(QDir::Files | QDir::Hidden).isEmpty())
+                << row.name;
         }
         delete w;
     }

@@ -3,7 +3,9 @@
 
 #include "support/TempFolder.h"
 
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QJsonObject>
 #include <QGuiApplication>
 #include <QScreen>
@@ -270,6 +272,53 @@ TEST(RuffleViewTest, SavesAreFiledUnderTheSaveNameAndOldOnesMove) {
     const QString saves = evaluate(view, "listSaves()").toString();
     EXPECT_TRUE(saves.contains("\"key\":\"7/probe.swf/best\",\"data\":\"AAI=\"")) << saves.toStdString();
     EXPECT_FALSE(saves.contains(folder.path())) << "no path in any key";
+}
+
+// The test movie shows the count its saved object holds as the colour of its top band.
+enum class Band { Other, Red, Green };
+Band bandOf(SwfView& view) {
+    const QColor c = view.widget()->grab().toImage().pixelColor(630, 72);
+    if (c.red() > 170 && c.green() < 90 && c.blue() < 90) {
+        return Band::Red;
+    }
+    if (c.green() > 140 && c.red() < 90 && c.blue() < 110) {
+        return Band::Green;
+    }
+    return Band::Other;
+}
+
+// A movie's own saved object (SharedObject.flush after a click) lands in the page's storage under
+// the movie's save name, never under the box folder's path, and the movie reads it back when it
+// starts again. The view must be on screen: a hidden page runs no frames, so no movie script runs.
+TEST(RuffleViewTest, AMovieSavesUnderItsSaveNameAndReadsTheSaveBack) {
+    TempFolder folder;
+    ASSERT_TRUE(makeProgramFolder(folder, {"7/probe.swf"}, TEMBRISK_PROBE_SWF));
+    QWidget host;
+    host.resize(640, 480);
+    auto start = [&] {
+        auto view = std::make_unique<RuffleView>(folder.path() + "/", &host, folder.path() + "/");
+        view->widget()->setGeometry(0, 0, 640, 480);
+        view->widget()->show();
+        host.show();
+        view->setSaveName("7/probe.swf");
+        EXPECT_TRUE(plays(*view, folder.File("game/7/probe.swf")));
+        return view;
+    };
+    {
+        auto view = start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bandOf(*view) == Band::Red; }, 10000)) << "no save at first";
+        // The SAVE button (120 x 80 at (20, 380) of the 640 x 480 movie).
+        QWidget* input = view->widget()->focusProxy();
+        ASSERT_NE(input, nullptr);
+        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(80, 420));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bandOf(*view) == Band::Green; }, 10000));
+        const QString saves = evaluate(*view, "listSaves()").toString();
+        EXPECT_TRUE(saves.contains("\"key\":\"7/probe.swf/probe\"")) << saves.toStdString();
+        EXPECT_FALSE(saves.contains(folder.path())) << "no path in any key";
+    }
+    auto again = start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bandOf(*again) == Band::Green; }, 10000))
+        << "the save is read back";
 }
 
 #endif

@@ -24,6 +24,16 @@ class RecordingWebBrowser final : public WebBrowser {
         current = address;
         return true;
     }
+    // The same with what the page knows of the navigation; a frame's load leaves `current`.
+    bool pageNavigates(const Navigation& navigation) {
+        if (!acceptsNavigation(navigation)) {
+            return false;
+        }
+        if (navigation.mainFrame) {
+            current = navigation.address;
+        }
+        return true;
+    }
     void refresh() override { ++refreshes; }
     void setSilent(bool silent) override { silent_ = silent; }
     bool silent() const override { return silent_; }
@@ -32,12 +42,16 @@ class RecordingWebBrowser final : public WebBrowser {
         geometry = QRect(left, top, width, height);
     }
     void setMuted(bool m) override { muted = m; }
+    void setVolume(double g) override { gain = g; }
+    void setPaused(bool p) override { paused = p; }
 
     QStringList navigated;
     QString current;
     int refreshes = 0;
     bool visible = true;
     bool muted = false;
+    double gain = -1;
+    bool paused = false;
     QRect geometry;
 
   private:

@@ -103,9 +103,10 @@ box_window() {
   xdotool search --onlyvisible --name '^Tembrisk$' 2>/dev/null | tail -1 || true
 }
 
-# Starts the box from $WORK/box and waits until its window stands still; leaves BOX_PID and WID.
+# Starts the box from $WORK/box (or the program folder given) and waits until its window stands
+# still; leaves BOX_PID and WID.
 start_box() {
-  "$WORK/box/tembrisk" >>"$WORK/box.log" 2>&1 &
+  "${1:-$WORK/box}/tembrisk" >>"$WORK/box.log" 2>&1 &
   BOX_PID=$!
   pids+=($BOX_PID)
   WID=""

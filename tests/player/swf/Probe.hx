@@ -1,5 +1,7 @@
+import flash.display.Shape;
 import flash.display.Sprite;
 import flash.display.StageDisplayState;
+import flash.events.Event;
 import flash.events.KeyboardEvent;
 import flash.events.MouseEvent;
 import flash.net.SharedObject;
@@ -7,12 +9,22 @@ import flash.net.URLRequest;
 import flash.text.TextField;
 import flash.text.TextFormat;
 
-// A test movie for the player: counts its starts in a saved object, follows a link on a click
-// (left half "_self", right half "_blank"), asks for fullscreen on "F" and leaves it on "G".
+// A test movie for the player (640 x 480). It reads its saved object "probe" at start and shows the
+// count it holds as the colour of the top band (none: red, 1: green, 2: purple, more: orange) and as
+// text; it writes nothing by itself. Four buttons along the bottom, each 140 x 80 at y 380:
+//   SAVE   (x 20)  adds one to the count and flushes it, then shows it again;
+//   FULL   (x 180) asks for fullscreen;
+//   _self  (x 340) and _blank (x 500) follow a link with that target.
+// Keys: S saves, F asks for fullscreen, G leaves it. A small square crosses the screen every frame,
+// so a picture taken twice tells whether the movie runs.
 class Probe extends Sprite {
-	static inline var LINK = "http://127.0.0.1:9/probe-link";
+	static inline var LINK = "http://127.0.0.1:9/x";
+	static var COLOURS = [0xd03030, 0x30b040, 0x8040c0, 0xe08020];
 
+	var band:Shape;
 	var label:TextField;
+	var runner:Shape;
+	var count = 0;
 
 	static function main() {
 		flash.Lib.current.addChild(new Probe());
@@ -23,34 +35,89 @@ class Probe extends Sprite {
 		graphics.beginFill(0x2d6cdf);
 		graphics.drawRect(0, 0, 640, 480);
 		graphics.endFill();
-		graphics.beginFill(0xf2c230);
-		graphics.drawCircle(320, 240, 120);
-		graphics.endFill();
-		label = new TextField();
-		label.defaultTextFormat = new TextFormat("_sans", 28, 0xffffff);
-		label.width = 600;
-		label.x = 20;
-		label.y = 20;
-		addChild(label);
-		var starts = 1;
-		try {
-			var saved = SharedObject.getLocal("probe");
-			if (saved.data.starts != null)
-				starts = saved.data.starts + 1;
-			saved.data.starts = starts;
-			saved.flush();
-		} catch (e:Dynamic) {}
-		label.text = "starts " + starts;
+		band = new Shape();
+		addChild(band);
+		label = text(28, 20, 20, 600);
+		runner = new Shape();
+		runner.graphics.beginFill(0xffffff);
+		runner.graphics.drawRect(0, 0, 24, 24);
+		runner.graphics.endFill();
+		runner.y = 100;
+		addChild(runner);
+		button("SAVE", 20, save);
+		button("FULL", 180, function() stage.displayState = StageDisplayState.FULL_SCREEN);
+		button("_self", 340, function() follow("_self"));
+		button("_blank", 500, function() follow("_blank"));
+		count = readCount();
+		show();
+		addEventListener(Event.ENTER_FRAME, function(_) runner.x = (runner.x + 8) % 616);
 		var stage = flash.Lib.current.stage;
-		stage.addEventListener(MouseEvent.CLICK, function(e:MouseEvent) {
-			flash.Lib.getURL(new URLRequest(LINK), e.stageX < 320 ? "_self" : "_blank");
-		});
 		stage.addEventListener(KeyboardEvent.KEY_DOWN, function(e:KeyboardEvent) {
-			if (e.keyCode == 70)
+			if (e.keyCode == 83)
+				save();
+			else if (e.keyCode == 70)
 				stage.displayState = StageDisplayState.FULL_SCREEN;
 			else if (e.keyCode == 71)
 				stage.displayState = StageDisplayState.NORMAL;
-			label.text = "key " + e.keyCode;
 		});
+	}
+
+	function text(size:Int, x:Float, y:Float, width:Float):TextField {
+		var field = new TextField();
+		field.defaultTextFormat = new TextFormat("_sans", size, 0xffffff);
+		field.selectable = false;
+		field.mouseEnabled = false;
+		field.width = width;
+		field.x = x;
+		field.y = y;
+		addChild(field);
+		return field;
+	}
+
+	function button(name:String, x:Float, pressed:Void->Void) {
+		var b = new Sprite();
+		b.graphics.beginFill(0x183a78);
+		b.graphics.drawRect(0, 0, 120, 80);
+		b.graphics.endFill();
+		b.x = x;
+		b.y = 380;
+		b.buttonMode = true;
+		b.addEventListener(MouseEvent.CLICK, function(_) pressed());
+		addChild(b);
+		text(22, x + 12, 404, 100).text = name;
+	}
+
+	function readCount():Int {
+		try {
+			var saved = SharedObject.getLocal("probe");
+			if (saved.data.count != null)
+				return saved.data.count;
+		} catch (e:Dynamic) {}
+		return 0;
+	}
+
+	function save() {
+		try {
+			var saved = SharedObject.getLocal("probe");
+			saved.data.count = count + 1;
+			saved.flush();
+			count = readCount();
+		} catch (e:Dynamic) {
+			label.text = "save failed: " + e;
+			return;
+		}
+		show();
+	}
+
+	function show() {
+		band.graphics.clear();
+		band.graphics.beginFill(COLOURS[count < 3 ? count : 3]);
+		band.graphics.drawRect(0, 0, 640, 80);
+		band.graphics.endFill();
+		label.text = count == 0 ? "no save" : "saved count " + count;
+	}
+
+	function follow(target:String) {
+		flash.Lib.getURL(new URLRequest(LINK + "?target=" + target), target);
 	}
 }

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# What a game asks of the player, on the real box under X with a window manager and the companion
+# server, with the test movie in place of the 猜大小 game: its own fullscreen request (a click on
+# FULL) fills the screen and Esc puts the window back; its "_blank" link reaches the desktop's
+# browser (an xdg-open stand-in), and after its links the game stays and runs. Screenshots go to
+# build/artifacts/player-game-*.png.
+# Usage: requests-e2e.sh <build dir>. Exits 77 (skipped) when the server, the box or the movie is not built.
+source "$(dirname "$0")/../support/box-session.sh" "${1:-build}"
+source "$(dirname "$0")/probe-box.sh"
+read -r SW SH < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+start_box
+launch_probe
+wait_band red player-game-start
+before=$(player_geometry)
+echo "player at: $before"
+
+click_movie 240 420 # FULL
+for _ in $(seq 1 30); do
+  [[ $(player_geometry) == *"X=0 Y=0 WIDTH=$SW HEIGHT=$SH"* ]] && break
+  sleep 0.2
+done
+full=$(player_geometry)
+sleep 2
+probe_shot player-game-fullscreen
+[[ $full == *"X=0 Y=0 WIDTH=$SW HEIGHT=$SH"* ]] || fail "the game's request gave $full, not the ${SW}x$SH screen"
+# The movie fills the screen's width (its aspect kept, top left): its band's right end is red.
+scale=$((SW * 1000 / 640))
+pixel=$(convert "$ART/player-game-fullscreen.png" -format "%[fx:int(255*p{$((630 * scale / 1000)),$((72 * scale / 1000))}.r)]" info:)
+((pixel > 150)) || fail "the movie is not drawn across the fullscreen window (red $pixel)"
+
+xdotool key --window "$PID_WIN" Escape
+sleep 1.5
+after=$(player_geometry)
+[[ $after == "$before" ]] || fail "Esc restored $after, not $before"
+probe_shot player-game-restored
+
+# The moving square is elsewhere a moment later.
+running() { # name
+  probe_shot "$1-a" >/dev/null
+  sleep 0.5
+  probe_shot "$1-b" >/dev/null
+  local ae
+  ae=$(compare -metric AE -crop 758x40+1+145 "$ART/$1-a.png" "$ART/$1-b.png" /dev/null 2>&1 || true)
+  rm -f "$ART/$1-a.png" "$ART/$1-b.png"
+  [[ ${ae%% *} != 0 ]] || fail "$1: the game stands still"
+}
+# "_blank" reaches the desktop's browser. Ruffle drops a "_self" (or "_parent", "_top") link of a
+# movie without script access before the page sees it, and script access would let every game run
+# script in the player page: the link is only checked to leave the game playing.
+: >"$WORK/opened.txt"
+for target in _self _blank; do
+  [[ $target == _self ]] && click_movie 400 420 || click_movie 560 420
+  if [[ $target == _blank ]]; then
+    for _ in $(seq 1 25); do
+      grep -qxF "http://127.0.0.1:9/x?target=$target" "$WORK/opened.txt" && break
+      sleep 0.2
+    done
+    grep -qxF "http://127.0.0.1:9/x?target=$target" "$WORK/opened.txt" ||
+      fail "the $target link did not reach the desktop's browser: $(cat "$WORK/opened.txt")"
+  else
+    sleep 2
+  fi
+  probe_window
+  wait_band red "player-game$target"
+  running "player-game$target-running"
+done
+echo "opened: $(tr '\n' ' ' <"$WORK/opened.txt")"
+echo "game request checks passed"
