@@ -21,6 +21,7 @@ if [[ $MODE != run ]]; then
   PACKAGES+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xdotool x11-apps openbox
+    dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
     lintian desktop-file-utils appstream nginx debootstrap devscripts
     postgresql python3-prometheus-client
   )

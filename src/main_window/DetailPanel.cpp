@@ -1,5 +1,6 @@
 #include "main_window/DetailPanel.h"
 
+#include "controls/AccessibleControl.h"
 #include "controls/GameTile.h"
 #include "drawing/DetailPanelPlacement.h"
 #include "browse/GameDetails.h"
@@ -32,6 +33,10 @@ DetailPanel::DetailPanel(TileResources& tiles, QWidget* parent) : QWidget(parent
     // The picture first, so the labels stack above it.
     background_ = new GameTile(tiles, this, MainLayout::kDetailPanel);
     background_->resize(MainLayout::kDetailPanel);
+    // To a screen reader the panel is a group named after its game; its picture is no tile to pick.
+    AccessibleControl::install();
+    setProperty(AccessibleControl::kRoleProperty, int(QAccessible::Grouping));
+    background_->setProperty(AccessibleControl::kRoleProperty, int(QAccessible::Graphic));
     const QColor heading = BgrColor::toQColor(0x404040);
     nameLabel_ = textLabel(this, Qt::black);
     categoryHeading_ = textLabel(this, heading, QCoreApplication::translate("MainWindow", "类型:"));
@@ -73,6 +78,7 @@ void DetailPanel::redrawBackground() {
 }
 
 void DetailPanel::showDetails(const GameDetails& details, QPoint at) {
+    setAccessibleName(details.name);
     nameLabel_->setText(details.name);
     categoryLabel_->setText(details.category);
     sizeLabel_->setText(details.size);

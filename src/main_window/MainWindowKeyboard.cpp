@@ -142,6 +142,12 @@ void MainWindow::focusByKey(QWidget* widget) {
     if (had || QApplication::focusWidget() != widget) {
         onFocusChanged(widget, true);
     }
+    // A tile that kept the focus across a page change shows another game: a screen reader hears of
+    // it only from a new focus event.
+    if (had && QAccessible::isActive()) {
+        QAccessibleEvent focus(widget, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void MainWindow::focusFirstTile() {

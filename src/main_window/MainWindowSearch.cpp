@@ -221,6 +221,8 @@ void MainWindow::fitListCaption() {
         shown = listCaption_->fontMetrics().elidedText(listCaptionText_, Qt::ElideMiddle, qMax(room, 0));
     }
     listCaption_->setText(shown);
+    // The whole text, also when the row shows it shortened.
+    listCaption_->setAccessibleDescription(listCaptionText_);
     listCaption_->adjustSize();
     placeOfflineNotice();
 }

@@ -83,7 +83,12 @@ QImage preview(const QString& appPath, const QString& skinName, QSize size) {
         }
     }
     p.end();
-    return image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // The frame composes at the screen's scale: shrink to `size` in device pixels, so the label shows
+    // the picture at `size` and sharp.
+    const qreal scale = image.devicePixelRatio();
+    QImage shown = image.scaled(size * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    shown.setDevicePixelRatio(scale);
+    return shown;
 }
 
 } // namespace SkinChoices

@@ -18,7 +18,8 @@ QStringList available(const QString& appPath);
 QString label(const QString& skinName);
 // True for the built-in look, however the settings file spells it (empty or kBuiltIn).
 bool isBuiltIn(const QString& skinName);
-// The main window's frame, background, logo and navigation pictures in `skinName`, scaled to `size`.
+// The main window's frame, background, logo and navigation pictures in `skinName`, scaled to `size`
+// (window pixels; the image holds them at the screen's scale and carries that devicePixelRatio).
 QImage preview(const QString& appPath, const QString& skinName, QSize size);
 
 } // namespace SkinChoices

@@ -6,6 +6,7 @@
 #include "controls/FocusRing.h"
 #include "controls/GameTile.h"
 #include "controls/PictureBox.h"
+#include "main_window/DetailPanel.h"
 #include "platform/MessageBoxes.h"
 #include "skin/SkinnedFrameAccessible.h"
 #include "support/FixtureCatalog.h"
@@ -17,8 +18,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -280,9 +283,25 @@ TEST(ScreenReader, ControlsHaveNamesAndRoles) {
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(box.window->tileAt(0))
                      ->text(QAccessible::Description)
                      .isEmpty());
+    // The detail panel, open for the reached game, is a group named after it.
+    QAccessibleInterface* panel =
+        QAccessible::queryAccessibleInterface(box.window->findChild<DetailPanel*>());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->role(), QAccessible::Grouping);
+    EXPECT_EQ(panel->text(QAccessible::Name), first.name);
     // Category tiles are buttons.
     box.key(Qt::Key_4, Qt::AltModifier);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(box.window->tileAt(2))->role(), QAccessible::PushButton);
+    // The breadcrumb reads its whole text, however short the row shows it.
+    QLabel* crumb = nullptr;
+    for (QLabel* label : box.window->findChildren<QLabel*>()) {
+        if (label->accessibleName() == QStringLiteral("位置")) {
+            crumb = label;
+        }
+    }
+    ASSERT_NE(crumb, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(crumb)->text(QAccessible::Description),
+              box.window->listCaption());
 }
 
 TEST(ScreenReader, CaptionButtonsAreNamedButtonsThatPress) {
@@ -325,25 +344,43 @@ TEST(ScreenReader, TheFocusedTileIsTheWindowsFocusChild) {
     EXPECT_EQ(focus, tile);
 }
 
-// The announcement itself goes through the platform's bridge (AT-SPI), absent without a session bus.
+// The announcement itself goes through the platform's bridge (AT-SPI), absent without an accessibility
+// bus; with-atspi-bus.sh provides one and says so, and then the bridge must come up.
 TEST(ScreenReader, FocusChangesAreAnnounced) {
     KeyBox box;
     events.clear();
-    QAccessible::setActive(true);
-    if (!QAccessible::isActive()) {
-        GTEST_SKIP() << "this platform has no accessibility bridge (run under X: a11y_screen_reader_x)";
+    const bool busPromised = qEnvironmentVariableIsSet("TEMBRISK_ATSPI_BUS");
+    if (!runEventsUntil([] { return QAccessible::isActive(); }, busPromised ? 5000 : 500)) {
+        if (busPromised) {
+            FAIL() << "the accessibility bus is up but Qt's bridge did not connect to it";
+        }
+        GTEST_SKIP() << "no accessibility bus (a11y_screen_reader_x runs this on a private one)";
     }
     const auto previous = QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
         if (e->type() == QAccessible::Focus) {
             events.push_back({e->object(), e->type()});
         }
     });
-    box.key(Qt::Key_3, Qt::AltModifier);
-    box.key(Qt::Key_Right);
-    QAccessible::installUpdateHandler(previous);
-    QAccessible::setActive(false);
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().object, box.window->tileAt(1));
+    const auto restore = qScopeGuard([previous] { QAccessible::installUpdateHandler(previous); });
+    struct Step {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QObject* announced;
+    };
+    // Alt+3 leaves the focus on the first tile, which had it already, now showing another game.
+    const Step steps[] = {
+        {"Alt+3", Qt::Key_3, Qt::AltModifier, box.window->tileAt(0)},
+        {"Right", Qt::Key_Right, Qt::NoModifier, box.window->tileAt(1)},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, box.window->navButton(0)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        events.clear();
+        box.key(step.key, step.mods);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().object, step.announced);
+    }
 }
 
 } // namespace

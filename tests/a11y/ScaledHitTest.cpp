@@ -3,6 +3,7 @@
 #include "drawing/BuiltinSkin.h"
 #include "drawing/FrameDrawing.h"
 #include "drawing/WindowScale.h"
+#include "settings_window/SkinChoices.h"
 #include "skin/SkinnedFrame.h"
 
 #include "../skin/SkinTestFolder.h"
@@ -177,6 +178,23 @@ TEST(ScaledTiles, ClicksReachTheTileDrawnUnderThePointer) {
     // The placeholder's window pixels (22..69, 10..57) are magenta at every scale.
     for (const QPoint at : {QPoint(23, 11), QPoint(45, 33), QPoint(68, 56)}) {
         EXPECT_EQ(picture.pixel(devicePixel(at, s)), TileFolder::kPlaceholder) << at.x() << "," << at.y();
+    }
+}
+
+// The settings window's preview fills its 308 x 228 place with a picture of that many device pixels
+// times the scale, whatever the skin; it showed shrunk by the scale, at 1x pixels.
+TEST(ScaledPictures, TheSkinPreviewFillsItsPlaceAtTheDevicePixels) {
+    const double s = runScale();
+    SkinTestFolder folder;
+    folder.makeSlateSkin(QStringLiteral("slate"));
+    for (const QString& skin : {QString(), QStringLiteral("slate")}) {
+        SCOPED_TRACE(skin.toStdString());
+        const QImage preview = SkinChoices::preview(folder.appPath(), skin, QSize(308, 228));
+        ASSERT_FALSE(preview.isNull());
+        EXPECT_DOUBLE_EQ(preview.devicePixelRatio(), s);
+        const QSizeF shown = preview.deviceIndependentSize();
+        EXPECT_NEAR(shown.width(), 308, 1);
+        EXPECT_NEAR(shown.height(), 228, 1);
     }
 }
 
