@@ -1,5 +1,7 @@
 #include "web/QtWebBrowser.h"
 
+#include "web/WebViewSlot.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -78,7 +80,8 @@ class BrowserPage final : public QWebEnginePage {
 
 } // namespace
 
-QtWebBrowser::QtWebBrowser(QWidget* parent) : view_(new QWebEngineView(parent)) {
+QtWebBrowser::QtWebBrowser(QWidget* parent)
+    : slot_(std::make_unique<WebViewSlot>(parent)), view_(new QWebEngineView(slot_->viewParent())) {
     auto* page = new BrowserPage(*this, view_);
     view_->setPage(page);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -86,10 +89,12 @@ QtWebBrowser::QtWebBrowser(QWidget* parent) : view_(new QWebEngineView(parent)) 
     // A pop-up is not blocked silently: it reaches the host's rule through createWindow.
     view_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     QObject::connect(view_.data(), &QWebEngineView::loadFinished, view_.data(), [this](bool) { reportLoadFinished(); });
+    slot_->hold(view_);
 }
 
 QtWebBrowser::~QtWebBrowser() {
     delete view_.data();
+    slot_.reset();
 }
 
 QUrl QtWebBrowser::addressToUrl(const QString& address) {
@@ -127,7 +132,7 @@ void QtWebBrowser::setControlVisible(bool visible) {
     if (!view_) {
         return;
     }
-    view_->setVisible(visible);
+    slot_->setVisible(visible);
     QWebEnginePage* page = view_->page();
     using State = QWebEnginePage::LifecycleState;
     if (visible) {
@@ -146,9 +151,7 @@ void QtWebBrowser::setControlVisible(bool visible) {
 }
 
 void QtWebBrowser::setGeometry(int left, int top, int width, int height) {
-    if (view_) {
-        view_->setGeometry(left, top, width, height);
-    }
+    slot_->setGeometry(QRect(left, top, width, height));
 }
 
 void QtWebBrowser::setMuted(bool muted) {

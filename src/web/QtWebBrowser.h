@@ -4,10 +4,14 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class QWebEngineView;
 class QWidget;
+class WebViewSlot;
 
-// WebBrowser on a QWebEngineView created as a child of `parent` (which owns it). The page asks the
+// WebBrowser on a QWebEngineView shown in `parent` (in a window of its own when `parent`'s window is
+// already on screen without OpenGL, see WebViewSlot). The page asks the
 // navigation filter before every navigation, shows no context menu and, while silent,
 // keeps script messages out of the log. Hidden through setControlVisible, the page is frozen.
 class QtWebBrowser final : public WebBrowser {
@@ -34,6 +38,7 @@ class QtWebBrowser final : public WebBrowser {
     bool frozen() const;
 
   private:
+    std::unique_ptr<WebViewSlot> slot_;
     QPointer<QWebEngineView> view_;
     bool silent_ = false;
     bool parked_ = false;
