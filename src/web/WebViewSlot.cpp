@@ -7,11 +7,29 @@
 
 namespace {
 
-// A window already on the screen (or about to be) that Qt made without OpenGL; platforms without
-// native windows (offscreen) have nothing to replace.
-bool madeWithoutOpenGL(QWidget* parent) {
+// Platforms without native windows (offscreen) have nothing to replace.
+bool nativeWindows() {
     const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) {
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
+
+const QString kOpenGLMarker = QStringLiteral("openGLComposition");
+
+// Qt decides how to compose a window when it makes it, from the widgets inside it then: an OpenGL
+// widget, hidden (and so never set up itself), makes that OpenGL.
+void addOpenGLMarker(QWidget* window) {
+    if (window->findChild<QOpenGLWidget*>(kOpenGLMarker, Qt::FindDirectChildrenOnly)) {
+        return;
+    }
+    auto* marker = new QOpenGLWidget(window);
+    marker->setObjectName(kOpenGLMarker);
+    marker->setFocusPolicy(Qt::NoFocus);
+    marker->hide();
+}
+
+// A window already on the screen (or about to be) that Qt made without OpenGL.
+bool madeWithoutOpenGL(QWidget* parent) {
+    if (!nativeWindows()) {
         return false;
     }
     QWidget* window = parent ? parent->window() : nullptr;
@@ -23,18 +41,23 @@ bool madeWithoutOpenGL(QWidget* parent) {
 
 WebViewSlot::WebViewSlot(QWidget* parent) : parent_(parent) {
     if (!madeWithoutOpenGL(parent)) {
+        prepareWindowOf(parent);
         return;
     }
     inner_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
     inner_->setObjectName(QStringLiteral("webViewWindow"));
     auto* layout = new QVBoxLayout(inner_.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    // The engine's picture widget joins the view only once the page starts loading, after the
-    // window is made; an OpenGL widget inside from the start (hidden, so never set up itself) makes
-    // Qt make the window for OpenGL at once instead of replacing it then.
-    auto* openGL = new QOpenGLWidget(inner_.get());
-    openGL->setObjectName(QStringLiteral("openGLComposition"));
-    openGL->hide();
+    // The engine's picture widget joins the view only once the page starts loading, after this
+    // window is made.
+    addOpenGLMarker(inner_.get());
+}
+
+void WebViewSlot::prepareWindowOf(QWidget* parent) {
+    QWidget* window = parent ? parent->window() : nullptr;
+    if (nativeWindows() && window && !window->testAttribute(Qt::WA_WState_Created)) {
+        addOpenGLMarker(window);
+    }
 }
 
 WebViewSlot::~WebViewSlot() {

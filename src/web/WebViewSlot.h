@@ -30,6 +30,11 @@ public:
     // The view lives in a window of its own.
     bool embedded() const { return inner_ != nullptr; }
 
+    // For a view made in a window Qt has not made yet: makes Qt make it for OpenGL at once. The
+    // engine's picture widget joins a view only once its page starts loading, which may come after
+    // the window is shown, and would then have the window replaced all the same.
+    static void prepareWindowOf(QWidget* parent);
+
 private:
     QPointer<QWidget> parent_;
     QPointer<QWidget> view_;
