@@ -9,7 +9,8 @@ MODE=${1:-test}
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache
-  qt6-base-dev qt6-webengine-dev libqt6svg6 qt6-image-formats-plugins qt6-tools-dev qt6-l10n-tools
+  qt6-base-dev qt6-webengine-dev libqt6opengl6-dev libqt6svg6 qt6-image-formats-plugins qt6-tools-dev
+  qt6-l10n-tools
   libsqlcipher-dev sqlcipher libsodium-dev liblnk-dev libcpp-httplib-dev libpq-dev
   rime-data-luna-pinyin libopencc-dev libopencc-data
   fonts-noto-cjk fonts-dejavu-core haxe

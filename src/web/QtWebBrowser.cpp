@@ -1,6 +1,7 @@
 #include "web/QtWebBrowser.h"
 
 #include "web/PageSound.h"
+#include "web/WebViewSlot.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -127,7 +128,8 @@ class QtWebBrowser::InputClock final : public QObject {
     QList<QPointer<QObject>> watched_;
 };
 
-QtWebBrowser::QtWebBrowser(QWidget* parent) : view_(new QWebEngineView(parent)) {
+QtWebBrowser::QtWebBrowser(QWidget* parent)
+    : slot_(std::make_unique<WebViewSlot>(parent)), view_(new QWebEngineView(slot_->viewParent())) {
     auto* page = new BrowserPage(*this, view_);
     view_->setPage(page);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -141,10 +143,12 @@ QtWebBrowser::QtWebBrowser(QWidget* parent) : view_(new QWebEngineView(parent)) 
         inputClock_->watch(view_->focusProxy());
         reportLoadFinished();
     });
+    slot_->hold(view_);
 }
 
 QtWebBrowser::~QtWebBrowser() {
     delete view_.data();
+    slot_.reset();
 }
 
 QUrl QtWebBrowser::addressToUrl(const QString& address) {
@@ -182,7 +186,7 @@ void QtWebBrowser::setControlVisible(bool visible) {
     if (!view_) {
         return;
     }
-    view_->setVisible(visible);
+    slot_->setVisible(visible);
     QWebEnginePage* page = view_->page();
     using State = QWebEnginePage::LifecycleState;
     if (visible) {
@@ -201,9 +205,7 @@ void QtWebBrowser::setControlVisible(bool visible) {
 }
 
 void QtWebBrowser::setGeometry(int left, int top, int width, int height) {
-    if (view_) {
-        view_->setGeometry(left, top, width, height);
-    }
+    slot_->setGeometry(QRect(left, top, width, height));
 }
 
 void QtWebBrowser::setMuted(bool muted) {

@@ -4,13 +4,17 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class QWebEngineView;
 class QWidget;
+class WebViewSlot;
 
-// WebBrowser on a QWebEngineView created as a child of `parent` (which owns it). The page asks the
-// navigation filter before every navigation (with whether it is the page's own and whether the player
-// had just clicked), shows no context menu and, while silent, keeps script messages out of the log.
-// Hidden through setControlVisible, the page is frozen.
+// WebBrowser on a QWebEngineView shown in `parent` (in a window of its own when `parent`'s window is
+// already on screen without OpenGL, see WebViewSlot). The page asks the navigation filter before
+// every navigation (with whether it is the page's own and whether the player had just clicked),
+// shows no context menu and, while silent, keeps script messages out of the log. Hidden through
+// setControlVisible, the page is frozen.
 class QtWebBrowser final : public WebBrowser {
   public:
     explicit QtWebBrowser(QWidget* parent);
@@ -41,6 +45,7 @@ class QtWebBrowser final : public WebBrowser {
 
   private:
     class InputClock;
+    std::unique_ptr<WebViewSlot> slot_;
     QPointer<QWebEngineView> view_;
     QPointer<InputClock> inputClock_; // owned by the view
     bool silent_ = false;

@@ -3,6 +3,7 @@
 #include "web/EngineStorage.h"
 #include "web/FileAccessGuard.h"
 #include "web/RightClickBlocker.h"
+#include "web/WebViewSlot.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -236,6 +237,7 @@ protected:
 
 RuffleView::RuffleView(const QString& appPath, QWidget* parent, const QString& dataPath)
     : appPath_(appPath), dataPath_(dataPath.isEmpty() ? appPath : dataPath) {
+    WebViewSlot::prepareWindowOf(parent);
     makeView(parent, static_cast<Page*>(SparePlayer::instance().take(spareKey(appPath_, dataPath_))));
     ++SparePlayer::instance().playersInUse;
 }

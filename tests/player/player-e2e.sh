@@ -36,9 +36,11 @@ read -r SW SH < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1],
 
 double_click "$(home_x 3)" "$(home_y 3)"
 player_window
+first_win=$PID_WIN
 sleep 6
-# The window system may give the window a new native window once its web view is made: look again.
+# The web view is made once the window shows; the window keeps its one native window through it.
 player_window
+[[ $PID_WIN == "$first_win" ]] || fail "the player window was replaced when its web view was made ($first_win, now $PID_WIN)"
 xdotool windowactivate --sync "$PID_WIN" 2>/dev/null || true
 before=$(geometry)
 echo "player at: $before"

@@ -97,8 +97,7 @@ right_click() {
 tile_x() { echo $((1 + 15 + ($1 % 8) * 93 + 46)); }
 tile_y() { echo $((96 + 40 + ($1 / 8) * 102 + 40)); }
 
-# The box's visible main window. Qt may replace the native window once (when the first web view
-# joins it), so callers ask again rather than keep an old id.
+# The box's visible main window (it keeps one native window for the whole run).
 box_window() {
   xdotool search --onlyvisible --name '^Tembrisk$' 2>/dev/null | tail -1 || true
 }
