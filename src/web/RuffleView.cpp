@@ -17,6 +17,7 @@
 #include <QWebEngineNewWindowRequest>
 #include <QPointer>
 #include <QTimer>
+#include <QLocale>
 #include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -75,6 +76,10 @@ protected:
 private:
     qint64* lastInputMs_;
 };
+
+// The page's own messages follow the box's language (the default locale the box sets at start),
+// whatever locale the engine itself runs in.
+static bool englishPage() { return QLocale().language() == QLocale::English; }
 
 // The one spare player of the run: a hidden page whose player.html has Ruffle compiled and no movie
 // yet. A new player window's view takes it, so only a launch that finds none (the first of a run,
@@ -269,7 +274,11 @@ void RuffleView::prepareSpare(const QString& appPath, const QString& dataPath) {
         return;
     }
     Page* page = newPage(appPath, dataPath.isEmpty() ? appPath : dataPath, nullptr);
-    page->setUrl(QUrl::fromLocalFile(appPath + QStringLiteral("ruffle/player.html")));
+    QUrl url = QUrl::fromLocalFile(appPath + QStringLiteral("ruffle/player.html"));
+    if (englishPage()) {
+        url.setQuery(QStringLiteral("lang=en"));
+    }
+    page->setUrl(url);
     spares.keep(page, key);
 }
 
@@ -460,6 +469,9 @@ QUrl RuffleView::pageUrl(const QString& appPath, const QString& moviePath, const
     if (!options.isEmpty()) {
         query.addQueryItem(QStringLiteral("options"), QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(
                                                           QJsonDocument(options).toJson(QJsonDocument::Compact)))));
+    }
+    if (englishPage()) {
+        query.addQueryItem(QStringLiteral("lang"), QStringLiteral("en"));
     }
     page.setQuery(query.toString(QUrl::FullyEncoded), QUrl::StrictMode);
     return page;
