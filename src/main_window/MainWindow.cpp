@@ -9,6 +9,7 @@
 #include "controls/ProgressBar.h"
 #include "drawing/GridGeometry.h"
 #include "drawing/MainLayout.h"
+#include "imaging/ImageFiles.h"
 #include "browse/Navigation.h"
 #include "main_window/DetailPanel.h"
 #include "main_window/OfflinePage.h"
@@ -213,7 +214,7 @@ QString MainWindow::resource(const QString& relative) const {
 
 // A shipped picture of the window, or a drawn one of the same role when it is missing.
 QImage MainWindow::pictureOr(const QString& relative, const QImage& drawn) const {
-    QImage shipped(resource(relative));
+    const QImage shipped = ImageFiles::readPicture(resource(relative));
     return shipped.isNull() ? drawn : shipped;
 }
 
@@ -241,7 +242,7 @@ void MainWindow::wireTile(GameTile* tile, int n) {
 }
 
 void MainWindow::createControls() {
-    const QImage icon(resource(QStringLiteral("Resources/tembrisk.png")));
+    const QImage icon = ImageFiles::readPicture(resource(QStringLiteral("Resources/tembrisk.png")));
     if (!icon.isNull()) {
         setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     }
@@ -266,7 +267,8 @@ void MainWindow::createControls() {
     webContainer_ = new QLabel(this);
     webContainer_->setAutoFillBackground(true);
     static_cast<QLabel*>(webContainer_.data())
-        ->setPixmap(QPixmap::fromImage(QImage(resource(QStringLiteral("Resources/webback.png")))));
+        ->setPixmap(
+            QPixmap::fromImage(ImageFiles::readPicture(resource(QStringLiteral("Resources/webback.png")))));
     webContainer_->hide();
 
     hintBubble_ = new QLabel(this);

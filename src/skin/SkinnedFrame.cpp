@@ -3,6 +3,7 @@
 
 #include "drawing/BuiltinSkin.h"
 #include "drawing/FrameDrawing.h"
+#include "imaging/ImageFiles.h"
 
 #include "platform/AppFolder.h"
 
@@ -25,7 +26,7 @@ constexpr int kRepaintInterval = 15; // ms
 
 // The picture at `path`, or none when it is missing or cannot be read.
 QImage loadPicture(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isFile() ? QImage(path) : QImage();
+    return !path.isEmpty() && QFileInfo(path).isFile() ? ImageFiles::readPicture(path) : QImage();
 }
 
 } // namespace
