@@ -18,7 +18,9 @@
 void MainWindow::showPage(const BrowseView& view, const Page& page) {
     hideGameDetails();
     showEmptyNotice(false);
-    loadingBar_->hide();
+    if (loadingBar_) {
+        loadingBar_->hide();
+    }
     if (page.caption) {
         setListCaption(*page.caption);
     }
@@ -80,6 +82,9 @@ QWidget* MainWindow::controlWidget(Control control) const {
 }
 
 void MainWindow::setControlVisible(Control control, bool visible) {
+    if (visible && (control == Control::SearchField || control == Control::HotView)) {
+        createLateControls();
+    }
     if (QWidget* w = controlWidget(control)) {
         w->setVisible(visible);
         if (visible && control == Control::HotView) {
