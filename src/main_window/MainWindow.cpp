@@ -333,10 +333,6 @@ void MainWindow::createLateControls() {
         return;
     }
     lateControlsMade_ = true;
-    static_cast<QLabel*>(webContainer_.data())
-        ->setPixmap(
-            QPixmap::fromImage(ImageFiles::readPicture(resource(QStringLiteral("Resources/webback.png")))));
-
     createSearchControls();
     styleSearchControls();
 
@@ -483,6 +479,15 @@ void MainWindow::layOut() {
     detailPanel_->setGeometry(r.detailPanel);
     detailPanel_->redrawBackground();
     panelBackground_->update();
+}
+
+// The hot view's backdrop (766 x 471) is read when the hot view first shows, not kept from the start.
+void MainWindow::showHotBackdrop() {
+    auto* backdrop = static_cast<QLabel*>(webContainer_.data());
+    if (backdrop->pixmap().isNull()) {
+        backdrop->setPixmap(
+            QPixmap::fromImage(ImageFiles::readPicture(resource(QStringLiteral("Resources/webback.png")))));
+    }
 }
 
 void MainWindow::layOutLateControls() {

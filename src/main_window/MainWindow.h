@@ -209,10 +209,11 @@ class MainWindow final : public QWidget, private NavigationHost {
 
     void createControls();
     // What the home view does not show (the search field with its notice and the tiles' menu, the
-    // update notice, the loading bar, the hot view's backdrop) is made after the first frame, or at
-    // once by whatever needs it before: a key, a view that shows it, a test asking for it.
+    // update notice, the loading bar) is made after the first frame, or at once by whatever needs it
+    // before: a key, a view that shows it, a test asking for it.
     void createLateControls();
     void layOutLateControls();
+    void showHotBackdrop();
     QWidget* controlWidget(Control control) const;
     GameTile* newTile(QWidget* parent, QSize size);
     void wireTile(GameTile* tile, int n);

@@ -82,8 +82,11 @@ QWidget* MainWindow::controlWidget(Control control) const {
 }
 
 void MainWindow::setControlVisible(Control control, bool visible) {
-    if (visible && (control == Control::SearchField || control == Control::HotView)) {
+    if (visible && control == Control::SearchField) {
         createLateControls();
+    }
+    if (visible && control == Control::HotView) {
+        showHotBackdrop();
     }
     if (QWidget* w = controlWidget(control)) {
         w->setVisible(visible);
