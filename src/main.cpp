@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "drawing/WindowScale.h"
+#include "platform/SessionBus.h"
 #include "skin/SkinnedFrameAccessible.h"
 #include "update/ProgramVersion.h"
 
@@ -103,6 +104,8 @@ int main(int argc, char* argv[]) {
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
         setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
     }
+    // Before Qt's accessibility bridge looks for a session bus while the first window is built.
+    SessionBus::preventAutolaunch();
     // No Qt::AA_ShareOpenGLContexts here: it would set up OpenGL before the first window, for the web
     // engine alone. WebModule does that when the first web view is made.
     Arguments arguments(argc, argv);

@@ -18,25 +18,36 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 namespace Startup {
 namespace {
 
-bool decodes(const char* format) {
-    QImage probe(2, 2, QImage::Format_RGB32);
-    probe.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    if (!probe.save(&out, format)) {
-        return false;
-    }
+// Two 2 x 2 pictures of one colour (0, 139, 139). They are decoded, not encoded first: writing any
+// picture makes Qt load every image plug-in it has, to ask each whether it writes that format better.
+const char kPngProbe[] = "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVQI12Nk6O5mYGBgYmBgYGBgAAAMpwE"
+                         "aKVRLswAAAABJRU5ErkJggg==";
+const char kJpegProbe[] =
+    "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDABALDA4MChAODQ4SERATGCgaGBYWGDEjJR0oOjM9PDkzODdASFxOQERXRTc4UG1R"
+    "V19iZ2hnPk1xeXBkeFxlZ2P/2wBDARESEhgVGC8aGi9jQjhCY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2Nj"
+    "Y2NjY2NjY2NjY2NjY2P/wAARCAACAAIDASIAAhEBAxEB/8QAFQABAQAAAAAAAAAAAAAAAAAAAAX/xAAUEAEAAAAAAAAAAAAA"
+    "AAAAAAAA/8QAFQEBAQAAAAAAAAAAAAAAAAAABAb/xAAUEQEAAAAAAAAAAAAAAAAAAAAA/9oADAMBAAIRAxEAPwCeAWnn/9k=";
+
+bool decodes(const char* base64, const char* format) {
+    QByteArray bytes = QByteArray::fromBase64(base64);
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
+    // The format named, so only that one decoder is looked for.
     QImageReader reader(&in, format);
-    QImage back = reader.read();
-    return !back.isNull() && back.size() == probe.size();
+    reader.setAutoDetectImageFormat(false);
+    const QImage back = reader.read();
+    if (back.size() != QSize(2, 2)) {
+        return false;
+    }
+    // JPEG is lossy: near the colour is right.
+    const QColor c = back.pixelColor(1, 1);
+    return c.red() < 24 && std::abs(c.green() - 139) < 24 && std::abs(c.blue() - 139) < 24;
 }
 
 QString existingFamily(const QStringList& installed, const QString& name) {
@@ -55,7 +66,7 @@ bool lessIgnoringCase(const QString& a, const QString& b) {
 } // namespace
 
 bool imageSubsystemWorks() {
-    return decodes("PNG") && decodes("JPEG");
+    return decodes(kPngProbe, "png") && decodes(kJpegProbe, "jpeg");
 }
 
 std::optional<QString> cachedCaptionFont(const QString& dataPath, const QStringList& installed) {

@@ -1,6 +1,7 @@
 #include "controls/ImageButtons.h"
 
 #include "controls/PictureBox.h"
+#include "imaging/ImageFiles.h"
 #include "platform/AppFolder.h"
 #include "platform/BgrColor.h"
 
@@ -101,7 +102,7 @@ void ImageButtons::loadPicture(Entry& e) {
         if (!QFileInfo::exists(path)) {
             path = AppFolder::resolve(QStringLiteral("/"), path);
         }
-        e.image.load(path);
+        e.image = ImageFiles::readPicture(path);
     }
 }
 

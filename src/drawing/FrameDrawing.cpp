@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace FrameDrawing {
 
@@ -14,10 +15,17 @@ namespace {
 
 constexpr QImage::Format kFormat = QImage::Format_RGB32;
 
-// Runs fn(dstX, dstY, srcX, srcY) for every pixel of `target` that lies on `dst` and whose nearest
+inline QRgb* row(QImage& s, int y) {
+    return reinterpret_cast<QRgb*>(s.scanLine(y));
+}
+inline const QRgb* row(const QImage& s, int y) {
+    return reinterpret_cast<const QRgb*>(s.constScanLine(y));
+}
+
+// Runs fn(dstPixel, srcPixel) for every pixel of `target` that lies on `dst` and whose nearest
 // source pixel of `source` lies on `src`.
 template <typename Fn>
-void forEachMapped(const QImage& dst, const QRect& target, const QImage& src, const QRect& source, Fn fn) {
+void forEachMapped(QImage& dst, const QRect& target, const QImage& src, const QRect& source, Fn fn) {
     const int x = target.x();
     const int y = target.y();
     const int w = target.width();
@@ -31,26 +39,30 @@ void forEachMapped(const QImage& dst, const QRect& target, const QImage& src, co
     const int y0 = std::max(0, y);
     const int x1 = std::min(dst.width(), x + w);
     const int y1 = std::min(dst.height(), y + h);
+    if (x0 >= x1) {
+        return;
+    }
+    // The source column of each destination column, worked out once rather than on every row: the
+    // division per pixel was most of the time a whole frame took. -1 marks a column off the source.
+    std::vector<int> columns(size_t(x1 - x0));
+    for (int dx = x0; dx < x1; ++dx) {
+        const int srcX = source.x() + static_cast<int>((static_cast<qint64>(dx - x) * sw) / w);
+        columns[size_t(dx - x0)] = srcX < 0 || srcX >= src.width() ? -1 : srcX;
+    }
     for (int dy = y0; dy < y1; ++dy) {
         const int srcY = source.y() + static_cast<int>((static_cast<qint64>(dy - y) * sh) / h);
         if (srcY < 0 || srcY >= src.height()) {
             continue;
         }
+        QRgb* dstRow = row(dst, dy);
+        const QRgb* srcRow = row(src, srcY);
         for (int dx = x0; dx < x1; ++dx) {
-            const int srcX = source.x() + static_cast<int>((static_cast<qint64>(dx - x) * sw) / w);
-            if (srcX < 0 || srcX >= src.width()) {
-                continue;
+            const int srcX = columns[size_t(dx - x0)];
+            if (srcX >= 0) {
+                fn(dstRow[dx], srcRow[srcX]);
             }
-            fn(dx, dy, srcX, srcY);
         }
     }
-}
-
-inline QRgb* row(QImage& s, int y) {
-    return reinterpret_cast<QRgb*>(s.scanLine(y));
-}
-inline const QRgb* row(const QImage& s, int y) {
-    return reinterpret_cast<const QRgb*>(s.constScanLine(y));
 }
 
 } // namespace
@@ -90,16 +102,14 @@ QImage toSurface(const QImage& picture) {
 }
 
 void stretch(QImage& dst, const QRect& target, const QImage& src, const QRect& source) {
-    forEachMapped(dst, target, src, source,
-                  [&](int dx, int dy, int px, int py) { row(dst, dy)[dx] = row(src, py)[px]; });
+    forEachMapped(dst, target, src, source, [](QRgb& d, QRgb s) { d = s; });
 }
 
 void stretchKeyed(QImage& dst, const QRect& target, const QImage& src, const QRect& source, QRgb key) {
     const QRgb rgbKey = key & 0xFFFFFFu;
-    forEachMapped(dst, target, src, source, [&](int dx, int dy, int px, int py) {
-        const QRgb p = row(src, py)[px];
-        if ((p & 0xFFFFFFu) != rgbKey) {
-            row(dst, dy)[dx] = p;
+    forEachMapped(dst, target, src, source, [rgbKey](QRgb& d, QRgb s) {
+        if ((s & 0xFFFFFFu) != rgbKey) {
+            d = s;
         }
     });
 }
@@ -110,9 +120,7 @@ void blend(QImage& dst, const QRect& target, const QImage& src, const QRect& sou
         return;
     }
     auto mix = [a](int s, int d) { return (s * a + d * (255 - a) + 127) / 255; };
-    forEachMapped(dst, target, src, source, [&](int dx, int dy, int px, int py) {
-        const QRgb s = row(src, py)[px];
-        QRgb& d = row(dst, dy)[dx];
+    forEachMapped(dst, target, src, source, [&mix](QRgb& d, QRgb s) {
         d = qRgb(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)));
     });
 }

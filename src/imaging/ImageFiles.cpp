@@ -51,25 +51,53 @@ QString picturePath(const QString& appPath, const QString& fileName) {
 
 namespace {
 
-// Whatever format the file's name suggests, its bytes decide the decoder; a PNG stream is checked
-// before libpng sees it.
+QImage readAs(QIODevice* device, const char* format) {
+    QImageReader reader(device, format);
+    // Told the format, Qt would still ask every image plug-in whether it reads it better, and so
+    // load them all (with their libraries) for the first picture.
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+// The decoder of the picture formats the box ships and the server sends, from their first bytes.
+const char* knownFormat(QByteArrayView head) {
+    if (head.startsWith("\xFF\xD8\xFF")) {
+        return "jpeg";
+    }
+    if (head.startsWith("BM")) {
+        return "bmp";
+    }
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) {
+        return "gif";
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QImage readPicture(const QString& path) {
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && PngChunks::hasSignature(file.peek(8))) {
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray head = file.peek(8);
+    if (PngChunks::hasSignature(head)) {
         QByteArray bytes = file.readAll();
         if (!PngChunks::fit(bytes)) {
             return {};
         }
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "PNG");
-        return reader.read();
+        return readAs(&buffer, "png");
     }
+    if (const char* format = knownFormat(head)) {
+        return readAs(&file, format);
+    }
+    file.close();
+    // Any other format: every decoder Qt has may try it.
     QImageReader reader(path);
     return reader.read();
 }
-
-} // namespace
 
 void loadSizedImage(const QString& appPath, const QString& fileName, SizedImage& img, int height, int width) {
     img.image = QImage();

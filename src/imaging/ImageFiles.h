@@ -32,6 +32,10 @@ std::unique_ptr<QPainter> createCanvas(QImage& image, int width, int height,
 // "/" or "\" separates them.
 QString picturePath(const QString& appPath, const QString& fileName);
 
+// A picture file, or a null image. Its bytes decide the decoder, whatever its name says; PNG, JPEG,
+// BMP and GIF load only their own decoder, and a PNG stream is checked before libpng sees it.
+QImage readPicture(const QString& path);
+
 // Loads a picture file into `img` (height before width, as callers have always passed them). A
 // declared size of 0 takes the picture's own; when nothing loads, the old size stays in that case.
 void loadSizedImage(const QString& appPath, const QString& fileName, SizedImage& img, int height = 0,

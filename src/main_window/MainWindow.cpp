@@ -9,6 +9,7 @@
 #include "controls/ProgressBar.h"
 #include "drawing/GridGeometry.h"
 #include "drawing/MainLayout.h"
+#include "imaging/ImageFiles.h"
 #include "browse/Navigation.h"
 #include "main_window/DetailPanel.h"
 #include "main_window/OfflinePage.h"
@@ -226,7 +227,7 @@ QString MainWindow::resource(const QString& relative) const {
 
 // A shipped picture of the window, or a drawn one of the same role when it is missing.
 QImage MainWindow::pictureOr(const QString& relative, const QImage& drawn) const {
-    QImage shipped(resource(relative));
+    const QImage shipped = ImageFiles::readPicture(resource(relative));
     return shipped.isNull() ? drawn : shipped;
 }
 
@@ -254,7 +255,7 @@ void MainWindow::wireTile(GameTile* tile, int n) {
 }
 
 void MainWindow::createControls() {
-    const QImage icon(resource(QStringLiteral("Resources/tembrisk.png")));
+    const QImage icon = ImageFiles::readPicture(resource(QStringLiteral("Resources/tembrisk.png")));
     if (!icon.isNull()) {
         setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     }
@@ -278,8 +279,6 @@ void MainWindow::createControls() {
 
     webContainer_ = new QLabel(this);
     webContainer_->setAutoFillBackground(true);
-    static_cast<QLabel*>(webContainer_.data())
-        ->setPixmap(QPixmap::fromImage(QImage(resource(QStringLiteral("Resources/webback.png")))));
     webContainer_->hide();
 
     hintBubble_ = new QLabel(this);
@@ -318,24 +317,7 @@ void MainWindow::createControls() {
     nextBatchButton_->hide();
     connect(nextBatchButton_.data(), &GameTile::clicked, this, [this] { onNextBatchClicked(); });
 
-    createSearchControls();
     createOfflineNotice();
-
-    updateNotice_ = new QLabel(panelBackground_);
-    const QImage bar = pictureOr(QStringLiteral("Resources/updatebar.png"), updateBarPicture());
-    updateNotice_->setPixmap(QPixmap::fromImage(bar));
-    updateNotice_->resize(bar.size());
-    updateNotice_->hide();
-    updateText_ = transparentLabel(updateNotice_, updateText());
-    updateText_->setGeometry(8, 0, bar.width() - 16, bar.height());
-    setTextColor(updateText_, QColor(255, 0, 0));
-
-    loadingBar_ = new ProgressBar(this);
-    loadingBar_->setBarPictureBack(
-        pictureOr(QStringLiteral("Resources/progress/loading_back.png"), loadingBarPicture(false)));
-    loadingBar_->setBarPictureFore(
-        pictureOr(QStringLiteral("Resources/progress/loading_fore.png"), loadingBarPicture(true)));
-    loadingBar_->hide();
 
     updateDownloader_ = new Downloader(this);
     // An address that is no web address at all is a fault of the catalog or the server; it is shown,
@@ -357,6 +339,33 @@ void MainWindow::createControls() {
     connect(&pickTimer_, &QTimer::timeout, this, [this] { onPickTimer(); });
     connect(&hoverTimer_, &QTimer::timeout, this, [this] { onHoverTimer(); });
     setUpKeyboard();
+}
+
+void MainWindow::createLateControls() {
+    if (lateControlsMade_) {
+        return;
+    }
+    lateControlsMade_ = true;
+    createSearchControls();
+    styleSearchControls();
+
+    updateNotice_ = new QLabel(panelBackground_);
+    const QImage bar = pictureOr(QStringLiteral("Resources/updatebar.png"), updateBarPicture());
+    updateNotice_->setPixmap(QPixmap::fromImage(bar));
+    updateNotice_->resize(bar.size());
+    updateNotice_->hide();
+    updateText_ = transparentLabel(updateNotice_, updateText());
+    updateText_->setGeometry(8, 0, bar.width() - 16, bar.height());
+    setTextColor(updateText_, QColor(255, 0, 0));
+    updateNotice_->move(MainLayout::updateBar(panelBackground_->size()));
+
+    loadingBar_ = new ProgressBar(this);
+    loadingBar_->setBarPictureBack(
+        pictureOr(QStringLiteral("Resources/progress/loading_back.png"), loadingBarPicture(false)));
+    loadingBar_->setBarPictureFore(
+        pictureOr(QStringLiteral("Resources/progress/loading_fore.png"), loadingBarPicture(true)));
+    loadingBar_->hide();
+    layOutLateControls();
 }
 
 void MainWindow::load() {
@@ -392,7 +401,9 @@ void MainWindow::load() {
     setTextColor(listCaption_, BgrColor::toQColor(ctx_.breadcrumbColor));
     requestStatistics(QStringLiteral("xyxtj.html?qd"));
     panelBackground_->show();
-    updateNotice_->move(MainLayout::updateBar(panelBackground_->size()));
+    if (updateNotice_) {
+        updateNotice_->move(MainLayout::updateBar(panelBackground_->size()));
+    }
     categoriesButton_->hide();
     listCaption_->hide();
     hintBubble_->move(MainLayout::kHintBubble);
@@ -441,7 +452,9 @@ void MainWindow::setSkin() {
                              .fontColor = 0xFFFFFF,
                              .pictureSize = {48, 48}});
     }
-    styleSearchControls();
+    if (lateControlsMade_) {
+        styleSearchControls();
+    }
     logo_->show();
     panelBackground_->show();
     for (PictureBox* box : navButtons_) {
@@ -465,15 +478,13 @@ void MainWindow::layOut() {
     if (isMinimized()) {
         return;
     }
-    const MainLayout::ResizeLayout r = MainLayout::resize(size(), loadingBar_->width());
+    const MainLayout::ResizeLayout r = MainLayout::resize(size(), loadingBar_ ? loadingBar_->width() : 0);
     panelBackground_->setGeometry(r.contentArea);
     nextBatchButton_->setGeometry(r.nextBatch);
     nextBatchButton_->recompose();
     pickForMeButton_->setGeometry(r.pickForMe);
     pickForMeButton_->recompose();
-    loadingBar_->move(r.loadingBar);
-    searchField_->setGeometry(r.searchField);
-    emptyNotice_->setGeometry(0, r.contentArea.height() / 2 - 20, r.contentArea.width(), 40);
+    layOutLateControls();
     categoriesButton_->setGeometry(r.categories);
     categoriesButton_->recompose();
     listCaption_->move(r.listCaption);
@@ -481,6 +492,25 @@ void MainWindow::layOut() {
     detailPanel_->setGeometry(r.detailPanel);
     detailPanel_->redrawBackground();
     panelBackground_->update();
+}
+
+// The hot view's backdrop (766 x 471) is read when the hot view first shows, not kept from the start.
+void MainWindow::showHotBackdrop() {
+    auto* backdrop = static_cast<QLabel*>(webContainer_.data());
+    if (backdrop->pixmap().isNull()) {
+        backdrop->setPixmap(
+            QPixmap::fromImage(ImageFiles::readPicture(resource(QStringLiteral("Resources/webback.png")))));
+    }
+}
+
+void MainWindow::layOutLateControls() {
+    if (!lateControlsMade_ || isMinimized()) {
+        return;
+    }
+    const MainLayout::ResizeLayout r = MainLayout::resize(size(), loadingBar_->width());
+    loadingBar_->move(r.loadingBar);
+    searchField_->setGeometry(r.searchField);
+    emptyNotice_->setGeometry(0, r.contentArea.height() / 2 - 20, r.contentArea.width(), 40);
 }
 
 void MainWindow::unload() {

@@ -208,6 +208,12 @@ class MainWindow final : public QWidget, private NavigationHost {
     void onPictureReady(int slot, const QString& file);
 
     void createControls();
+    // What the home view does not show (the search field with its notice and the tiles' menu, the
+    // update notice, the loading bar) is made after the first frame, or at once by whatever needs it
+    // before: a key, a view that shows it, a test asking for it.
+    void createLateControls();
+    void layOutLateControls();
+    void showHotBackdrop();
     QWidget* controlWidget(Control control) const;
     GameTile* newTile(QWidget* parent, QSize size);
     void wireTile(GameTile* tile, int n);
@@ -305,6 +311,8 @@ class MainWindow final : public QWidget, private NavigationHost {
     QString startPage_;
     QStringList pendingStatistics_; // held while discovery runs
     bool unloaded_ = false;
+    bool lateControlsMade_ = false;
+    bool lateControlsPosted_ = false;
     QPointer<FocusRing> focusRing_;
     bool focusingByKey_ = false;
 };

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 
 #include <utility>
 
@@ -67,6 +68,12 @@ void MainWindow::createWebView() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The window's first frame on screen (not the pictures of it taken while it is set up) is
+    // painted before the rest of it is made.
+    if (watched == this && event->type() == QEvent::Paint && !lateControlsPosted_ && isVisible()) {
+        lateControlsPosted_ = true;
+        QTimer::singleShot(0, this, [this] { createLateControls(); });
+    }
     if (event->type() == QEvent::KeyPress && onWindowKey(watched, static_cast<QKeyEvent*>(event))) {
         return true;
     }

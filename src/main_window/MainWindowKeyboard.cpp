@@ -76,7 +76,6 @@ void MainWindow::setUpKeyboard() {
     nextBatchButton_->setAccessibleName(tr("换一批"));
     categoriesButton_->setAccessibleName(tr("分类"));
     listCaption_->setAccessibleName(tr("位置"));
-    searchField_->setAccessibleName(tr("搜索游戏"));
     setAccessibleName(windowTitle());
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
@@ -335,6 +334,8 @@ bool MainWindow::onWindowKey(QObject* receiver, QKeyEvent* event) {
     if (!target || target->window() != this || target != (focus && focus->window() == this ? focus : this)) {
         return false;
     }
+    // A key before the first frame was painted finds the whole window.
+    createLateControls();
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (mods == Qt::AltModifier && key >= Qt::Key_1 && key <= Qt::Key_4) {

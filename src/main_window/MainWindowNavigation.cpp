@@ -19,7 +19,9 @@
 void MainWindow::showPage(const BrowseView& view, const Page& page) {
     hideGameDetails();
     showEmptyNotice(false);
-    loadingBar_->hide();
+    if (loadingBar_) {
+        loadingBar_->hide();
+    }
     if (page.caption) {
         setListCaption(*page.caption);
     }
@@ -81,6 +83,12 @@ QWidget* MainWindow::controlWidget(Control control) const {
 }
 
 void MainWindow::setControlVisible(Control control, bool visible) {
+    if (visible && control == Control::SearchField) {
+        createLateControls();
+    }
+    if (visible && control == Control::HotView) {
+        showHotBackdrop();
+    }
     if (QWidget* w = controlWidget(control)) {
         w->setVisible(visible);
         if (visible && control == Control::HotView) {

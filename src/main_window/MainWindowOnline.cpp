@@ -29,6 +29,7 @@ bool MainWindow::acceptHotViewNavigation(const QString& address) {
 }
 
 void MainWindow::showUpdateNotice(const QString& text) {
+    createLateControls();
     if (updateText_) {
         updateText_->setText(text);
     }

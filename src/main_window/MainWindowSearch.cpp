@@ -88,6 +88,7 @@ void MainWindow::createSearchControls() {
     searchField_->setClearButtonEnabled(false);
     searchField_->setAttribute(Qt::WA_InputMethodEnabled);
     searchField_->installEventFilter(this);
+    searchField_->setAccessibleName(tr("搜索游戏"));
     searchField_->hide();
     searchTimer_.setSingleShot(true);
     searchTimer_.setInterval(kTypingPauseMs);
@@ -154,6 +155,9 @@ void MainWindow::onSearchTimer() {
 
 void MainWindow::clearSearchText() {
     searchTimer_.stop();
+    if (!searchField_) {
+        return; // nothing was typed before there was a field
+    }
     const QSignalBlocker quiet(searchField_);
     searchField_->clear();
 }
@@ -184,6 +188,12 @@ std::vector<qint32> MainWindow::playerList(BrowseView::List list) {
 }
 
 void MainWindow::showEmptyNotice(bool shown) {
+    if (!emptyNotice_) {
+        if (!shown) {
+            return;
+        }
+        createLateControls();
+    }
     if (shown) {
         switch (nav_->view().list) {
         case BrowseView::List::Recent:
@@ -211,11 +221,11 @@ void MainWindow::showEmptyNotice(bool shown) {
 void MainWindow::fitListCaption() {
     // A little air between the caption's end and the field's rounded edge.
     constexpr int kGap = 8;
-    if (!listCaption_ || !searchField_) {
+    if (!listCaption_) {
         return;
     }
     QString shown = listCaptionText_;
-    if (!searchField_->isHidden()) {
+    if (searchField_ && !searchField_->isHidden()) {
         const int room = searchField_->x() - kGap - listCaption_->x() - offlineNoticeRoom();
         // The middle goes: the caption's start says which view this is, its end how many games.
         shown = listCaption_->fontMetrics().elidedText(listCaptionText_, Qt::ElideMiddle, qMax(room, 0));
@@ -227,16 +237,19 @@ void MainWindow::fitListCaption() {
     placeOfflineNotice();
 }
 
+// Made on demand: to their callers the field and the menu are there from the start.
 QLineEdit* MainWindow::searchField() const {
+    const_cast<MainWindow*>(this)->createLateControls();
     return searchField_;
 }
 
 QMenu* MainWindow::tileMenu() const {
+    const_cast<MainWindow*>(this)->createLateControls();
     return tileMenu_;
 }
 
 QString MainWindow::emptyNotice() const {
-    return emptyNotice_->isHidden() ? QString() : emptyNotice_->text();
+    return !emptyNotice_ || emptyNotice_->isHidden() ? QString() : emptyNotice_->text();
 }
 
 void MainWindow::onTileContextMenu(int index, QPoint globalPos) {
@@ -246,6 +259,7 @@ void MainWindow::onTileContextMenu(int index, QPoint globalPos) {
     }
     hideGameDetails();
     hoverTimer_.stop();
+    createLateControls();
     // The entry is copied: the view may change while the menu is open.
     const PageEntry entry = *shown;
     const bool favourite = services_.myGames->isFavourite(entry.id);

@@ -3,6 +3,7 @@
 
 #include "drawing/BuiltinSkin.h"
 #include "drawing/FrameDrawing.h"
+#include "imaging/ImageFiles.h"
 
 #include "platform/AppFolder.h"
 
@@ -25,7 +26,7 @@ constexpr int kRepaintInterval = 15; // ms
 
 // The picture at `path`, or none when it is missing or cannot be read.
 QImage loadPicture(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isFile() ? QImage(path) : QImage();
+    return !path.isEmpty() && QFileInfo(path).isFile() ? ImageFiles::readPicture(path) : QImage();
 }
 
 } // namespace
@@ -60,6 +61,7 @@ void SkinnedFrame::skin(const QString& skinName, QWidget* window) {
     }
     background_ = FrameDrawing::toSurface(loadPicture(backPath));
     hasBackground_ = !background_.isNull();
+    skinDrawing_ = QImage();
 
     const QString iniPath = AppFolder::resolve(skinFolder_, QStringLiteral("Skin.ini"));
     if (QFileInfo(iniPath).isFile()) {
@@ -187,13 +189,21 @@ void SkinnedFrame::paintFrame() {
     if (!window_ || frame_.isNull()) {
         return;
     }
-    FrameDrawing::drawSkinFrame(skinPicture_, frame_, metrics_);
-    if (hasBackground_) {
-        FrameDrawing::blend(
-            frame_, FrameDrawing::toDevice(QRect(1, 1, width_ - 2, height_ - 2), scale_), background_,
-            QRect(0, 0, std::min(background_.width(), width_), std::min(background_.height(), height_)),
-            metrics_.backAlpha);
+    // The skin's pieces and the background change only with the skin and the size; activation,
+    // button and caption changes draw over a copy of what was drawn for them.
+    if (skinDrawing_.isNull() || skinDrawing_.size() != frame_.size() || skinDrawingScale_ != scale_) {
+        skinDrawing_ = frame_;
+        FrameDrawing::drawSkinFrame(skinPicture_, skinDrawing_, metrics_);
+        if (hasBackground_) {
+            const QRect inside = FrameDrawing::toDevice(QRect(1, 1, width_ - 2, height_ - 2), scale_);
+            FrameDrawing::blend(
+                skinDrawing_, inside, background_,
+                QRect(0, 0, std::min(background_.width(), width_), std::min(background_.height(), height_)),
+                metrics_.backAlpha);
+        }
+        skinDrawingScale_ = scale_;
     }
+    frame_ = skinDrawing_;
 
     const bool maximized = isMaximized();
     for (int i = 0; i < kButtonCount; ++i) {
@@ -249,6 +259,7 @@ void SkinnedFrame::paintFrame() {
 void SkinnedFrame::setBackgroundPicture(const QString& path) {
     backPath_ = path;
     hasBackground_ = true;
+    skinDrawing_ = QImage();
     paintFrame();
 }
 

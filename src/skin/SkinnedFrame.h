@@ -171,6 +171,8 @@ private:
 
     QImage frame_;
     QImage composed_;
+    QImage skinDrawing_; // the frame's pieces and background alone, at frame_'s size
+    double skinDrawingScale_ = 0.0;
     QImage skinPicture_;
     QImage buttonStrip_;
     QImage background_;

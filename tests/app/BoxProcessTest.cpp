@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,30 @@ TEST_F(BoxProcess, SigtermEndsItCleanlyWithoutLockOrSocket) {
     EXPECT_EQ(box.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(box.exitCode(), 0);
     EXPECT_EQ(runtimeFiles(), QStringList());
+}
+
+// Qt loads every image plug-in it has (and their libraries: TIFF, WebP, SVG, MNG...) the first time
+// a picture is read without a format it must keep to; the home view needs JPEG alone.
+TEST_F(BoxProcess, ItsHomeViewLoadsNoImagePluginButJpeg) {
+    QProcess box;
+    start(box);
+    // Discovery fails at once, and the offline page is written after the home view has shown.
+    const QString offlinePage = program.File(QStringLiteral("Resources/weberror/error.html"));
+    ASSERT_TRUE(runEventsUntil([&] { return QFileInfo::exists(offlinePage); }, 60000))
+        << box.readAllStandardError().toStdString();
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(box.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    QStringList plugins;
+    const QRegularExpression plugin(QStringLiteral("/imageformats/(\\S+)$"));
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QRegularExpressionMatch m = plugin.match(QString::fromLocal8Bit(line));
+        if (m.hasMatch() && !plugins.contains(m.captured(1))) {
+            plugins << m.captured(1);
+        }
+    }
+    box.terminate();
+    box.waitForFinished(30000);
+    EXPECT_EQ(plugins, QStringList{QStringLiteral("libqjpeg.so")});
 }
 
 TEST_F(BoxProcess, ASecondStartWhileTheFirstHangsEndsWithOneNamingTheLock) {

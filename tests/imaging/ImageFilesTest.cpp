@@ -28,6 +28,9 @@ protected:
         red.open(QIODevice::ReadOnly);
         const QByteArray png = red.readAll();
         folder.write("box/Resources/png-named.jpg", png);
+        // The bytes, not the names, choose the decoder.
+        Solid(30, 20, Qt::black).save(folder.write("box/Resources/jpeg-named.png", {}), "JPEG");
+        Solid(30, 20, Qt::green).save(folder.write("box/Resources/bmp-named.gif", {}), "BMP");
         // After the pixels, a text chunk that claims almost 2 GB of a file of a few hundred bytes.
         QByteArray huge = png;
         huge.insert(huge.size() - 12, QByteArray::fromHex("7ffffff0") + "tEXtdate:x");
@@ -79,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadRow{"missing_takes_declared_size", "Item/none.png", 48, 40, false, 40, 48, 0},
                       LoadRow{"not_a_picture", "broken.png", 0, 0, false, 7, 9, 0},
                       LoadRow{"png_named_jpg", "png-named.jpg", 0, 0, true, 30, 20, 0xFFFF0000},
+                      LoadRow{"jpeg_named_png", "jpeg-named.png", 0, 0, true, 30, 20, 0xFF000000},
+                      LoadRow{"bmp_named_gif", "bmp-named.gif", 0, 0, true, 30, 20, 0xFF00FF00},
                       LoadRow{"png_chunk_past_the_data", "huge-chunk.png", 0, 0, false, 7, 9, 0},
                       LoadRow{"colon_used_unchanged", R"(C:\Item\item.png)", 0, 0, false, 7, 9, 0},
                       LoadRow{"empty_name", "", 0, 0, false, 7, 9, 0}));

@@ -18,6 +18,7 @@
 #include "support/RunEventsUntil.h"
 #include "support/TempFolder.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -532,6 +533,34 @@ TEST(MainWindowTest, SearchFieldShowsMatchesAfterThePauseAndEscGoesBack) {
 
     box.press(3); // the categories have no field
     EXPECT_TRUE(field->isHidden());
+}
+
+// What the home view does not show is made after the window's first frame; a key that comes before
+// finds it all the same.
+TEST(MainWindowTest, TheSearchFieldIsMadeAfterTheFirstFrame) {
+    Box box;
+    box.load();
+    EXPECT_EQ(box.window->findChild<QLineEdit*>(), nullptr);
+    waitUntil([&] { return box.window->findChild<QLineEdit*>() != nullptr; });
+    QLineEdit* field = box.window->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isHidden());
+    EXPECT_EQ(field->geometry(), QRect(340, 11, 220, 28));
+}
+
+TEST(MainWindowTest, AKeyBeforeTheFirstFrameFindsTheSearchField) {
+    Box box;
+    box.load();
+    ASSERT_EQ(box.window->findChild<QLineEdit*>(), nullptr);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box.window.get();
+    QKeyEvent slash(QEvent::KeyPress, Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
+    QCoreApplication::sendEvent(target, &slash);
+    QLineEdit* field = box.window->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(box.view().kind, BrowseView::Kind::AllGames);
+    EXPECT_FALSE(field->isHidden());
+    EXPECT_EQ(field->geometry(), QRect(340, 11, 220, 28));
+    EXPECT_EQ(box.window->focusWidget(), field);
 }
 
 TEST(MainWindowTest, LongSearchTextIsCutBetweenCharactersAndItsCaptionEndsLeftOfTheField) {
