@@ -1,11 +1,10 @@
 #include "web/QtWebBrowser.h"
 
 #include "web/PageSound.h"
+#include "web/UserGesture.h"
 #include "web/WebViewSlot.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -18,10 +17,6 @@
 namespace {
 
 const QString kSoundScript = QStringLiteral("tembrisk-sound");
-
-// A navigation this soon after the player pressed a key or button in the page counts as asked for
-// by the player (a link that was clicked, a script reacting to a click).
-constexpr qint64 kGestureMs = 1500;
 
 QString addressOf(const QUrl& url) {
     return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString(QUrl::FullyEncoded);
@@ -95,39 +90,6 @@ class BrowserPage final : public QWebEnginePage {
 
 } // namespace
 
-// Notes when the player last pressed a key or button in the view; its input widget is the engine's.
-class QtWebBrowser::InputClock final : public QObject {
-  public:
-    explicit InputClock(QObject* parent) : QObject(parent) { clock_.start(); }
-    void watch(QObject* target) {
-        if (target && !watched_.contains(target)) {
-            watched_.append(target);
-            target->installEventFilter(this);
-        }
-    }
-    bool recent() const { return last_ >= 0 && clock_.elapsed() - last_ <= kGestureMs; }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::KeyPress:
-        case QEvent::TouchBegin:
-            last_ = clock_.elapsed();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-  private:
-    QElapsedTimer clock_;
-    qint64 last_ = -1;
-    QList<QPointer<QObject>> watched_;
-};
-
 QtWebBrowser::QtWebBrowser(QWidget* parent)
     : slot_(std::make_unique<WebViewSlot>(parent)), view_(new QWebEngineView(slot_->viewParent())) {
     auto* page = new BrowserPage(*this, view_);
@@ -136,11 +98,11 @@ QtWebBrowser::QtWebBrowser(QWidget* parent)
     view_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     // A pop-up is not blocked silently: it reaches the host's rule through createWindow.
     view_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-    inputClock_ = new InputClock(view_);
-    inputClock_->watch(view_);
+    gesture_ = new UserGesture(view_);
+    gesture_->watch(view_);
     QObject::connect(view_.data(), &QWebEngineView::loadFinished, view_.data(), [this](bool) {
         // The engine makes the view's input widget with the first page.
-        inputClock_->watch(view_->focusProxy());
+        gesture_->watch(view_->focusProxy());
         reportLoadFinished();
     });
     slot_->hold(view_);
@@ -261,7 +223,7 @@ void QtWebBrowser::setPaused(bool paused) {
 }
 
 bool QtWebBrowser::recentUserInput() const {
-    return inputClock_ && inputClock_->recent();
+    return gesture_ && gesture_->recent();
 }
 
 QWebEngineView* QtWebBrowser::view() const {

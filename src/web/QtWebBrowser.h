@@ -8,6 +8,7 @@
 
 class QWebEngineView;
 class QWidget;
+class UserGesture;
 class WebViewSlot;
 
 // WebBrowser on a QWebEngineView shown in `parent` (in a window of its own when `parent`'s window is
@@ -44,10 +45,9 @@ class QtWebBrowser final : public WebBrowser {
     bool recentUserInput() const;
 
   private:
-    class InputClock;
     std::unique_ptr<WebViewSlot> slot_;
     QPointer<QWebEngineView> view_;
-    QPointer<InputClock> inputClock_; // owned by the view
+    QPointer<UserGesture> gesture_; // owned by the view
     bool silent_ = false;
     bool parked_ = false;
     bool muted_ = false;

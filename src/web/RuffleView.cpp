@@ -1,5 +1,7 @@
 #include "web/RuffleView.h"
 
+#include "web/UserGesture.h"
+
 #include "web/EngineStorage.h"
 #include "web/FileAccessGuard.h"
 #include "web/RightClickBlocker.h"
@@ -8,8 +10,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,52 +30,6 @@
 namespace {
 
 const QString kConsolePrefix = QStringLiteral("tembrisk-player: ");
-
-// A navigation this soon after the player pressed a key or button over the game counts as asked
-// for by the player (a link in the game that was clicked), not as the game's own doing.
-constexpr qint64 kGestureMs = 1500;
-
-qint64 nowMs() {
-    static QElapsedTimer clock;
-    if (!clock.isValid()) {
-        clock.start();
-    }
-    return clock.elapsed();
-}
-
-// Notes the player's presses over the game; the view's input widget is made by the engine.
-class InputWatch final : public QObject {
-public:
-    InputWatch(QObject* target, qint64* lastInputMs) : QObject(target), lastInputMs_(lastInputMs) {
-        target->installEventFilter(this);
-    }
-    static void install(QObject* target, qint64* lastInputMs) {
-        for (QObject* child : target->children()) {
-            if (dynamic_cast<InputWatch*>(child)) {
-                return;
-            }
-        }
-        new InputWatch(target, lastInputMs);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::KeyPress:
-        case QEvent::TouchBegin:
-            *lastInputMs_ = nowMs();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    qint64* lastInputMs_;
-};
 
 // The page's own messages follow the box's language (the default locale the box sets at start),
 // whatever locale the engine itself runs in.
@@ -431,9 +385,7 @@ void RuffleView::reportNavigation(const QUrl& url, bool userGesture) {
     }
 }
 
-bool RuffleView::recentUserInput() const {
-    return lastInputMs_ >= 0 && nowMs() - lastInputMs_ <= kGestureMs;
-}
+bool RuffleView::recentUserInput() const { return gesture_ && gesture_->recent(); }
 
 bool RuffleView::isPlayerPage(const QString& appPath, const QUrl& url) {
     return url.isLocalFile() && QDir::cleanPath(url.toLocalFile()) ==
@@ -483,9 +435,12 @@ void RuffleView::blockRightClicks() {
     }
     // The view's input widget is made by the engine and may be replaced on a new page.
     RightClickBlocker::install(view_);
-    InputWatch::install(view_, &lastInputMs_);
+    if (!gesture_) {
+        gesture_ = new UserGesture(view_);
+    }
+    gesture_->watch(view_);
     if (QWidget* input = view_->focusProxy()) {
         RightClickBlocker::install(input);
-        InputWatch::install(input, &lastInputMs_);
+        gesture_->watch(input);
     }
 }

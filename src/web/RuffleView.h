@@ -11,6 +11,7 @@
 #include <functional>
 
 class QWebEngineView;
+class UserGesture;
 class QWidget;
 
 // The Flash control: a web view on the program folder's player page (ruffle/player.html), which
@@ -78,7 +79,7 @@ private:
     bool paused_ = false;
     QString quality_ = QStringLiteral("high");
     bool pageFullScreen_ = false;
-    qint64 lastInputMs_ = -1; // when the player last pressed a key or button over the game
+    QPointer<UserGesture> gesture_; // owned by the view; the player's presses over the game
     QPointer<QWebEngineView> view_;
     Page* page_ = nullptr; // owned by the view
 };
