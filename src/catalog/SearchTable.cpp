@@ -6,39 +6,50 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <utility>
 #include <unordered_map>
 
 namespace SearchTable {
+namespace {
 
-bool write(sqlite3* db, const std::vector<Row>& rows) {
-    if (sqlite3_exec(db, "create table GameSearch (ID integer primary key, 简体名称 text, 拼音 text)",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+// Creates a table and inserts `count` rows into it in one prepared statement; `bind(insert, i)`
+// binds row i. Stops at the first row that fails.
+bool createAndFill(sqlite3* db, const char* createSql, const char* insertSql, std::size_t count,
+                   const std::function<void(sqlite3_stmt*, std::size_t)>& bind) {
+    if (sqlite3_exec(db, createSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return false;
     }
     sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(db, "insert into GameSearch values (?,?,?)", -1, &insert, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, insertSql, -1, &insert, nullptr) != SQLITE_OK) {
         return false;
     }
     bool ok = true;
-    for (const Row& row : rows) {
-        const QByteArray name = row.simplifiedName.toUtf8();
-        const QByteArray pinyin = row.pinyin.toUtf8();
-        sqlite3_bind_int64(insert, 1, row.id);
-        sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, pinyin.constData(), int(pinyin.size()), SQLITE_TRANSIENT);
+    for (std::size_t i = 0; ok && i < count; ++i) {
+        bind(insert, i);
         ok = sqlite3_step(insert) == SQLITE_DONE;
         sqlite3_reset(insert);
-        if (!ok) {
-            break;
-        }
     }
     sqlite3_finalize(insert);
     return ok;
 }
 
-} // namespace SearchTable
+} // namespace
 
-namespace SearchTable {
+bool write(sqlite3* db, const std::vector<Row>& rows) {
+    return createAndFill(
+        db, "create table GameSearch (ID integer primary key, 简体名称 text, 拼音 text)",
+        "insert into GameSearch values (?,?,?)", rows.size(), [&rows](sqlite3_stmt* insert, std::size_t i) {
+            const Row& row = rows[i];
+            const QByteArray name = row.simplifiedName.toUtf8();
+            const QByteArray pinyin = row.pinyin.toUtf8();
+            sqlite3_bind_int64(insert, 1, row.id);
+            sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, pinyin.constData(), int(pinyin.size()), SQLITE_TRANSIENT);
+        });
+}
+
 namespace {
 
 template <typename T> void append(QByteArray& out, T value) {
@@ -100,29 +111,18 @@ bool writeIndex(sqlite3* db, std::vector<IndexGame> games, const std::vector<Row
             }
         }
     }
-    if (sqlite3_exec(db, "create table GameSearchIndex (Part integer primary key, Data blob not null)",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return false;
-    }
-    sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(db, "insert into GameSearchIndex values (?,?)", -1, &insert, nullptr) !=
-        SQLITE_OK) {
-        return false;
-    }
-    bool ok = true;
-    for (const auto& [part, data] :
-         {std::pair{kIndexEntries, &entries}, std::pair{kIndexText, &text}, std::pair{kIndexTokens, &tokens},
-          std::pair{kIndexDictionary, &dictionary}}) {
-        sqlite3_bind_int(insert, 1, part);
-        sqlite3_bind_blob64(insert, 2, data->constData(), sqlite3_uint64(data->size()), SQLITE_STATIC);
-        ok = sqlite3_step(insert) == SQLITE_DONE;
-        sqlite3_reset(insert);
-        if (!ok) {
-            break;
-        }
-    }
-    sqlite3_finalize(insert);
-    return ok;
+    const std::pair<int, const QByteArray*> parts[] = {{kIndexEntries, &entries},
+                                                       {kIndexText, &text},
+                                                       {kIndexTokens, &tokens},
+                                                       {kIndexDictionary, &dictionary}};
+    return createAndFill(db, "create table GameSearchIndex (Part integer primary key, Data blob not null)",
+                         "insert into GameSearchIndex values (?,?)", std::size(parts),
+                         [&parts](sqlite3_stmt* insert, std::size_t i) {
+                             const auto& [part, data] = parts[i];
+                             sqlite3_bind_int(insert, 1, part);
+                             sqlite3_bind_blob64(insert, 2, data->constData(), sqlite3_uint64(data->size()),
+                                                 SQLITE_STATIC);
+                         });
 }
 
 } // namespace SearchTable
