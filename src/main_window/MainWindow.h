@@ -168,10 +168,10 @@ class MainWindow final : public QWidget, private NavigationHost {
     Navigation& navigation() { return *nav_; }
     PictureFetcher& pictureFetcher() { return *fetcher_; }
     PageBuilder& pages() { return *pages_; }
-    QLineEdit* searchField() const;
+    QLineEdit* searchField();
     bool searchPending() const { return searchTimer_.isActive(); }
     QString emptyNotice() const; // empty while hidden
-    QMenu* tileMenu() const;
+    QMenu* tileMenu();
     MyGames& myGames() { return *services_.myGames; }
     // The caption menu: the help button's menu, and the top of the system menu of a right click on
     // the caption ("设置…", "关于…").

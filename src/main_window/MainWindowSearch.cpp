@@ -238,13 +238,13 @@ void MainWindow::fitListCaption() {
 }
 
 // Made on demand: to their callers the field and the menu are there from the start.
-QLineEdit* MainWindow::searchField() const {
-    const_cast<MainWindow*>(this)->createLateControls();
+QLineEdit* MainWindow::searchField() {
+    createLateControls();
     return searchField_;
 }
 
-QMenu* MainWindow::tileMenu() const {
-    const_cast<MainWindow*>(this)->createLateControls();
+QMenu* MainWindow::tileMenu() {
+    createLateControls();
     return tileMenu_;
 }
 
