@@ -17,6 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QStringList>
 
 #include <algorithm>
@@ -73,6 +76,7 @@ struct Catalog {
     CatalogDatabase catalog;
     PageBuilder pages{catalog, dir.path() + QLatin1Char('/'), QString()};
     double buildSeconds = 0; // CatalogWriter::write alone
+    QString file;
 
     Catalog() {
         CatalogContents c;
@@ -99,7 +103,7 @@ struct Catalog {
             g.pictureAddress = QStringLiteral("http://127.0.0.1:1/pictures/g%1.jpg").arg(i);
             c.games.push_back(std::move(g));
         }
-        const QString file = dir.filePath(QStringLiteral("Vellorin.ocx"));
+        file = dir.filePath(QStringLiteral("Vellorin.ocx"));
         QString error;
         QElapsedTimer timer;
         timer.start();
@@ -151,6 +155,36 @@ void BuildPage(benchmark::State& run, PageCase page, int cachePages) {
     }
     run.counters["tiles"] = double(tiles);
     SetCachePages(c, kDefaultCache);
+}
+
+// The same page read from a cold file: the catalog reopened (SQLite's cache empty) and its pages
+// dropped from the operating system's cache, as on the first page after a reboot. Only building
+// the page is timed; opening the catalog (the key derivation) happens once at the box's start.
+void BuildPageColdFile(benchmark::State& run, PageCase page) {
+    Catalog& c = shared();
+    const QString filter = QString::fromUtf8(page.filter);
+    const QByteArray path = QFile::encodeName(c.file);
+    size_t tiles = 0;
+    for (auto _ : run) {
+        run.PauseTiming();
+        c.catalog.close();
+        const int fd = ::open(path.constData(), O_RDONLY);
+        if (fd < 0 || ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0) {
+            run.SkipWithError("cannot drop the catalog from the file cache");
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!c.catalog.open(c.file, kPassword)) {
+            run.SkipWithError("cannot reopen the catalog");
+            break;
+        }
+        run.ResumeTiming();
+        const Page shown = c.pages.games(page.start, filter, QString());
+        tiles = shown.entries.size();
+        benchmark::DoNotOptimize(tiles);
+    }
+    run.counters["tiles"] = double(tiles);
 }
 
 // The queries of the same page with nothing around them.
@@ -319,6 +353,11 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("ShowGames_WholeFileCached/") + p.name).c_str(), BuildPage,
                                      p, kWholeFileCache)
             ->Unit(benchmark::kMillisecond);
+    }
+    for (const PageCase& p : kPages) {
+        benchmark::RegisterBenchmark((std::string("ShowGames_ColdFile/") + p.name).c_str(), BuildPageColdFile, p)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
     }
     benchmark::RegisterBenchmark("CountQuery/default_cache", CountOnly, kDefaultCache)
         ->Unit(benchmark::kMillisecond);

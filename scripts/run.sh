@@ -22,14 +22,22 @@ cleanup() {
 trap cleanup EXIT
 
 SERVER="$BUILD_DIR/bin/tembrisk-server"
-PORT=${TEMBRISK_PORT:-18090}
+# The box's settings and the demo catalog both name this port, so it is not a knob: a server on any
+# other port would leave the box offline.
+PORT=18090
 if [[ -x $SERVER ]]; then
-  "$SERVER" --port "$PORT" &
-  pids+=($!)
-  for _ in $(seq 1 50); do
-    curl -sf "http://127.0.0.1:$PORT/Sever.html" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
+  if curl -sf "http://127.0.0.1:$PORT/Sever.html" >/dev/null 2>&1; then
+    echo "note: a server already answers on 127.0.0.1:$PORT; the box uses that one"
+  else
+    "$SERVER" --port "$PORT" &
+    pids+=($!)
+    for _ in $(seq 1 50); do
+      curl -sf "http://127.0.0.1:$PORT/Sever.html" >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    kill -0 "${pids[-1]}" 2>/dev/null ||
+      echo "note: the server could not start on 127.0.0.1:$PORT (is the port taken?); the box starts offline"
+  fi
 else
   echo "note: $SERVER is not built yet; the box starts without its server"
 fi
