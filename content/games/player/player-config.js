@@ -14,6 +14,11 @@ window.RufflePlayer.config = {
   upgradeToHttps: false,
   // A game's own fullscreen request; the host window follows the page's fullscreen.
   allowFullscreen: true,
+  // Without it Ruffle drops a movie's links aimed at its own window ("_self", "_parent", "_top");
+  // with it they reach the host's navigation rule like any other. The page's security policy keeps
+  // what else it would allow from running: javascript: links and ExternalInterface calls (which
+  // Ruffle evaluates as script).
+  allowScriptAccess: true,
   warnOnUnsupportedContent: false,
   showSwfDownload: false,
   polyfills: false,
