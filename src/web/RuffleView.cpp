@@ -138,8 +138,10 @@ public:
 
 protected:
     // The page itself stays whatever the movie asks; every other address is the host's to judge.
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        if (isMainFrame && RuffleView::isPlayerPage(appPath, url)) {
+    // Only the host loads the page (a typed navigation): a movie's link to the player page, which
+    // it may aim at its own window, would end the game.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (isMainFrame && type == NavigationTypeTyped && RuffleView::isPlayerPage(appPath, url)) {
             return true;
         }
         if (owner) {

@@ -200,9 +200,25 @@ QVariant evaluate(SwfView& view, const QString& script) {
     return result->value_or(QVariant());
 }
 
+// The test movie shows the count its saved object holds as the colour of its top band.
+enum class Band { Other, Red, Green };
+Band bandOf(SwfView& view) {
+    const QColor c = view.widget()->grab().toImage().pixelColor(630, 72);
+    if (c.red() > 170 && c.green() < 90 && c.blue() < 90) {
+        return Band::Red;
+    }
+    if (c.green() > 140 && c.red() < 90 && c.blue() < 110) {
+        return Band::Green;
+    }
+    return Band::Other;
+}
+
 // A game's request to go somewhere never moves the player page; the address goes to the host with
-// whether the player had just clicked, and the page keeps playing. Mute, volume and pause reach the
-// page, which reports them.
+// whether the player had just clicked, and the page keeps playing. The movie's own links aimed at its
+// window reach the host as "_blank" ones do; one it follows long after the click comes without it,
+// one that would send its window to the player page is the host's to refuse, and the movie gets no
+// script run in the page, neither by javascript: links (to its own window or a new one) nor through
+// ExternalInterface. Mute, volume and pause reach the page, which reports them.
 TEST(RuffleViewTest, GameLinksGoToTheHostAndThePageReportsSoundAndPause) {
     TempFolder folder;
     ASSERT_TRUE(makeProgramFolder(folder, {"7/probe.swf"}, TEMBRISK_PROBE_SWF));
@@ -211,6 +227,7 @@ TEST(RuffleViewTest, GameLinksGoToTheHostAndThePageReportsSoundAndPause) {
     host.show();
     RuffleView view(folder.path() + "/", &host, folder.path() + "/");
     view.widget()->setGeometry(0, 0, 640, 480);
+    view.widget()->show(); // a hidden page runs no frames, so the movie would answer no click
     view.setSaveName("7/probe.swf");
     QStringList asked;
     view.navigationRequested = [&](const QString& address, bool gesture) {
@@ -226,6 +243,41 @@ TEST(RuffleViewTest, GameLinksGoToTheHostAndThePageReportsSoundAndPause) {
         << asked.join(", ").toStdString();
     EXPECT_EQ(evaluate(view, "playerState().state").toString(), "playing") << "the page stayed";
     EXPECT_TRUE(RuffleView::isPlayerPage(folder.path() + "/", pageOf(view)->url()));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bandOf(view) == Band::Red; }, 10000));
+    const QString movie = evaluate(view, "playerState().url").toString();
+    auto stillPlays = [&] {
+        return evaluate(view, "playerState().state").toString() == "playing" &&
+               evaluate(view, "playerState().url").toString() == movie &&
+               RuffleView::isPlayerPage(folder.path() + "/", pageOf(view)->url());
+    };
+    QWidget* input = view.widget()->focusProxy();
+    ASSERT_NE(input, nullptr);
+    // The movie's buttons (120 x 80; the movie fills the 640 x 480 view at scale 1).
+    struct Case {
+        const char* button;
+        QPoint at;
+        QString reported; // empty: nothing reaches the host
+    } cases[] = {
+        {"_self", {400, 420}, "http://127.0.0.1:9/x?target=_self gesture"},
+        {"_blank", {560, 420}, "http://127.0.0.1:9/x?target=_blank gesture"},
+        {"late", {560, 320}, "http://127.0.0.1:9/x?target=late no-gesture"},
+        {"page", {400, 320}, "file://" + folder.path() + "/ruffle/player.html gesture"},
+        {"js:", {80, 320}, {}},
+        {"call", {240, 320}, {}},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, c.at);
+        if (c.reported.isEmpty()) {
+            QTest::qWait(1500);
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return asked.contains(c.reported); }, 8000))
+                << c.button << ": " << asked.join(", ").toStdString();
+        }
+        EXPECT_TRUE(stillPlays()) << c.button;
+        EXPECT_EQ(evaluate(view, "String(window.tembriskHijacked)").toString(), "undefined") << c.button;
+    }
 
     view.setSound(0.25, true);
     view.setPaused(true);
@@ -272,19 +324,6 @@ TEST(RuffleViewTest, SavesAreFiledUnderTheSaveNameAndOldOnesMove) {
     const QString saves = evaluate(view, "listSaves()").toString();
     EXPECT_TRUE(saves.contains("\"key\":\"7/probe.swf/best\",\"data\":\"AAI=\"")) << saves.toStdString();
     EXPECT_FALSE(saves.contains(folder.path())) << "no path in any key";
-}
-
-// The test movie shows the count its saved object holds as the colour of its top band.
-enum class Band { Other, Red, Green };
-Band bandOf(SwfView& view) {
-    const QColor c = view.widget()->grab().toImage().pixelColor(630, 72);
-    if (c.red() > 170 && c.green() < 90 && c.blue() < 90) {
-        return Band::Red;
-    }
-    if (c.green() > 140 && c.red() < 90 && c.blue() < 110) {
-        return Band::Green;
-    }
-    return Band::Other;
 }
 
 // A movie's own saved object (SharedObject.flush after a click) lands in the page's storage under

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What a game asks of the player, on the real box under X with a window manager and the companion
 # server, with the test movie in place of the 猜大小 game: its own fullscreen request (a click on
-# FULL) fills the screen and Esc puts the window back; its "_blank" link reaches the desktop's
-# browser (an xdg-open stand-in), and after its links the game stays and runs. Screenshots go to
-# build/artifacts/player-game-*.png.
+# FULL) fills the screen and Esc puts the window back; its "_self" and "_blank" links on a click
+# reach the desktop's browser (an xdg-open stand-in), others do not, and after its links the game
+# stays and runs. Screenshots go to build/artifacts/player-game-*.png.
 # Usage: requests-e2e.sh <build dir>. Exits 77 (skipped) when the server, the box or the movie is not built.
 source "$(dirname "$0")/../support/box-session.sh" "${1:-build}"
 source "$(dirname "$0")/probe-box.sh"
@@ -44,25 +44,32 @@ running() { # name
   rm -f "$ART/$1-a.png" "$ART/$1-b.png"
   [[ ${ae%% *} != 0 ]] || fail "$1: the game stands still"
 }
-# "_blank" reaches the desktop's browser. Ruffle drops a "_self" (or "_parent", "_top") link of a
-# movie without script access before the page sees it, and script access would let every game run
-# script in the player page: the link is only checked to leave the game playing.
+# "_self" and "_blank" links on a click reach the desktop's browser. A link the game follows 2.5 s
+# after the click ("late") and one that would send its window to the player page ("page") open
+# nothing. After each the game stays and runs.
 : >"$WORK/opened.txt"
-for target in _self _blank; do
-  [[ $target == _self ]] && click_movie 400 420 || click_movie 560 420
-  if [[ $target == _blank ]]; then
+for button in _self _blank late page; do
+  case $button in
+    _self) click_movie 400 420 ;;
+    _blank) click_movie 560 420 ;;
+    page) click_movie 400 320 ;;
+    late) click_movie 560 320 ;;
+  esac
+  if [[ $button == _* ]]; then
     for _ in $(seq 1 25); do
-      grep -qxF "http://127.0.0.1:9/x?target=$target" "$WORK/opened.txt" && break
+      grep -qxF "http://127.0.0.1:9/x?target=$button" "$WORK/opened.txt" && break
       sleep 0.2
     done
-    grep -qxF "http://127.0.0.1:9/x?target=$target" "$WORK/opened.txt" ||
-      fail "the $target link did not reach the desktop's browser: $(cat "$WORK/opened.txt")"
+    grep -qxF "http://127.0.0.1:9/x?target=$button" "$WORK/opened.txt" ||
+      fail "the $button link did not reach the desktop's browser: $(cat "$WORK/opened.txt")"
   else
-    sleep 2
+    sleep 4
   fi
   probe_window
-  wait_band red "player-game$target"
-  running "player-game$target-running"
+  wait_band red "player-game$button"
+  running "player-game$button-running"
 done
+[[ $(cat "$WORK/opened.txt") == $'http://127.0.0.1:9/x?target=_self\nhttp://127.0.0.1:9/x?target=_blank' ]] ||
+  fail "the desktop's browser was asked for more: $(cat "$WORK/opened.txt")"
 echo "opened: $(tr '\n' ' ' <"$WORK/opened.txt")"
 echo "game request checks passed"
