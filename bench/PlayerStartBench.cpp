@@ -7,8 +7,10 @@
 //   plain   — a bare QWebEngineView (default profile and settings) on the same player page and SWF,
 //             what a new page costs without the box's own set-up.
 // Each is timed to the first frame on screen (the X server's pixels of the view's middle stop being
-// flat) and to the page's own "playing" report, which comes a little earlier.
-// Usage: player_start_bench [runs] (default 5 runs of each but cold). Prints milliseconds.
+// flat) and to the page's own "playing" report, which comes a little earlier. A cold launch needs a
+// process of its own (the engine starts once per process): each is a run of this program with
+// --cold-once. The load average before and after tells how busy the machine was.
+// Usage: player_start_bench [runs] (default 5 of each). Prints medians in milliseconds.
 #include "catalog/CatalogDatabase.h"
 #include "player/GameLauncher.h"
 #include "player/PlayerWindow.h"
@@ -24,6 +26,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QEventLoop>
@@ -32,9 +35,11 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -92,11 +97,6 @@ bool gameDrawn(QWidget* view) {
 struct Start {
     double reported = 0;
     double drawn = 0;
-    Start& operator+=(const Start& o) {
-        reported += o.reported;
-        drawn += o.drawn;
-        return *this;
-    }
 };
 
 Start waitForGame(const QElapsedTimer& clock, const std::function<bool()>& reported, QWidget* view) {
@@ -170,9 +170,49 @@ Start plainOnce(const QString& appPath, const QString& movie) {
         clock, [&] { return page->playing; }, &view);
 }
 
-void print(const char* what, const Start& total, int runs) {
-    std::printf("%-42s %8.1f ms on screen (%6.1f ms reported by the page)%s\n", what, total.drawn / runs,
-                total.reported / runs, runs > 1 ? qPrintable(QStringLiteral(", mean of %1").arg(runs)) : "");
+// The median of each figure on its own (the middle run of an odd count).
+Start median(std::vector<Start> starts) {
+    auto middle = [&](double Start::*field) {
+        std::vector<double> values;
+        for (const Start& s : starts) {
+            values.push_back(s.*field);
+        }
+        std::sort(values.begin(), values.end());
+        const size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    };
+    return {middle(&Start::reported), middle(&Start::drawn)};
+}
+
+void print(const char* what, const std::vector<Start>& starts) {
+    const Start m = median(starts);
+    std::printf("%-42s %8.1f ms on screen (%6.1f ms reported by the page), median of %zu\n", what, m.drawn,
+                m.reported, starts.size());
+}
+
+QString loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
+                                          : QStringLiteral("unknown");
+}
+
+// One cold launch in a new process of this program; it prints "cold <drawn> <reported>".
+Start coldLaunch() {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold-once")});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "a cold launch failed\n");
+        std::exit(1);
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 3 && words[0] == "cold") {
+            return {words[2].toDouble(), words[1].toDouble()};
+        }
+    }
+    std::fprintf(stderr, "a cold launch said nothing\n");
+    std::exit(1);
 }
 
 } // namespace
@@ -208,7 +248,17 @@ int main(int argc, char** argv) {
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool coldOnce = argc > 1 && qstrcmp(argv[1], "--cold-once") == 0;
+    const int runs = argc > 1 && !coldOnce ? std::max(1, std::atoi(argv[1])) : 5;
+
+    if (!coldOnce) {
+        std::printf("load average before: %s\n", qPrintable(loadAverage()));
+        std::vector<Start> cold;
+        for (int i = 0; i < runs; ++i) {
+            cold.push_back(coldLaunch());
+        }
+        print("cold launch (engine not started):", cold);
+    }
 
     QTemporaryDir box;
     const QString appPath = makeBox(box);
@@ -219,17 +269,22 @@ int main(int argc, char** argv) {
         {noCatalog, QString(), PlayerWindow::Context{appPath, appPath, QString(), QString()}}, &mainWindow,
         {}, engineViews(appPath));
 
-    print("cold launch (engine not started):", launchOnce(launcher, appPath, true), 1);
-    Start warm;
-    Start hurried;
-    Start plain;
-    for (int i = 0; i < runs; ++i) {
-        warm += launchOnce(launcher, appPath, false);
-        hurried += launchOnce(launcher, appPath, true);
-        plain += plainOnce(appPath, appPath + QStringLiteral("game/猜大小.swf"));
+    const Start first = launchOnce(launcher, appPath, true);
+    if (coldOnce) {
+        std::printf("cold %.1f %.1f\n", first.drawn, first.reported);
+        return 0;
     }
-    print("warm launch (player readied):", warm, runs);
-    print("hurried launch (a second after a close):", hurried, runs);
-    print("plain web view, same page:", plain, runs);
+    std::vector<Start> warm;
+    std::vector<Start> hurried;
+    std::vector<Start> plain;
+    for (int i = 0; i < runs; ++i) {
+        warm.push_back(launchOnce(launcher, appPath, false));
+        hurried.push_back(launchOnce(launcher, appPath, true));
+        plain.push_back(plainOnce(appPath, appPath + QStringLiteral("game/猜大小.swf")));
+    }
+    print("warm launch (player readied):", warm);
+    print("hurried launch (a second after a close):", hurried);
+    print("plain web view, same page:", plain);
+    std::printf("load average after: %s\n", qPrintable(loadAverage()));
     return 0;
 }
