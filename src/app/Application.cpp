@@ -24,7 +24,10 @@
 #include <QNetworkInformation>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,6 +112,26 @@ int runApplication(QApplication& app) {
         QCoreApplication::quit();
     });
 
+    // What the home view does not need waits for the window's first frame on screen: the catalog's
+    // key derivation and what discovery's answer starts besides the window's own state (the watch on
+    // the network, the update checks, which read the catalog).
+    bool firstFrameShown = false;
+    std::vector<std::function<void()>> afterFirstFrame;
+    const auto whenFirstFrameShown = [&](std::function<void()> job) {
+        if (firstFrameShown) {
+            job();
+        } else {
+            afterFirstFrame.push_back(std::move(job));
+        }
+    };
+    QObject::connect(&window, &MainWindow::firstFrameShown, &window, [&] {
+        firstFrameShown = true;
+        state->catalogConnection.startOpening();
+        for (const std::function<void()>& job : std::exchange(afterFirstFrame, {})) {
+            job();
+        }
+    });
+
     std::unique_ptr<CatalogUpdate> catalogUpdate;
     ServerDiscovery discovery(state->settings.discoveryUrl, state->settings.defaultServerUrl);
     // Whether the network is there at all, where the system can tell (otherwise it counts as there).
@@ -130,18 +153,26 @@ int runApplication(QApplication& app) {
     QObject::connect(&discovery, &ServerDiscovery::finished, &window, [&](const QString& serverUrl) {
         state->serverUrl = serverUrl;
         state->discoveringServer = false;
-        watchNetwork();
         state->offline = ServerDiscovery::offline(discovery.answered(), serverUrl, networkReachable());
         window.onServerAddressKnown();
-        // The version check needs the server address, so it waits for discovery like the rest.
-        window.checkForUpdate();
-        // A newer catalog goes to the data folder, so installed boxes take it too.
-        catalogUpdate = std::make_unique<CatalogUpdate>(
-            state->dataPath(), state->settings.updatePublicKey.toLatin1(),
-            state->settings.catalogPassword.toUtf8(),
-            CatalogRevision::read(state->catalogConnection.isOpen() ? state->catalogConnection.handle()
-                                                                    : nullptr));
-        catalogUpdate->check(serverUrl);
+        whenFirstFrameShown([&, serverUrl] {
+            // The system's word on the network may turn the box offline (not for a loopback server).
+            watchNetwork();
+            const bool offline = ServerDiscovery::offline(discovery.answered(), serverUrl, networkReachable());
+            if (offline != state->offline) {
+                state->offline = offline;
+                window.showOfflineState();
+            }
+            // The version check needs the server address, so it waits for discovery like the rest.
+            window.checkForUpdate();
+            // A newer catalog goes to the data folder, so installed boxes take it too.
+            catalogUpdate = std::make_unique<CatalogUpdate>(
+                state->dataPath(), state->settings.updatePublicKey.toLatin1(),
+                state->settings.catalogPassword.toUtf8(),
+                CatalogRevision::read(state->catalogConnection.isOpen() ? state->catalogConnection.handle()
+                                                                        : nullptr));
+            catalogUpdate->check(serverUrl);
+        });
     });
     discovery.start();
     return app.exec();

@@ -317,8 +317,6 @@ void MainWindow::createControls() {
     nextBatchButton_->hide();
     connect(nextBatchButton_.data(), &GameTile::clicked, this, [this] { onNextBatchClicked(); });
 
-    createOfflineNotice();
-
     updateDownloader_ = new Downloader(this);
     // An address that is no web address at all is a fault of the catalog or the server; it is shown,
     // as it always was. Redirects (which carry their status) are not.

@@ -183,6 +183,8 @@ class MainWindow final : public QWidget, private NavigationHost {
     // The player asked for the settings window, or for its "about" page.
     void settingsRequested();
     void aboutRequested();
+    // The window's first frame is on screen (once): what the home view does not need starts now.
+    void firstFrameShown();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
