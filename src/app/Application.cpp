@@ -50,6 +50,28 @@ void bringForward(QWidget& mainWindow) {
     target->activateWindow();
 }
 
+// Jobs that wait for one moment of the start: run at once once it has come, kept until then.
+class Gate {
+public:
+    void run(std::function<void()> job) {
+        if (open_) {
+            job();
+        } else {
+            waiting_.push_back(std::move(job));
+        }
+    }
+    void open() {
+        open_ = true;
+        for (const std::function<void()>& job : std::exchange(waiting_, {})) {
+            job();
+        }
+    }
+
+private:
+    bool open_ = false;
+    std::vector<std::function<void()>> waiting_;
+};
+
 } // namespace
 
 int runApplication(QApplication& app) {
@@ -114,22 +136,17 @@ int runApplication(QApplication& app) {
 
     // What the home view does not need waits for the window's first frame on screen: the catalog's
     // key derivation and what discovery's answer starts besides the window's own state (the watch on
-    // the network, the update checks, which read the catalog).
-    bool firstFrameShown = false;
-    std::vector<std::function<void()>> afterFirstFrame;
-    const auto whenFirstFrameShown = [&](std::function<void()> job) {
-        if (firstFrameShown) {
-            job();
-        } else {
-            afterFirstFrame.push_back(std::move(job));
-        }
-    };
+    // the network, the version check). The catalog update reads the catalog's revision, so it waits
+    // for the open as well, which the window thread never waits for here.
+    Gate firstFrame;
+    Gate catalogOpened;
     QObject::connect(&window, &MainWindow::firstFrameShown, &window, [&] {
-        firstFrameShown = true;
-        state->catalogConnection.startOpening();
-        for (const std::function<void()>& job : std::exchange(afterFirstFrame, {})) {
-            job();
-        }
+        firstFrame.open();
+        state->catalogConnection.startOpening([&catalogOpened] {
+            // From the catalog's thread; the application outlives the state that owns the catalog.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [&catalogOpened] { catalogOpened.open(); },
+                                      Qt::QueuedConnection);
+        });
     });
 
     std::unique_ptr<CatalogUpdate> catalogUpdate;
@@ -155,7 +172,7 @@ int runApplication(QApplication& app) {
         state->discoveringServer = false;
         state->offline = ServerDiscovery::offline(discovery.answered(), serverUrl, networkReachable());
         window.onServerAddressKnown();
-        whenFirstFrameShown([&, serverUrl] {
+        firstFrame.run([&, serverUrl] {
             // The system's word on the network may turn the box offline (not for a loopback server).
             watchNetwork();
             const bool offline = ServerDiscovery::offline(discovery.answered(), serverUrl, networkReachable());
@@ -165,6 +182,8 @@ int runApplication(QApplication& app) {
             }
             // The version check needs the server address, so it waits for discovery like the rest.
             window.checkForUpdate();
+        });
+        catalogOpened.run([&, serverUrl] {
             // A newer catalog goes to the data folder, so installed boxes take it too.
             catalogUpdate = std::make_unique<CatalogUpdate>(
                 state->dataPath(), state->settings.updatePublicKey.toLatin1(),

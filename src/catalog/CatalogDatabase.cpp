@@ -52,7 +52,20 @@ void CatalogDatabase::openLater(std::function<QString()> choose, const QByteArra
     };
 }
 
-void CatalogDatabase::startOpening() {
+void CatalogDatabase::startOpening(std::function<void()> opened) {
+    if (!pending_) {
+        if (opened) {
+            opened();
+        }
+        return;
+    }
+    if (opened) {
+        pending_ = [job = std::move(pending_), opened = std::move(opened)] {
+            Opened result = job();
+            opened();
+            return result;
+        };
+    }
     launchPending();
 }
 

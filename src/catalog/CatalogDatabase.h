@@ -30,7 +30,9 @@ public:
     // connection, whichever comes first: the key derivation keeps a core busy for a while, and the
     // window's first frame should not share the processor with it.
     void openLater(std::function<QString()> choose, const QByteArray& password);
-    void startOpening();
+    // `opened` runs once the open has ended: on the catalog's thread, or at once on the caller's when
+    // there is nothing left to wait for.
+    void startOpening(std::function<void()> opened = {});
     void close();
     // A connection whose file failed part-way through a read counts as closed from then on, so no view
     // ever shows a list that was cut short as if it were whole.
