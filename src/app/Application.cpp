@@ -173,8 +173,13 @@ int runApplication(QApplication& app) {
         state->offline = ServerDiscovery::offline(discovery.answered(), serverUrl, networkReachable());
         window.onServerAddressKnown();
         firstFrame.run([&, serverUrl] {
-            // The system's word on the network may turn the box offline (not for a loopback server).
-            watchNetwork();
+            // The system's word on the network may turn the box offline, but only with a server that
+            // answered from another machine: otherwise the backend (GLib's GIO, about 2.5 MiB) is
+            // not loaded at all.
+            if (ServerDiscovery::offline(discovery.answered(), serverUrl, true) !=
+                ServerDiscovery::offline(discovery.answered(), serverUrl, false)) {
+                watchNetwork();
+            }
             const bool offline = ServerDiscovery::offline(discovery.answered(), serverUrl, networkReachable());
             if (offline != state->offline) {
                 state->offline = offline;
