@@ -24,7 +24,10 @@
 #include <QNetworkInformation>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,28 @@ void bringForward(QWidget& mainWindow) {
     target->raise();
     target->activateWindow();
 }
+
+// Jobs that wait for one moment of the start: run at once once it has come, kept until then.
+class Gate {
+public:
+    void run(std::function<void()> job) {
+        if (open_) {
+            job();
+        } else {
+            waiting_.push_back(std::move(job));
+        }
+    }
+    void open() {
+        open_ = true;
+        for (const std::function<void()>& job : std::exchange(waiting_, {})) {
+            job();
+        }
+    }
+
+private:
+    bool open_ = false;
+    std::vector<std::function<void()>> waiting_;
+};
 
 } // namespace
 
@@ -109,6 +134,21 @@ int runApplication(QApplication& app) {
         QCoreApplication::quit();
     });
 
+    // What the home view does not need waits for the window's first frame on screen: the catalog's
+    // key derivation and what discovery's answer starts besides the window's own state (the watch on
+    // the network, the version check). The catalog update reads the catalog's revision, so it waits
+    // for the open as well, which the window thread never waits for here.
+    Gate firstFrame;
+    Gate catalogOpened;
+    QObject::connect(&window, &MainWindow::firstFrameShown, &window, [&] {
+        firstFrame.open();
+        state->catalogConnection.startOpening([&catalogOpened] {
+            // From the catalog's thread; the application outlives the state that owns the catalog.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [&catalogOpened] { catalogOpened.open(); },
+                                      Qt::QueuedConnection);
+        });
+    });
+
     std::unique_ptr<CatalogUpdate> catalogUpdate;
     ServerDiscovery discovery(state->settings.discoveryUrl, state->settings.defaultServerUrl);
     // Whether the network is there at all, where the system can tell (otherwise it counts as there).
@@ -130,18 +170,33 @@ int runApplication(QApplication& app) {
     QObject::connect(&discovery, &ServerDiscovery::finished, &window, [&](const QString& serverUrl) {
         state->serverUrl = serverUrl;
         state->discoveringServer = false;
-        watchNetwork();
         state->offline = ServerDiscovery::offline(discovery.answered(), serverUrl, networkReachable());
         window.onServerAddressKnown();
-        // The version check needs the server address, so it waits for discovery like the rest.
-        window.checkForUpdate();
-        // A newer catalog goes to the data folder, so installed boxes take it too.
-        catalogUpdate = std::make_unique<CatalogUpdate>(
-            state->dataPath(), state->settings.updatePublicKey.toLatin1(),
-            state->settings.catalogPassword.toUtf8(),
-            CatalogRevision::read(state->catalogConnection.isOpen() ? state->catalogConnection.handle()
-                                                                    : nullptr));
-        catalogUpdate->check(serverUrl);
+        firstFrame.run([&, serverUrl] {
+            // The system's word on the network may turn the box offline, but only with a server that
+            // answered from another machine: otherwise the backend (GLib's GIO, about 2.5 MiB) is
+            // not loaded at all.
+            if (ServerDiscovery::offline(discovery.answered(), serverUrl, true) !=
+                ServerDiscovery::offline(discovery.answered(), serverUrl, false)) {
+                watchNetwork();
+            }
+            const bool offline = ServerDiscovery::offline(discovery.answered(), serverUrl, networkReachable());
+            if (offline != state->offline) {
+                state->offline = offline;
+                window.showOfflineState();
+            }
+            // The version check needs the server address, so it waits for discovery like the rest.
+            window.checkForUpdate();
+        });
+        catalogOpened.run([&, serverUrl] {
+            // A newer catalog goes to the data folder, so installed boxes take it too.
+            catalogUpdate = std::make_unique<CatalogUpdate>(
+                state->dataPath(), state->settings.updatePublicKey.toLatin1(),
+                state->settings.catalogPassword.toUtf8(),
+                CatalogRevision::read(state->catalogConnection.isOpen() ? state->catalogConnection.handle()
+                                                                        : nullptr));
+            catalogUpdate->check(serverUrl);
+        });
     });
     discovery.start();
     return app.exec();

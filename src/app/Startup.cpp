@@ -168,11 +168,12 @@ bool prepareState(AppState& state, const UserFolders& folders, Environment& env)
     state.tiles.captionFontFamily = cached ? *cached : chooseCaptionFont(folders.data, env.installedFonts);
 
     // Without the catalog the window still opens: the home view needs none. So the window does not
-    // wait for the catalog either: it opens meanwhile and is there by the first list.
+    // wait for the catalog either: it opens on a thread of its own, started once the window's first
+    // frame is on screen (AppState::catalogConnection.startOpening()) or by the first use before that.
     // A newer signed catalog taken as an update (CatalogStore) wins over the shipped one; the choice
     // checks files and derives keys, so it runs on the catalog's own thread as well.
     const QString catalogFile = AppFolder::resolve(state.appPath, kCatalogFile);
-    state.catalogConnection.openInBackground(
+    state.catalogConnection.openLater(
         [catalogFile, data = state.dataPath(), key = state.settings.updatePublicKey.toLatin1(),
          password = state.settings.catalogPassword.toUtf8()] {
             const CatalogStore::Choice choice = CatalogStore::choose(catalogFile, data, key, password);

@@ -5,6 +5,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
+#include <utility>
 
 CatalogDatabase::~CatalogDatabase() {
     close();
@@ -36,17 +37,46 @@ void CatalogDatabase::openInBackground(const QString& file, const QByteArray& pa
 }
 
 void CatalogDatabase::openInBackground(std::function<QString()> choose, const QByteArray& password) {
+    openLater(std::move(choose), password);
+    startOpening();
+}
+
+void CatalogDatabase::openLater(std::function<QString()> choose, const QByteArray& password) {
     close();
     openingFile_.clear();
-    opening_ = std::async(std::launch::async, [choose = std::move(choose), password] {
+    pending_ = [choose = std::move(choose), password] {
         const QString file = choose();
         Opened opened = openFile(file, password);
         opened.file = file;
         return opened;
-    });
+    };
+}
+
+void CatalogDatabase::startOpening(std::function<void()> opened) {
+    if (!pending_) {
+        if (opened) {
+            opened();
+        }
+        return;
+    }
+    if (opened) {
+        pending_ = [job = std::move(pending_), opened = std::move(opened)] {
+            Opened result = job();
+            opened();
+            return result;
+        };
+    }
+    launchPending();
+}
+
+void CatalogDatabase::launchPending() const {
+    if (pending_) {
+        opening_ = std::async(std::launch::async, std::exchange(pending_, nullptr));
+    }
 }
 
 void CatalogDatabase::settle() const {
+    launchPending();
     if (!opening_.valid()) {
         return;
     }

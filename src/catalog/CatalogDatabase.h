@@ -26,6 +26,13 @@ public:
     void openInBackground(const QString& file, const QByteArray& password);
     // As above, with the file named on that thread by `choose`, which may take its time too.
     void openInBackground(std::function<QString()> choose, const QByteArray& password);
+    // As above, but the thread starts only at startOpening() or at the first call that needs the
+    // connection, whichever comes first: the key derivation keeps a core busy for a while, and the
+    // window's first frame should not share the processor with it.
+    void openLater(std::function<QString()> choose, const QByteArray& password);
+    // `opened` runs once the open has ended: on the catalog's thread, or at once on the caller's when
+    // there is nothing left to wait for.
+    void startOpening(std::function<void()> opened = {});
     void close();
     // A connection whose file failed part-way through a read counts as closed from then on, so no view
     // ever shows a list that was cut short as if it were whole.
@@ -63,7 +70,10 @@ private:
     static Opened openFile(const QString& file, const QByteArray& password);
     // Takes over what a background open brought, once.
     void settle() const;
+    void launchPending() const;
 
+    // A job of openLater() not yet started.
+    mutable std::function<Opened()> pending_;
     mutable std::future<Opened> opening_;
     mutable QString openingFile_;
     mutable sqlite3* db_ = nullptr;

@@ -317,8 +317,6 @@ void MainWindow::createControls() {
     nextBatchButton_->hide();
     connect(nextBatchButton_.data(), &GameTile::clicked, this, [this] { onNextBatchClicked(); });
 
-    createOfflineNotice();
-
     updateDownloader_ = new Downloader(this);
     // An address that is no web address at all is a fault of the catalog or the server; it is shown,
     // as it always was. Redirects (which carry their status) are not.
@@ -346,6 +344,20 @@ void MainWindow::createLateControls() {
         return;
     }
     lateControlsMade_ = true;
+    // The button tiles and the detail panel's background: no view shows them before the first list.
+    auto buttonTile = [this](GameTile* tile, const QString& caption) {
+        GameTile::Content button;
+        button.caption = caption;
+        button.picture = resource(QStringLiteral("Resources/Item/moer1.png"));
+        button.focusPicture = resource(QStringLiteral("Resources/Item/moer.png"));
+        button.gridLook = false;
+        button.sharedStatePictures = false;
+        tile->setContent(button);
+    };
+    buttonTile(nextBatchButton_, nextBatchText());
+    buttonTile(pickForMeButton_, pickForMeText());
+    buttonTile(categoriesButton_, categoriesText());
+    detailPanel_->setBackgroundPicture(resource(QStringLiteral("Resources/Item/tsr.png")));
     createSearchControls();
     styleSearchControls();
 
@@ -369,21 +381,6 @@ void MainWindow::createLateControls() {
 }
 
 void MainWindow::load() {
-    auto buttonTile = [this](GameTile* tile, const QString& caption) {
-        GameTile::Content button;
-        button.caption = caption;
-        button.picture = resource(QStringLiteral("Resources/Item/moer1.png"));
-        button.focusPicture = resource(QStringLiteral("Resources/Item/moer.png"));
-        button.gridLook = false;
-        button.sharedStatePictures = false;
-        tile->setContent(button);
-    };
-    // The button tiles and the detail panel's background.
-    buttonTile(nextBatchButton_, nextBatchText());
-    buttonTile(pickForMeButton_, pickForMeText());
-    buttonTile(categoriesButton_, categoriesText());
-    const QString panel = resource(QStringLiteral("Resources/Item/tsr.png"));
-    detailPanel_->setBackgroundPicture(panel);
     // Window size and position, centred on the primary screen.
     logo_->setGeometry(MainLayout::kLogo);
     hover_ = HoverDelay();

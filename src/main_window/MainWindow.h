@@ -183,6 +183,8 @@ class MainWindow final : public QWidget, private NavigationHost {
     // The player asked for the settings window, or for its "about" page.
     void settingsRequested();
     void aboutRequested();
+    // The window's first frame is on screen (once): what the home view does not need starts now.
+    void firstFrameShown();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -209,8 +211,9 @@ class MainWindow final : public QWidget, private NavigationHost {
 
     void createControls();
     // What the home view does not show (the search field with its notice and the tiles' menu, the
-    // update notice, the loading bar) is made after the first frame, or at once by whatever needs it
-    // before: a key, a view that shows it, a test asking for it.
+    // update notice, the loading bar, the pictures and captions of the button tiles and the detail
+    // panel's background) is made after the first frame, or at once by whatever needs it before: a
+    // key, a view that shows one of them, a test asking for it.
     void createLateControls();
     void layOutLateControls();
     void showHotBackdrop();

@@ -53,6 +53,7 @@ void MainWindow::showGameDetails(int index) {
     if (!details) {
         return;
     }
+    createLateControls();
     detailPanel_->showDetails(*details,
                               DetailPanelPlacement::panelPosition(tile->geometry(), detailPanel_->size(),
                                                                   panelBackground_->size()));

@@ -72,7 +72,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // painted before the rest of it is made.
     if (watched == this && event->type() == QEvent::Paint && !lateControlsPosted_ && isVisible()) {
         lateControlsPosted_ = true;
-        QTimer::singleShot(0, this, [this] { createLateControls(); });
+        QTimer::singleShot(0, this, [this] {
+            createLateControls();
+            emit firstFrameShown();
+        });
     }
     if (event->type() == QEvent::KeyPress && onWindowKey(watched, static_cast<QKeyEvent*>(event))) {
         return true;

@@ -33,6 +33,7 @@ void MainWindow::showPage(const BrowseView& view, const Page& page) {
     renderTiles(page);
     nameTiles(view, page);
     if (!page.homeLayout) {
+        createLateControls();
         nextBatchButton_->setVisible(page.hasNext);
         pickForMeButton_->setVisible(page.pickForMe);
     } else {
@@ -83,7 +84,7 @@ QWidget* MainWindow::controlWidget(Control control) const {
 }
 
 void MainWindow::setControlVisible(Control control, bool visible) {
-    if (visible && control == Control::SearchField) {
+    if (visible && control != Control::HotView) {
         createLateControls();
     }
     if (visible && control == Control::HotView) {

@@ -60,12 +60,16 @@ bool MainWindow::playsNow(const PageEntry& entry) const {
 }
 
 void MainWindow::showOfflineState() {
-    if (!offlineNotice_) {
-        return;
+    // Made when first needed: laying out its bold text loads a bold CJK face, which an online box
+    // never shows.
+    if (ctx_.offline && !offlineNotice_) {
+        createOfflineNotice();
     }
-    styleOfflineNotice();
-    offlineNotice_->setVisible(ctx_.offline);
-    placeOfflineNotice();
+    if (offlineNotice_) {
+        styleOfflineNotice();
+        offlineNotice_->setVisible(ctx_.offline);
+        placeOfflineNotice();
+    }
     const Page& page = nav_->page();
     for (size_t n = 0; n < page.entries.size() && n < tiles_.size(); ++n) {
         if (tiles_[n]) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -66,6 +67,33 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                "PullUp524", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The open waits for its start, or for the first use when that comes before it; the start says
+// when it has ended.
+TEST(CatalogOpenLater, StartsAtStartOpeningOrAtTheFirstUse) {
+    TempFolder dir;
+    MakeGood(dir);
+    const QString file = dir.File(QStringLiteral("c.ocx"));
+    for (const bool usedFirst : {false, true}) {
+        std::atomic<bool> chosen{false};
+        std::atomic<bool> ended{false};
+        CatalogDatabase db;
+        db.openLater(
+            [&chosen, file] {
+                chosen = true;
+                return file;
+            },
+            FixtureCatalog::kPassword);
+        EXPECT_FALSE(chosen);
+        if (usedFirst) {
+            EXPECT_TRUE(db.isOpen());
+            EXPECT_TRUE(chosen);
+        }
+        db.startOpening([&ended] { ended = true; });
+        EXPECT_TRUE(db.isOpen()) << "used first: " << usedFirst;
+        EXPECT_TRUE(ended) << "used first: " << usedFirst;
+    }
+}
 
 class CatalogQueryTest : public ::testing::Test {
 protected:
