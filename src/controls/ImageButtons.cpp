@@ -106,27 +106,6 @@ void ImageButtons::loadPicture(Entry& e) {
     }
 }
 
-void ImageButtons::captureBackground(PictureBox* box) {
-    QWidget* parent = box->parentWidget();
-    if (!parent) {
-        return;
-    }
-    const bool wasVisible = box->isVisible();
-    box->hide();
-    // The parent is rendered off screen: the same pixels the screen would show under the box, also
-    // when the window is not on screen yet.
-    const qreal scale = box->devicePixelRatioF();
-    QImage captured(scale == 1.0 ? box->size() : (QSizeF(box->size()) * scale).toSize(),
-                    QImage::Format_ARGB32_Premultiplied);
-    captured.setDevicePixelRatio(scale);
-    captured.fill(Qt::transparent);
-    parent->render(&captured, QPoint(0, 0), QRegion(box->geometry()),
-                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    box->setBackgroundPicture(captured);
-    Q_UNUSED(wasVisible);
-    parent->update();
-}
-
 void ImageButtons::draw(int index, DrawState state) {
     if (index < 0 || size_t(index) >= entries_.size()) {
         return;
@@ -145,9 +124,14 @@ void ImageButtons::draw(int index, DrawState state) {
     if (state == Loading) {
         loadPicture(e);
         box->setMask(roundedRegion(w, h));
-        captureBackground(box);
     }
     e.look = state == Loading ? Plain : state;
+    const bool plain = state != Pressed && state != Hover && state != Selected;
+    if (plain && e.image.isNull() && e.button.caption.isEmpty()) {
+        // Nothing of its own to show (the content area): the box stays its parent's pixels.
+        box->update();
+        return;
+    }
 
     QPainter p(&box->surface());
     p.setRenderHint(QPainter::Antialiasing);

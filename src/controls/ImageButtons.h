@@ -12,8 +12,7 @@
 class PictureBox;
 
 // Image buttons over picture boxes: a picture from a file, soft translucent hover, press and
-// selection looks, rounded corners and a background captured from the parent so the box looks
-// transparent. One instance serves a set of boxes registered under small indices; the owner passes
+// selection looks and rounded corners, over what the parent shows there. One instance serves a set of boxes registered under small indices; the owner passes
 // each box's mouse events with its index. The button pressed last stays the selected one.
 class ImageButtons final {
 public:
@@ -68,7 +67,6 @@ private:
 
     void draw(int index, DrawState state);
     void loadPicture(Entry& e);
-    static void captureBackground(PictureBox* box);
 
     std::vector<Entry> entries_;
     int selected_ = -1;

@@ -9,34 +9,35 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     AccessibleControl::install();
     setProperty(AccessibleControl::kRoleProperty, int(QAccessible::Client));
-    surface_ = QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    surface_.fill(Qt::transparent);
 }
 
 void PictureBox::clear() {
-    surface_.fill(Qt::transparent);
-}
-
-void PictureBox::setBackgroundPicture(const QImage& picture) {
-    background_ = picture;
-    update();
+    if (!surface_.isNull()) {
+        surface_.fill(Qt::transparent);
+    }
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (!background_.isNull()) {
-        p.drawImage(0, 0, background_);
+    if (surface_.isNull()) {
+        return;
     }
+    QPainter p(this);
     p.drawImage(0, 0, surface_);
 }
 
 QImage& PictureBox::surface() {
+    if (surface_.isNull()) {
+        surface_ = QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        surface_.fill(Qt::transparent);
+    }
     fitSurface();
     return surface_;
 }
 
 void PictureBox::resizeEvent(QResizeEvent*) {
-    fitSurface();
+    if (!surface_.isNull()) {
+        fitSurface();
+    }
 }
 
 // A hidden box gets its resize event only when shown; drawing may come before that.

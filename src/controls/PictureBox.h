@@ -3,9 +3,10 @@
 #include <QImage>
 #include <QWidget>
 
-// A picture box that redraws from memory: a background picture (kept when the box is cleared) under
-// a drawing surface of the box's size. Mouse events are passed on in the box's pixels; leaving the
-// box is passed on as a move to (-1, -1), so a handler always sees the move that leaves it.
+// A picture box that redraws from memory: a drawing surface of the box's size over whatever its
+// parent shows there. The surface is made when the owner first draws on it, so a box that shows only
+// its parent costs no picture. Mouse events are passed on in the box's pixels; leaving the box is
+// passed on as a move to (-1, -1), so a handler always sees the move that leaves it.
 class PictureBox final : public QWidget {
     Q_OBJECT
   public:
@@ -13,9 +14,8 @@ class PictureBox final : public QWidget {
 
     // The surface the owner draws on; call update() after drawing.
     QImage& surface();
+    // Makes what has been drawn transparent again.
     void clear();
-    void setBackgroundPicture(const QImage& picture);
-    const QImage& backgroundPicture() const { return background_; }
 
   signals:
     void pressed(Qt::MouseButtons buttons, int x, int y);
@@ -33,6 +33,5 @@ class PictureBox final : public QWidget {
   private:
     void fitSurface();
 
-    QImage background_;
-    QImage surface_;
+    QImage surface_; // none until first drawn on
 };

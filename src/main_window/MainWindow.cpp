@@ -422,14 +422,15 @@ void MainWindow::setSkin() {
     skinFrame_ = std::make_unique<SkinnedFrame>(ctx_.appPath);
     connect(skinFrame_.get(), &SkinnedFrame::captionButtonClicked, this, &MainWindow::onCaptionButtonClicked);
     createCaptionMenu();
+    // Before skin(): its first layout draws the caption buttons that stay.
+    skinFrame_->maxButton(false);
     skinFrame_->setBackgroundPicture(ctx_.appPath + QStringLiteral("Skin/") + ctx_.skinName +
                                      QStringLiteral("/bkg.jpg"));
     skinFrame_->skin(ctx_.skinName, this);
-    skinFrame_->maxButton(false);
     for (int i = 0; i < 4; ++i) {
         navButtons_[size_t(i)]->setGeometry(MainLayout::navButton(size(), i));
     }
-    // The content area's corners are rounded and its background captured from the skin.
+    // The content area's corners are rounded; the skin shows through it.
     imageButtons_->load(panelBackground_, 3, {.fontColor = 255, .pictureSize = panelBackground_->size()});
     // The skin's own logo when it has one, the shipped one otherwise.
     const QString skinLogo = resource(QStringLiteral("Skin/") + ctx_.skinName + QStringLiteral("/log.png"));

@@ -144,6 +144,12 @@ void SkinnedFrame::layoutFrame() {
     if (!window_) {
         return;
     }
+    // The window's first show sends once more the size the frame was drawn at when it was attached;
+    // with nothing changed since, there is nothing to lay out or draw again.
+    const Layout layout{window_->size(), window_->devicePixelRatioF(), visible_, isMaximized()};
+    if (laidOut_ == layout && !skinDrawing_.isNull()) {
+        return;
+    }
     const int generation = ++layoutGeneration_;
     // A minimised Qt window keeps its size and gets no resize on restore, so the real size is laid
     // out even then.
@@ -175,8 +181,7 @@ void SkinnedFrame::layoutFrame() {
     }
     // Drawn at the screen's device pixels, so a scaled desktop shows the skin and the caption sharp.
     scale_ = window_->devicePixelRatioF();
-    frame_ = FrameDrawing::createScaledSurface(width_, height_, scale_);
-    composed_ = FrameDrawing::createScaledSurface(width_, height_, scale_);
+    laidOut_ = layout;
     paintFrame();
 }
 
@@ -186,13 +191,16 @@ QColor SkinnedFrame::captionColour() const {
 }
 
 void SkinnedFrame::paintFrame() {
-    if (!window_ || frame_.isNull()) {
+    if (!window_ || !laidOut_) {
         return;
     }
     // The skin's pieces and the background change only with the skin and the size; activation,
-    // button and caption changes draw over a copy of what was drawn for them.
-    if (skinDrawing_.isNull() || skinDrawing_.size() != frame_.size() || skinDrawingScale_ != scale_) {
-        skinDrawing_ = frame_;
+    // button and caption changes draw over a copy of what was drawn for them. The skin is drawn
+    // into a surface of its own rather than into a copy of an empty one: the first touch of each
+    // page of a full-window image is a good part of the start.
+    const QSize size(width_, height_);
+    if (skinDrawing_.isNull() || skinDrawingSize_ != size || skinDrawingScale_ != scale_) {
+        skinDrawing_ = FrameDrawing::createScaledSurface(width_, height_, scale_);
         FrameDrawing::drawSkinFrame(skinPicture_, skinDrawing_, metrics_);
         if (hasBackground_) {
             const QRect inside = FrameDrawing::toDevice(QRect(1, 1, width_ - 2, height_ - 2), scale_);
@@ -201,6 +209,7 @@ void SkinnedFrame::paintFrame() {
                 QRect(0, 0, std::min(background_.width(), width_), std::min(background_.height(), height_)),
                 metrics_.backAlpha);
         }
+        skinDrawingSize_ = size;
         skinDrawingScale_ = scale_;
     }
     frame_ = skinDrawing_;

@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -169,9 +170,19 @@ private:
     int height_ = 0;
     double scale_ = 1.0; // device pixels per window pixel of frame_ and composed_
 
+    // What the last layout was made for.
+    struct Layout {
+        QSize size;
+        double scale = 1.0;
+        FrameLayout::ButtonVisibility buttons{};
+        bool maximized = false;
+        bool operator==(const Layout&) const = default;
+    };
+    std::optional<Layout> laidOut_;
     QImage frame_;
     QImage composed_;
     QImage skinDrawing_; // the frame's pieces and background alone, at frame_'s size
+    QSize skinDrawingSize_;
     double skinDrawingScale_ = 0.0;
     QImage skinPicture_;
     QImage buttonStrip_;

@@ -124,7 +124,7 @@ TEST(ImageButtonsTest, LoadingASmallerIndexDropsTheLargerOnes) {
 }
 
 // The box shows its parent's pixels around a centred picture with rounded corners.
-TEST(ImageButtonsTest, CapturesTheParentAndCentresThePicture) {
+TEST(ImageButtonsTest, ShowsTheParentAndCentresThePicture) {
     TempFolder dir;
     QImage picture(48, 48, QImage::Format_ARGB32);
     picture.fill(QColor(255, 0, 0));
@@ -141,18 +141,19 @@ TEST(ImageButtonsTest, CapturesTheParentAndCentresThePicture) {
     box.setGeometry(20, 20, 80, 80);
     ImageButtons set;
     set.load(&box, 1, {.fileName = file, .fontColor = 0xFFFFFF, .pictureSize = {48, 48}});
-    box.show();
+    parent.show();
+    const auto shownBox = [&] { return parent.grab(box.geometry()).toImage(); };
 
-    const QImage shown = box.grab().toImage();
+    const QImage shown = shownBox();
     EXPECT_EQ(shown.pixelColor(40, 40), QColor(255, 0, 0)); // picture, centred at (16, 16)
-    EXPECT_EQ(shown.pixelColor(10, 40), QColor(0, 0, 200)); // captured parent
+    EXPECT_EQ(shown.pixelColor(10, 40), QColor(0, 0, 200)); // the parent
     EXPECT_EQ(shown.pixelColor(15, 15), QColor(0, 0, 200)); // outside the picture
     EXPECT_EQ(shown.pixelColor(16, 16), QColor(255, 0, 0));
     EXPECT_FALSE(box.mask().contains(QPoint(0, 0))); // rounded corner
     EXPECT_TRUE(box.mask().contains(QPoint(40, 0)));
 
     set.onHovered(&box, 1, QPoint(10, 10));
-    const QImage hovered = box.grab().toImage();
+    const QImage hovered = shownBox();
     EXPECT_NE(hovered.pixelColor(10, 40), QColor(0, 0, 200)); // translucent blue over the background
     hovered.save(ArtifactPath(QStringLiteral("tmbutton-hover.png")));
 }
