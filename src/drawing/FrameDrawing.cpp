@@ -126,13 +126,13 @@ void blend(QImage& dst, const QRect& target, const QImage& src, const QRect& sou
 }
 
 void drawSkinFrame(const QImage& skin, QImage& dst, const SkinMetrics& metrics) {
-    // Pieces are laid on a black frame of their own, so the previous picture never shows through.
-    const double scale = dst.devicePixelRatio();
-    QImage frame = createSurface(dst.width(), dst.height());
-    if (frame.isNull()) {
+    if (dst.isNull()) {
         return;
     }
-    frame.setDevicePixelRatio(scale);
+    // Pieces are laid on black, so the previous picture never shows through. In place: a second
+    // full-window image would cost the first touch of each of its pages.
+    dst.fill(Qt::black);
+    const double scale = dst.devicePixelRatio();
     const int width = int(std::lround(dst.width() / scale));
     const int height = int(std::lround(dst.height() / scale));
     for (const FrameLayout::Piece& piece :
@@ -140,9 +140,8 @@ void drawSkinFrame(const QImage& skin, QImage& dst, const SkinMetrics& metrics) 
         const QRect target = piece.kind == FrameLayout::PieceKind::Copy
                                  ? QRect(piece.destination.topLeft(), piece.source.size())
                                  : piece.destination;
-        stretch(frame, toDevice(target, scale), skin, piece.source);
+        stretch(dst, toDevice(target, scale), skin, piece.source);
     }
-    dst = frame;
 }
 
 void drawCaptionText(QImage& dst, const QString& text, const QRect& box, QColor colour, const QFont& font) {

@@ -233,7 +233,10 @@ void MainWindow::fitListCaption() {
     listCaption_->setText(shown);
     // The whole text, also when the row shows it shortened.
     listCaption_->setAccessibleDescription(listCaptionText_);
-    listCaption_->adjustSize();
+    // Measuring loads the caption's font: a hidden caption (the home view's) is measured when shown.
+    if (!listCaption_->isHidden()) {
+        listCaption_->adjustSize();
+    }
     placeOfflineNotice();
 }
 
