@@ -61,6 +61,7 @@ void SkinnedFrame::skin(const QString& skinName, QWidget* window) {
     }
     background_ = FrameDrawing::toSurface(loadPicture(backPath));
     hasBackground_ = !background_.isNull();
+    drawnFor_.reset();
     skinDrawing_ = QImage();
 
     const QString iniPath = AppFolder::resolve(skinFolder_, QStringLiteral("Skin.ini"));
@@ -147,7 +148,7 @@ void SkinnedFrame::layoutFrame() {
     // The window's first show sends once more the size the frame was drawn at when it was attached;
     // with nothing changed since, there is nothing to lay out or draw again.
     const Layout layout{window_->size(), window_->devicePixelRatioF(), visible_, isMaximized()};
-    if (laidOut_ == layout && !skinDrawing_.isNull()) {
+    if (laidOut_ == layout && drawnFor_) {
         return;
     }
     const int generation = ++layoutGeneration_;
@@ -194,25 +195,26 @@ void SkinnedFrame::paintFrame() {
     if (!window_ || !laidOut_) {
         return;
     }
-    // The skin's pieces and the background change only with the skin and the size; activation,
-    // button and caption changes draw over a copy of what was drawn for them. The skin is drawn
-    // into a surface of its own rather than into a copy of an empty one: the first touch of each
-    // page of a full-window image is a good part of the start.
-    const QSize size(width_, height_);
-    if (skinDrawing_.isNull() || skinDrawingSize_ != size || skinDrawingScale_ != scale_) {
-        skinDrawing_ = FrameDrawing::createScaledSurface(width_, height_, scale_);
-        FrameDrawing::drawSkinFrame(skinPicture_, skinDrawing_, metrics_);
+    // The skin's pieces and the background change only with the skin and the size. Activation,
+    // button and caption changes at the same size draw over a copy of the skin alone, which is
+    // kept from the first such redraw on: the first drawing at a size keeps none, since a second
+    // full-window image costs the first touch of each of its pages, a good part of the start.
+    const Drawing drawing{QSize(width_, height_), scale_};
+    if (drawnFor_ == drawing && !skinDrawing_.isNull()) {
+        frame_ = skinDrawing_;
+    } else {
+        frame_ = FrameDrawing::createScaledSurface(width_, height_, scale_);
+        FrameDrawing::drawSkinFrame(skinPicture_, frame_, metrics_);
         if (hasBackground_) {
             const QRect inside = FrameDrawing::toDevice(QRect(1, 1, width_ - 2, height_ - 2), scale_);
             FrameDrawing::blend(
-                skinDrawing_, inside, background_,
+                frame_, inside, background_,
                 QRect(0, 0, std::min(background_.width(), width_), std::min(background_.height(), height_)),
                 metrics_.backAlpha);
         }
-        skinDrawingSize_ = size;
-        skinDrawingScale_ = scale_;
+        skinDrawing_ = drawnFor_ == drawing ? frame_ : QImage();
+        drawnFor_ = drawing;
     }
-    frame_ = skinDrawing_;
 
     const bool maximized = isMaximized();
     for (int i = 0; i < kButtonCount; ++i) {
@@ -268,6 +270,7 @@ void SkinnedFrame::paintFrame() {
 void SkinnedFrame::setBackgroundPicture(const QString& path) {
     backPath_ = path;
     hasBackground_ = true;
+    drawnFor_.reset();
     skinDrawing_ = QImage();
     paintFrame();
 }

@@ -181,9 +181,14 @@ private:
     std::optional<Layout> laidOut_;
     QImage frame_;
     QImage composed_;
-    QImage skinDrawing_; // the frame's pieces and background alone, at frame_'s size
-    QSize skinDrawingSize_;
-    double skinDrawingScale_ = 0.0;
+    // The size and scale the skin was last drawn for; none when the skin or background changed.
+    struct Drawing {
+        QSize size;
+        double scale = 1.0;
+        bool operator==(const Drawing&) const = default;
+    };
+    std::optional<Drawing> drawnFor_;
+    QImage skinDrawing_; // the frame's pieces and background alone, once the frame is drawn again
     QImage skinPicture_;
     QImage buttonStrip_;
     QImage background_;
