@@ -12,8 +12,9 @@
 class PictureBox;
 
 // Image buttons over picture boxes: a picture from a file, soft translucent hover, press and
-// selection looks and rounded corners, over what the parent shows there. One instance serves a set of boxes registered under small indices; the owner passes
-// each box's mouse events with its index. The button pressed last stays the selected one.
+// selection looks and rounded corners, over what the parent shows there. One instance serves a set
+// of boxes registered under small indices; the owner passes each box's mouse events with its index.
+// The button pressed last stays the selected one.
 class ImageButtons final {
 public:
     enum DrawState { Pressed = 0, Hover = 1, Loading = 2, Plain = 3, Selected = 4 };

@@ -245,6 +245,33 @@ TEST_F(SkinnedFrameTest, RepaintTimerStopsAfterTheLastChange) {
     EXPECT_FALSE(ui->isRepainting());
 }
 
+// Drawn again at the same size (activation, a button's look coming and going), the frame shows what
+// its first drawing showed: the caption and icon are drawn once, over the skin alone.
+TEST_F(SkinnedFrameTest, RedrawsAtTheSameSizeShowTheFirstDrawing) {
+    folder.writePicture(QStringLiteral("Back"), QStringLiteral("bkg.jpg"),
+                        solidPicture(800, 600, QColor(20, 120, 60)));
+    folder.writeIni(QStringLiteral("Back"), "[Main]\r\nBackAlpha=128\r\n");
+    wear(QStringLiteral("Back"), QSize(600, 400), [this](SkinnedFrame& frame) {
+        frame.showCaption(true);
+        frame.showIcon(true);
+        window->setWindowTitle(QStringLiteral("A caption drawn once"));
+        window->setWindowIcon(QIcon(QPixmap::fromImage(solidPicture(16, 16, QColor(250, 200, 0, 128)))));
+    });
+    const QImage first = ui->composedImage().copy();
+    for (const QEvent::Type type :
+         {QEvent::WindowDeactivate, QEvent::WindowActivate, QEvent::WindowDeactivate}) {
+        QEvent event(type);
+        QCoreApplication::sendEvent(window.get(), &event);
+        EXPECT_EQ(ui->composedImage(), first) << type;
+    }
+    move(570, 10); // hover close
+    settle();
+    EXPECT_NE(ui->composedImage(), first);
+    leave();
+    settle();
+    EXPECT_EQ(ui->composedImage(), first);
+}
+
 TEST_F(SkinnedFrameTest, RightClickOnTheCaptionRunsTheSystemMenu) {
     wear();
     QStringList offered;
