@@ -129,9 +129,6 @@ void drawSkinFrame(const QImage& skin, QImage& dst, const SkinMetrics& metrics) 
     if (dst.isNull()) {
         return;
     }
-    // Pieces are laid on black, so the previous picture never shows through. In place: a second
-    // full-window image would cost the first touch of each of its pages.
-    dst.fill(Qt::black);
     const double scale = dst.devicePixelRatio();
     const int width = int(std::lround(dst.width() / scale));
     const int height = int(std::lround(dst.height() / scale));

@@ -38,8 +38,9 @@ QImage createScaledSurface(int width, int height, double scale);
 // rounded, so neighbouring rectangles stay neighbours.
 QRect toDevice(const QRect& box, double scale);
 
-// The nine pieces of the frame picture stretched onto `dst` at its size; see FrameLayout. A scaled
-// `dst` (devicePixelRatio above 1) gets the pieces laid out in window pixels and stretched from the
+// The nine pieces of the frame picture stretched onto `dst` at its size, in place; see FrameLayout.
+// `dst` is a new (black) surface, so no earlier picture shows between the pieces. A scaled `dst`
+// (devicePixelRatio above 1) gets the pieces laid out in window pixels and stretched from the
 // picture straight onto its device pixels.
 void drawSkinFrame(const QImage& skin, QImage& dst, const SkinMetrics& metrics);
 

@@ -83,8 +83,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == searchField_ && event->type() == QEvent::FocusIn) {
         prepareSearch();
     }
-    if (watched == searchField_ &&
-        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+    // The caption's room depends on the field; a hidden caption is measured once it is shown.
+    if ((watched == searchField_ &&
+         (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) ||
+        (watched == listCaption_ && event->type() == QEvent::ShowToParent)) {
         fitListCaption();
     }
     if (watched == searchField_ && event->type() == QEvent::KeyPress && onSearchFieldKey(static_cast<QKeyEvent*>(event))) {

@@ -96,9 +96,6 @@ void MainWindow::setControlVisible(Control control, bool visible) {
             w->raise();
         }
     }
-    if (visible && control == Control::ListCaption) {
-        fitListCaption();
-    }
     // Put away, the hot page is frozen so the web engine stays quiet behind the other views.
     if (control == Control::HotView && hotView_) {
         hotView_->setControlVisible(visible);
