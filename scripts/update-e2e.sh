@@ -8,6 +8,7 @@
 # usage: xvfb-run -a scripts/update-e2e.sh [--tampered] [BUILD_DIR]
 # Needs a display (xvfb-run) and xdotool. Everything runs on 127.0.0.1 and is stopped at the end.
 set -euo pipefail
+source "$(dirname "$0")/../tests/support/windows.sh"
 
 tampered=0
 if [ "${1:-}" = "--tampered" ]; then tampered=1; shift; fi
@@ -90,7 +91,7 @@ answered=0
 for _ in $(seq 300); do
     if ! kill -0 "$old_pid" 2>/dev/null; then break; fi
     if [ "$tampered" = 0 ]; then
-        for w in $(xdotool search --onlyvisible --pid "$old_pid" 2>/dev/null || true); do
+        for w in $(visible_windows --pid "$old_pid"); do
             WIDTH=0 HEIGHT=0
             eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
             if [ "$WIDTH" -lt 700 ] && [ "$HEIGHT" -gt 50 ]; then
@@ -109,13 +110,13 @@ if [ "$tampered" = 1 ]; then
     [ -z "$(ls -A "$box/update" 2>/dev/null)" ] || fail "the tampered installer was left on disk: $(ls "$box/update")"
     [ "$("$box/tembrisk" --version)" = "tembrisk 1.0.0" ] || fail "the box changed"
     # The notice says why, and the hot view sends a followed link to the desktop and keeps its page.
-    wid=$(xdotool search --onlyvisible --pid "$old_pid" | head -n1)
+    wid=$(visible_windows --pid "$old_pid" | head -n1)
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     import -window root -crop "770x570+${X}+${Y}" +repage "$artifacts/update-e2e-unverified.png" || true
     xdotool mousemove --window "$wid" 405 50 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
     sleep 5
     # Making the hot view's web view may have replaced the box's native window.
-    wid=$(xdotool search --onlyvisible --pid "$old_pid" | head -n1)
+    wid=$(visible_windows --pid "$old_pid" | head -n1)
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     import -window root -crop "770x570+${X}+${Y}" +repage "$artifacts/update-e2e-hot.png" || true
     xdotool mousemove --window "$wid" "${LINK_X:-200}" "${LINK_Y:-250}" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1

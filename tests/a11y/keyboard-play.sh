@@ -54,7 +54,7 @@ for scale in 1 1.5 2; do
   keys Return # plays it
   PLAYER=""
   for _ in $(seq 1 100); do
-    PLAYER=$(xdotool search --onlyvisible --name "^$first\$" 2>/dev/null | tail -1 || true)
+    PLAYER=$(window_of "$first")
     [[ -n $PLAYER ]] && break
     sleep 0.1
   done
@@ -64,7 +64,7 @@ for scale in 1 1.5 2; do
   sd=0
   for _ in $(seq 1 15); do
     sleep 2
-    PLAYER=$(xdotool search --onlyvisible --name "^$first\$" 2>/dev/null | tail -1)
+    PLAYER=$(window_of "$first")
     window_shot "$PLAYER" "keys-$scale-player" >/dev/null
     sd=$(convert "$ART/keys-$scale-player.png" -gravity center -crop 60%x60%+0+0 +repage -colorspace Gray \
       -format '%[fx:standard_deviation]' info:)
@@ -76,15 +76,15 @@ for scale in 1 1.5 2; do
 
   xdotool windowfocus "$PLAYER" 2>/dev/null || true
   keys Escape # the game's key: the window stays
-  xdotool search --onlyvisible --name "^$first\$" >/dev/null 2>&1 || fail "Esc closed the player"
+  window_shown "$first" || fail "Esc closed the player"
   keys ctrl+w
   for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name "^$first\$" >/dev/null 2>&1 || break
+    window_shown "$first" || break
     sleep 0.1
   done
-  xdotool search --onlyvisible --name "^$first\$" >/dev/null 2>&1 && fail "Ctrl+W left the player open"
+  window_shown "$first" && fail "Ctrl+W left the player open"
   sleep 1
-  xdotool search --onlyvisible --name '^Tembrisk$' >/dev/null 2>&1 || fail "the main window did not come back"
+  window_shown Tembrisk || fail "the main window did not come back"
 
   kill "$BOX_PID" 2>/dev/null || true
   wait "$BOX_PID" 2>/dev/null || true

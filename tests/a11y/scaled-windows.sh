@@ -15,14 +15,6 @@ PY
 )
 SETTINGS='设置 - Tembrisk'
 
-window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true; }
-wait_window() { # title
-  for _ in $(seq 1 150); do
-    [[ -n $(window_of "$1") ]] && return 0
-    sleep 0.1
-  done
-  fail "no window named $1 at ${scale}x"
-}
 window_shot() { # title file
   eval "$(xdotool getwindowgeometry --shell "$(window_of "$1")")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ART/$2.png"

@@ -9,9 +9,6 @@ unset LC_ALL LC_MESSAGES LANGUAGE
 export LANG=en_US.UTF-8
 start_box
 
-window_of() { # exact title
-  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true
-}
 window_shot() { # window-id file
   eval "$(xdotool getwindowgeometry --shell "$1")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ART/$2.png"
@@ -63,7 +60,6 @@ for _ in $(seq 1 100); do
 done
 [[ -n $SW ]] || fail "no window titled 'Settings - Tembrisk': the box did not start in English"
 sleep 1
-tab_x=(45 111 177 243 309) # rough places of the tabs; English tabs are wider, so aim by index
 tabs=(appearance games privacy data about)
 window_shot "$SW" en-settings-appearance
 for i in 1 2 3 4; do
@@ -79,15 +75,7 @@ sleep 0.5
 click 515 50
 sleep 2
 double_click "$(tile_x 0)" "$(tile_y 0)"
-player=""
-for _ in $(seq 1 100); do
-  player=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
-    n=$(xdotool getwindowname "$w" || true)
-    if [[ -n $n && $n != Tembrisk && $n != 'Settings - Tembrisk' ]]; then echo "$w"; fi
-  done | tail -1)
-  [[ -n $player ]] && break
-  sleep 0.1
-done
+player=$(wait_game_window)
 [[ -n $player ]] || fail "no player window"
 sleep 6
 window_shot "$player" en-player

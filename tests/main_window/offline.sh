@@ -13,14 +13,14 @@ wait_player() { # name
   PLAYER_NAME=$1
   PID_WIN=""
   for _ in $(seq 1 100); do
-    PID_WIN=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)
+    PID_WIN=$(window_of "$1")
     [[ -n $PID_WIN ]] && return 0
     sleep 0.1
   done
   fail "no player window named $1"
 }
 player_shot() { # file
-  PID_WIN=$(xdotool search --onlyvisible --name "^$PLAYER_NAME\$" 2>/dev/null | tail -1 || true)
+  PID_WIN=$(window_of "$PLAYER_NAME")
   eval "$(xdotool getwindowgeometry --shell "$PID_WIN")"
   import -window root -crop "800x600+${X}+${Y}" +repage "$ART/$1.png"
   echo "saved $ART/$1.png"
@@ -36,7 +36,7 @@ game_drawn() { # file
 close_player() { # name
   xdotool mousemove --window "$PID_WIN" 782 12 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
   for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || break
+    window_shown "$1" || break
     sleep 0.1
   done
   sleep 0.5
@@ -154,9 +154,9 @@ sleep 1
 shot offline-7-all-games
 double_click "$(tile_x 2)" "$(tile_y 2)"
 sleep 3
-name=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
-  [[ $(xdotool getwindowname "$w") != Tembrisk ]] && xdotool getwindowgeometry "$w" | grep -q '800x600' && xdotool getwindowname "$w"; done | head -1 || true)
-[[ -n $name ]] || fail "no player window for the game never downloaded"
+w=$(wait_game_window)
+[[ -n $w ]] || fail "no player window for the game never downloaded"
+name=$(xdotool getwindowname "$w")
 wait_player "$name"
 player_shot offline-8-needs-network
 [[ -z $(find "$WORK/box/game/3" -name "*.swf" 2>/dev/null || true) ]] || fail "a file appeared for the game never downloaded"

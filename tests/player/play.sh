@@ -16,7 +16,7 @@ wait_player() { # name
   PLAYER_NAME=$1
   PID_WIN=""
   for _ in $(seq 1 100); do
-    PID_WIN=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    PID_WIN=$(window_of "$1")
     [[ -n $PID_WIN ]] && return 0
     sleep 0.1
   done
@@ -25,7 +25,7 @@ wait_player() { # name
 player_shot() { # file
   # The window may have been re-created since it was first seen: look it up again.
   if [[ -n ${PLAYER_NAME:-} ]]; then
-    PID_WIN=$(xdotool search --onlyvisible --name "^$PLAYER_NAME\$" 2>/dev/null | tail -1 || true)
+    PID_WIN=$(window_of "$PLAYER_NAME")
   fi
   eval "$(xdotool getwindowgeometry --shell "$PID_WIN")"
   import -window root -crop "800x600+${X}+${Y}" +repage "$ART/$1.png"
@@ -38,13 +38,13 @@ game_drawn() { # file
   python3 -c "import sys; sys.exit(0 if float('$sd') > 0.05 else 1)" || fail "$1: no game picture (deviation $sd)"
 }
 main_visible() {
-  xdotool search --onlyvisible --name '^Tembrisk$' >/dev/null 2>&1
+  window_shown Tembrisk
 }
 close_player() {
   # The frame's close button sits in the top-right corner of the caption.
   xdotool mousemove --window "$PID_WIN" "$CLOSE_X" "$CLOSE_Y" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
   for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || break
+    window_shown "$1" || break
     sleep 0.1
   done
   sleep 0.5
@@ -104,8 +104,7 @@ sleep 6
 found=$(find "$WORK/box/game" -mindepth 2 -name '*.swf' | head -1)
 [[ -n $found ]] || fail "no SWF under game/<ID>/ after a catalog launch"
 echo "catalog game saved as ${found#$WORK/box/}"
-PID_WIN=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
-  [[ $(xdotool getwindowname "$w") != Tembrisk ]] && xdotool getwindowgeometry "$w" | grep -q '800x600' && echo "$w"; done | head -1)
+PID_WIN=$(wait_game_window)
 [[ -n $PID_WIN ]] || fail "no player window for the catalog game"
 PLAYER_NAME=$(xdotool getwindowname "$PID_WIN")
 player_shot play-catalog-game

@@ -17,7 +17,7 @@ home_x() { local xs=(130 272 414 556); echo $((1 + ${xs[$(($1 % 4))]} + 46)); }
 home_y() { local ys=(110 242); echo $((96 + ${ys[$(($1 / 4))]} + 46)); }
 player_window() {
   for _ in $(seq 1 100); do
-    PID_WIN=$(xdotool search --onlyvisible --name '^猜大小$' 2>/dev/null | tail -1 || true)
+    PID_WIN=$(window_of 猜大小)
     [[ -n $PID_WIN ]] && return 0
     sleep 0.1
   done

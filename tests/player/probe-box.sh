@@ -50,7 +50,7 @@ movie_y() { echo $((30 + $1 * 1185 / 1000)); }
 probe_window() {
   PID_WIN=""
   for _ in $(seq 1 100); do
-    PID_WIN=$(xdotool search --onlyvisible --name '^猜大小$' 2>/dev/null | tail -1 || true)
+    PID_WIN=$(window_of 猜大小)
     [[ -n $PID_WIN ]] && return 0
     sleep 0.1
   done
@@ -114,7 +114,7 @@ menu_entry() { # n
 answer_dialog() { # title path
   local dialog=""
   for _ in $(seq 1 50); do
-    dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)
+    dialog=$(window_of "$1")
     [[ -n $dialog ]] && break
     sleep 0.2
   done

@@ -69,18 +69,12 @@ xdotool type --delay 120 esyd
 sleep 2
 first=${expected%% *}
 double_click "$(tile_x 0)" "$(tile_y 0)"
-PID_WIN=""
-for _ in $(seq 1 100); do
-  PID_WIN=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
-    [[ $(xdotool getwindowname "$w") != Tembrisk ]] && xdotool getwindowgeometry "$w" | grep -q '800x600' && echo "$w"; done | head -1 || true)
-  [[ -n $PID_WIN ]] && break
-  sleep 0.1
-done
+PID_WIN=$(wait_game_window)
 [[ -n $PID_WIN ]] || fail "no player window after a double click on the first result"
 sleep 2
 xdotool mousemove --window "$PID_WIN" 782 12 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
 for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^Tembrisk$' >/dev/null 2>&1 && break
+  window_shown Tembrisk && break
   sleep 0.1
 done
 sleep 1

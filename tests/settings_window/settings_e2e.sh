@@ -16,16 +16,6 @@ start_box
 statistics_counted() { # prints what the server counted; empty when nothing
   "$SERVER" stats --data "$WORK/server-data" 2>/dev/null || true
 }
-window_of() { # exact title
-  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true
-}
-wait_window() { # exact title
-  for _ in $(seq 1 100); do
-    [[ -n $(window_of "$1") ]] && return 0
-    sleep 0.1
-  done
-  fail "no window named $1"
-}
 window_shot() { # title file
   local w
   w=$(window_of "$1")
@@ -56,15 +46,10 @@ names=()
 launch() { # slot
   double_click "$(tile_x $1)" "$(tile_y $1)"
   sleep 1
-  local player=""
-  for _ in $(seq 1 50); do
-    player=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
-      n=$(xdotool getwindowname "$w"); [[ $n != Tembrisk && $n != '设置 - Tembrisk' && -n $n ]] && echo "$n"; done | tail -1)
-    [[ -n $player ]] && break
-    sleep 0.1
-  done
+  local player
+  player=$(wait_game_window)
   [[ -n $player ]] || fail "no player window after launching slot $1"
-  names+=("$player")
+  names+=("$(xdotool getwindowname "$player")")
   for _ in $(seq 1 300); do [[ $(game_files) -gt $1 ]] && break; sleep 0.2; done
   [[ $(game_files) -gt $1 ]] || fail "the game of slot $1 did not download"
   sleep 2

@@ -2,7 +2,10 @@
 # its argument. It leaves BUILD, SERVER, ART, WORK (a private copy of the program folder in
 # $WORK/box whose settings point at a companion server on $BASE), the pids array that the EXIT trap
 # stops, and a display in DISPLAY.
-set -euo pipefail
+set -eEuo pipefail
+# A command that ends the script under `set -e` says which, instead of ending it without a word.
+trap 'echo "FAILED: line $LINENO of ${BASH_SOURCE[0]##*/}: $BASH_COMMAND (status $?)" >&2' ERR
+source "$(dirname "${BASH_SOURCE[0]}")/windows.sh"
 BUILD=$(cd "${1:-build}" && pwd)
 SERVER="$BUILD/bin/tembrisk-server"
 ART="$BUILD/artifacts"
@@ -25,11 +28,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The demo catalog names its pictures on the default port: take it when it is free, so the
-# pictures arrive; any free port otherwise.
+# The demo catalog names its pictures and some games on the default port: take it when it is free,
+# so they arrive; any free port otherwise. The probe binds the way the server does (SO_REUSEADDR):
+# the previous test's connections linger in TIME_WAIT for a minute, and a plain bind would call the
+# port taken and send this test's downloads to a port nobody serves.
 PORT=$(python3 -c '
 import socket
 s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 try:
     s.bind(("127.0.0.1", 18090))
 except OSError:
@@ -99,7 +105,7 @@ tile_y() { echo $((96 + 40 + ($1 / 8) * 102 + 40)); }
 
 # The box's visible main window (it keeps one native window for the whole run).
 box_window() {
-  xdotool search --onlyvisible --name '^Tembrisk$' 2>/dev/null | tail -1 || true
+  window_of Tembrisk
 }
 
 # Starts the box from $WORK/box (or the program folder given) and waits until its window stands
