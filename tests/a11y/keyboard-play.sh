@@ -52,12 +52,7 @@ for scale in 1 1.5 2; do
   keys Return # the first result
   window_shot "$WID" "keys-$scale-found"
   keys Return # plays it
-  PLAYER=""
-  for _ in $(seq 1 100); do
-    PLAYER=$(window_of "$first")
-    [[ -n $PLAYER ]] && break
-    sleep 0.1
-  done
+  PLAYER=$(wait_for window_of "$first")
   [[ -n $PLAYER ]] || fail "Enter on the first result opened no player named $first at ${scale}x"
   # The game's picture is on screen once the play area's middle is not one flat colour; a busy
   # machine takes a while to start the Flash player.

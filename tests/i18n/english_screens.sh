@@ -52,12 +52,7 @@ right_click 232 6 # the caption menu
 sleep 0.7
 shot en-caption-menu
 xdotool key Down Return
-SW=""
-for _ in $(seq 1 100); do
-  SW=$(window_of 'Settings - Tembrisk')
-  [[ -n $SW ]] && break
-  sleep 0.1
-done
+SW=$(wait_for window_of 'Settings - Tembrisk')
 [[ -n $SW ]] || fail "no window titled 'Settings - Tembrisk': the box did not start in English"
 sleep 1
 tabs=(appearance games privacy data about)
@@ -75,7 +70,7 @@ sleep 0.5
 click 515 50
 sleep 2
 double_click "$(tile_x 0)" "$(tile_y 0)"
-player=$(wait_game_window)
+player=$(wait_for game_window)
 [[ -n $player ]] || fail "no player window"
 sleep 6
 window_shot "$player" en-player

@@ -11,13 +11,8 @@ home_x() { local xs=(130 272 414 556); echo $((1 + ${xs[$(($1 % 4))]} + 46)); }
 home_y() { local ys=(110 242); echo $((96 + ${ys[$(($1 / 4))]} + 46)); }
 wait_player() { # name
   PLAYER_NAME=$1
-  PID_WIN=""
-  for _ in $(seq 1 100); do
-    PID_WIN=$(window_of "$1")
-    [[ -n $PID_WIN ]] && return 0
-    sleep 0.1
-  done
-  fail "no player window named $1"
+  PID_WIN=$(wait_for window_of "$1")
+  [[ -n $PID_WIN ]] || fail "no player window named $1"
 }
 player_shot() { # file
   PID_WIN=$(window_of "$PLAYER_NAME")
@@ -154,7 +149,7 @@ sleep 1
 shot offline-7-all-games
 double_click "$(tile_x 2)" "$(tile_y 2)"
 sleep 3
-w=$(wait_game_window)
+w=$(wait_for game_window)
 [[ -n $w ]] || fail "no player window for the game never downloaded"
 name=$(xdotool getwindowname "$w")
 wait_player "$name"

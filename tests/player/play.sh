@@ -14,13 +14,8 @@ home_y() { local ys=(110 242); echo $((96 + ${ys[$(($1 / 4))]} + 46)); }
 # The player window is the visible window named after the game.
 wait_player() { # name
   PLAYER_NAME=$1
-  PID_WIN=""
-  for _ in $(seq 1 100); do
-    PID_WIN=$(window_of "$1")
-    [[ -n $PID_WIN ]] && return 0
-    sleep 0.1
-  done
-  fail "no player window named $1"
+  PID_WIN=$(wait_for window_of "$1")
+  [[ -n $PID_WIN ]] || fail "no player window named $1"
 }
 player_shot() { # file
   # The window may have been re-created since it was first seen: look it up again.
@@ -104,7 +99,7 @@ sleep 6
 found=$(find "$WORK/box/game" -mindepth 2 -name '*.swf' | head -1)
 [[ -n $found ]] || fail "no SWF under game/<ID>/ after a catalog launch"
 echo "catalog game saved as ${found#$WORK/box/}"
-PID_WIN=$(wait_game_window)
+PID_WIN=$(wait_for game_window)
 [[ -n $PID_WIN ]] || fail "no player window for the catalog game"
 PLAYER_NAME=$(xdotool getwindowname "$PID_WIN")
 player_shot play-catalog-game

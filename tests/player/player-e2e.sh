@@ -16,12 +16,8 @@ start_box
 home_x() { local xs=(130 272 414 556); echo $((1 + ${xs[$(($1 % 4))]} + 46)); }
 home_y() { local ys=(110 242); echo $((96 + ${ys[$(($1 / 4))]} + 46)); }
 player_window() {
-  for _ in $(seq 1 100); do
-    PID_WIN=$(window_of 猜大小)
-    [[ -n $PID_WIN ]] && return 0
-    sleep 0.1
-  done
-  fail "no player window"
+  PID_WIN=$(wait_for window_of 猜大小)
+  [[ -n $PID_WIN ]] || fail "no player window"
 }
 geometry() { xdotool getwindowgeometry --shell "$PID_WIN" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' '; }
 shot() { import -window root "$ART/$1.png"; echo "saved $ART/$1.png"; }

@@ -48,13 +48,8 @@ movie_x() { echo $((1 + $1 * 1185 / 1000)); }
 movie_y() { echo $((30 + $1 * 1185 / 1000)); }
 
 probe_window() {
-  PID_WIN=""
-  for _ in $(seq 1 100); do
-    PID_WIN=$(window_of 猜大小)
-    [[ -n $PID_WIN ]] && return 0
-    sleep 0.1
-  done
-  fail "no player window"
+  PID_WIN=$(wait_for window_of 猜大小)
+  [[ -n $PID_WIN ]] || fail "no player window"
 }
 # Opens the test movie from the home view and waits until it plays, its panel closed.
 launch_probe() {
@@ -112,12 +107,8 @@ menu_entry() { # n
 }
 # Answers the file dialog titled `title` with `path`.
 answer_dialog() { # title path
-  local dialog=""
-  for _ in $(seq 1 50); do
-    dialog=$(window_of "$1")
-    [[ -n $dialog ]] && break
-    sleep 0.2
-  done
+  local dialog
+  dialog=$(wait_for window_of "$1")
   [[ -n $dialog ]] || fail "no dialog $1"
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   sleep 0.5

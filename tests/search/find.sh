@@ -69,7 +69,7 @@ xdotool type --delay 120 esyd
 sleep 2
 first=${expected%% *}
 double_click "$(tile_x 0)" "$(tile_y 0)"
-PID_WIN=$(wait_game_window)
+PID_WIN=$(wait_for game_window)
 [[ -n $PID_WIN ]] || fail "no player window after a double click on the first result"
 sleep 2
 xdotool mousemove --window "$PID_WIN" 782 12 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1

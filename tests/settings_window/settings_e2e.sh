@@ -47,7 +47,7 @@ launch() { # slot
   double_click "$(tile_x $1)" "$(tile_y $1)"
   sleep 1
   local player
-  player=$(wait_game_window)
+  player=$(wait_for game_window)
   [[ -n $player ]] || fail "no player window after launching slot $1"
   names+=("$(xdotool getwindowname "$player")")
   for _ in $(seq 1 300); do [[ $(game_files) -gt $1 ]] && break; sleep 0.2; done

@@ -31,14 +31,21 @@ window_shown() { # name
   [[ -n $(window_of "$1") ]]
 }
 
-# Waits up to fifteen seconds for a visible window with exactly this name; fails the script (its
-# `fail`) without one.
-wait_window() { # name
+# Runs a finder (window_of NAME, game_window) until it prints an id, for up to fifteen seconds;
+# prints that id, or nothing.
+wait_for() { # finder [its arguments]
+  local found=""
   for _ in $(seq 1 150); do
-    window_shown "$1" && return 0
+    found=$("$@")
+    [[ -n $found ]] && break
     sleep 0.1
   done
-  fail "no window named $1"
+  printf '%s\n' "$found"
+}
+
+# Waits for a visible window with exactly this name; fails the script (its `fail`) without one.
+wait_window() { # name
+  [[ -n $(wait_for window_of "$1") ]] || fail "no window named $1"
 }
 
 # The id of the newest visible named window that is neither the box's main window ("Tembrisk") nor
@@ -51,15 +58,4 @@ game_window() {
     if [[ -n $n && $n != Tembrisk && $n != *' - Tembrisk' ]]; then echo "$w"; fi
   done | tail -1
   return 0
-}
-
-# Waits up to ten seconds for a game's window; prints its id, or nothing.
-wait_game_window() {
-  local w=""
-  for _ in $(seq 1 100); do
-    w=$(game_window)
-    [[ -n $w ]] && break
-    sleep 0.1
-  done
-  echo "$w"
 }
