@@ -48,6 +48,29 @@ std::optional<GameFileCheck::Expected> CatalogExtras::file(const CatalogDatabase
     return expected;
 }
 
+std::vector<GameExtraFile> CatalogExtras::extraFiles(const CatalogDatabase& db, qint32 id) {
+    std::vector<GameExtraFile> files;
+    sqlite3_stmt* raw = nullptr;
+    if (!db.isOpen() ||
+        sqlite3_prepare_v2(db.handle(), CatalogSchema::kSelectGameExtraFiles, -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return files;
+    }
+    const Statement stmt(raw, &sqlite3_finalize);
+    sqlite3_bind_int64(raw, 1, id);
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        GameExtraFile file{QString::fromUtf8(Text(raw, 0)),
+                           GameFileCheck::Expected{sqlite3_column_int64(raw, 1), QString::fromLatin1(Text(raw, 2))}};
+        // A catalog made by hand could name a path anywhere: such a row is never fetched or written.
+        if (GameFileCheck::extraPathRefusal(file.path) || file.expected->size < 0 ||
+            !GameFileCheck::isSha256Text(file.expected->sha256)) {
+            continue;
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
 QJsonObject CatalogExtras::player(const CatalogDatabase& db, qint32 id) {
     const Statement row = RowFor(db, CatalogSchema::kSelectGamePlayer, id);
     return row ? GamePlayerOptions::fromText(Text(row.get(), 0)) : QJsonObject();

@@ -76,6 +76,7 @@ std::optional<CatalogContents> read(const QString& path, const QByteArray& passw
         g.pictureAddress = games.field(CatalogSchema::kGamePicture).toString();
         g.file = CatalogExtras::file(db, g.id);
         g.player = CatalogExtras::player(db, g.id);
+        g.extraFiles = CatalogExtras::extraFiles(db, g.id);
         c.games.push_back(std::move(g));
     }
     if (games.failed()) {

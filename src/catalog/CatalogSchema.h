@@ -31,6 +31,12 @@ inline constexpr const char* kCreateGameFile =
     "create table GameFile (ID integer primary key, Size integer not null, Sha256 text not null) without rowid;";
 inline constexpr const char* kCreateGamePlayer =
     "create table GamePlayer (ID integer primary key, Options text not null) without rowid;";
+// A game's extra files (paths relative to the folder of its SWF file), each with its size and SHA-256.
+inline constexpr const char* kCreateGameExtraFile =
+    "create table GameExtraFile (ID integer not null, Path text not null, Size integer not null,"
+    " Sha256 text not null, primary key (ID, Path)) without rowid;";
+inline constexpr const char* kSelectGameExtraFiles =
+    "select Path, Size, Sha256 from GameExtraFile where ID = ? order by Path";
 inline constexpr const char* kSelectGameFile = "select Size, Sha256 from GameFile where ID = ?";
 inline constexpr const char* kSelectGamePlayer = "select Options from GamePlayer where ID = ?";
 

@@ -129,6 +129,46 @@ public:
         return GameFileCheck::Expected{qint64(bytes.toDouble()), sha.toString()};
     }
 
+    // "files": paths, or {"path", "bytes", "sha256"} objects for files whose record is written out.
+    std::vector<GameExtraFile> ExtraFiles() {
+        std::vector<GameExtraFile> files;
+        const QJsonValue v = object_.value(QStringLiteral("files"));
+        if (v.isUndefined()) {
+            return files;
+        }
+        if (!v.isArray()) {
+            Report(QStringLiteral("files"), QStringLiteral("must be a list of paths"));
+            return files;
+        }
+        const QJsonArray array = v.toArray();
+        for (int i = 0; i < array.size(); ++i) {
+            const QString at = QStringLiteral("files[%1]").arg(i);
+            const QJsonValue item = array.at(i);
+            if (item.isString()) {
+                files.push_back({item.toString()});
+                continue;
+            }
+            if (!item.isObject()) {
+                Report(at, QStringLiteral("must be a path or an object with \"path\", \"bytes\" and \"sha256\""));
+                continue;
+            }
+            std::vector<Problem> inner;
+            Reader r(item.toObject(), where_, inner);
+            r.path_ = path_ + QLatin1Char('.') + at;
+            GameExtraFile file{r.text(QStringLiteral("path")), r.File()};
+            if (!file.expected && inner.empty()) {
+                r.Report(QStringLiteral("bytes"), QStringLiteral("and \"sha256\" are needed in an object"));
+            }
+            r.CheckKeys({QStringLiteral("path"), QStringLiteral("bytes"), QStringLiteral("sha256")});
+            for (Problem& p : inner) {
+                p.what = at + QStringLiteral(": ") + p.what;
+                problems_.push_back(std::move(p));
+            }
+            files.push_back(std::move(file));
+        }
+        return files;
+    }
+
     QJsonObject Player() {
         const QJsonValue v = object_.value(QStringLiteral("player"));
         if (v.isUndefined()) {
@@ -159,7 +199,7 @@ const QStringList kGameKeys = {
     QStringLiteral("tags"),         QStringLiteral("size"),         QStringLiteral("description"),
     QStringLiteral("introduction"), QStringLiteral("instructions"), QStringLiteral("address"),
     QStringLiteral("picture"),      QStringLiteral("bytes"),        QStringLiteral("sha256"),
-    QStringLiteral("player")};
+    QStringLiteral("player"),       QStringLiteral("files")};
 
 QString TagText(const std::vector<qint32>& tags) {
     if (tags.empty()) {
@@ -228,6 +268,7 @@ std::vector<CatalogGame> ReadGames(const QJsonObject& root, std::vector<Problem>
         g.pictureAddress = r.text(QStringLiteral("picture"));
         g.file = r.File();
         g.player = r.Player();
+        g.extraFiles = r.ExtraFiles();
         r.CheckKeys(kGameKeys);
         games.push_back(g);
     }
@@ -285,6 +326,35 @@ void CheckEntries(const std::vector<CatalogEntry>& entries, const QString& table
 
 bool IsAbsoluteAddress(const QString& address) {
     return address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://"));
+}
+
+// Extra files lie in the folder of an SWF game's address and stay inside it; each once. A "base"
+// would send the movie's relative loads elsewhere, so the kept files would never be read.
+template <typename Report>
+void CheckExtraFiles(const CatalogGame& g, const Report& problem) {
+    if (g.extraFiles.empty()) {
+        return;
+    }
+    const QString address = g.gameAddress.value_or(QString());
+    if (!address.right(8).contains(QLatin1String(".swf"))) {
+        problem(QStringLiteral("files"), QStringLiteral("\"files\" belong to an SWF game; \"address\" names no .swf file"));
+    }
+    if (g.player.contains(QStringLiteral("base"))) {
+        problem(QStringLiteral("player.base"),
+                QStringLiteral("\"player\": \"base\" sends the movie's relative loads away from the \"files\" "
+                               "kept beside it; give one or the other"));
+    }
+    QSet<QString> seen;
+    for (size_t j = 0; j < g.extraFiles.size(); ++j) {
+        const QString& file = g.extraFiles[j].path;
+        const QString field = QStringLiteral("files[%1]").arg(j);
+        if (const auto refusal = GameFileCheck::extraPathRefusal(file)) {
+            problem(field, QStringLiteral("\"files\": \"%1\" %2").arg(file, *refusal));
+        } else if (seen.contains(file)) {
+            problem(field, QStringLiteral("\"files\": \"%1\" is listed twice").arg(file));
+        }
+        seen.insert(file);
+    }
 }
 
 } // namespace
@@ -352,6 +422,7 @@ std::vector<Problem> Check(const CatalogContents& c, bool everyEntryUsed) {
                     QStringLiteral("\"address\" must begin with \"/\" (under the SWF "
                                    "host), \"http://\" or \"https://\""));
         }
+        CheckExtraFiles(g, problem);
         if (g.pictureAddress.trimmed().isEmpty()) {
             problem(QStringLiteral("picture"), QStringLiteral("\"picture\" is empty"));
         } else if (!IsAbsoluteAddress(g.pictureAddress) && g.pictureAddress.contains(QLatin1Char(':'))) {
@@ -506,6 +577,16 @@ QByteArray toJson(const CatalogContents& c) {
         }
         if (!g.player.isEmpty()) {
             fields << "      \"player\": " + GamePlayerOptions::toText(g.player);
+        }
+        if (!g.extraFiles.empty()) {
+            QByteArrayList files;
+            for (const GameExtraFile& f : g.extraFiles) {
+                files << (f.expected ? "{\"path\": " + Quote(f.path) + ", \"bytes\": " +
+                                           QByteArray::number(f.expected->size) + ", \"sha256\": " +
+                                           Quote(f.expected->sha256) + "}"
+                                     : Quote(f.path));
+            }
+            fields << "      \"files\": [\n        " + files.join(",\n        ") + "\n      ]";
         }
         rows << "    {\n" + fields.join(",\n") + "\n    }";
     }

@@ -10,9 +10,11 @@
 // The editable source of a catalog: a UTF-8 JSON document
 //   {"categories": [{"id", "name", "picture"}], "tags": [{"id", "name", "picture"}],
 //    "games": [{"id", "name", "category", "tags": [n, ...], "size", "description", "introduction",
-//               "instructions", "address", "picture", "bytes"?, "sha256"?, "player"?}]}
+//               "instructions", "address", "picture", "bytes"?, "sha256"?, "player"?, "files"?}]}
 // where the five optional game texts may be null; "bytes" and "sha256" (given together) are the
-// size and SHA-256 of the SWF file the address names, and "player" holds GamePlayerOptions. parse() turns it
+// size and SHA-256 of the SWF file the address names, "player" holds GamePlayerOptions, and
+// "files" lists the game's extra files, each a path relative to the folder of its address or
+// {"path", "bytes", "sha256"} with its record. parse() turns it
 // into CatalogContents and checks every invariant the views rely on; toJson() writes contents back in one
 // canonical layout, so a source kept in that layout survives build and dump byte for byte.
 namespace CatalogSource {

@@ -173,6 +173,28 @@ bool FillExtras(sqlite3* db, const CatalogContents& c) {
             }
         }
     }
+    const bool extras = std::any_of(c.games.begin(), c.games.end(),
+                                    [](const CatalogGame& g) { return !g.extraFiles.empty(); });
+    if (extras) {
+        if (sqlite3_exec(db, CatalogSchema::kCreateGameExtraFile, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            return false;
+        }
+        Statement row(db, "insert into GameExtraFile values (?,?,?,?)");
+        for (const CatalogGame& g : c.games) {
+            for (const GameExtraFile& f : g.extraFiles) {
+                if (!f.expected) {
+                    continue;
+                }
+                row.Bind(1, g.id);
+                row.Bind(2, f.path);
+                row.Bind(3, f.expected->size);
+                row.Bind(4, f.expected->sha256.toLower());
+                if (!row.Ok() || !row.Run()) {
+                    return false;
+                }
+            }
+        }
+    }
     if (players) {
         if (sqlite3_exec(db, CatalogSchema::kCreateGamePlayer, nullptr, nullptr, nullptr) != SQLITE_OK) {
             return false;

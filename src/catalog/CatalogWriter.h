@@ -27,6 +27,8 @@ struct CatalogGame {
     // Kept in tables of their own (GameFile, GamePlayer), which the box's queries never read.
     std::optional<GameFileCheck::Expected> file = std::nullopt; // the SWF file the address names
     QJsonObject player = {}; // GamePlayerOptions; empty: the player's defaults
+    // The files the game reads beside its SWF file (GameExtraFile table); only recorded ones are written.
+    std::vector<GameExtraFile> extraFiles = {};
 };
 
 struct CatalogEntry { // a category (GameList) or a tag (GameLabel)
@@ -48,7 +50,8 @@ struct CatalogContents {
 // Writes a new catalog file keyed with `password`, replacing `path` only once it is complete.
 // Columns: GameTable 0 id, 1 name, 2 游戏标签, 3 分类, 4 软件大小, 5 introduction, 6 instructions,
 // 7 软件简介, 8 (unused), 9 game address, 10 picture; GameList and GameLabel: id, name, picture;
-// GameFile: id, size, sha256 and GamePlayer: id, options, each only when a game has one.
+// GameFile: id, size, sha256 and GamePlayer: id, options, each only when a game has one;
+// GameExtraFile: id, path, size, sha256 for every recorded extra file of a game.
 namespace CatalogWriter {
 
 bool write(const QString& path, const QByteArray& password, const CatalogContents& contents, QString* error);

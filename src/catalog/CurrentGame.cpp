@@ -3,6 +3,8 @@
 #include "catalog/CatalogExtras.h"
 #include "catalog/GamePlayerOptions.h"
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -54,6 +56,7 @@ CurrentGame CurrentGame::fromRow(const QVariant& name, const QVariant& introduct
 
 void CurrentGame::addCatalogExtras(const CatalogDatabase& db, qint32 id) {
     file = CatalogExtras::file(db, id);
+    extraFiles = CatalogExtras::extraFiles(db, id);
     playerOptions = GamePlayerOptions::toRuffle(CatalogExtras::player(db, id));
 }
 
@@ -119,6 +122,31 @@ QString gameFolder(const QString& dataPath, const QString& idText) {
 
 QString swfPath(const QString& dataPath, const CurrentGame& game) {
     return gameFolder(dataPath, game.idText) + safeFileName(game.name, QStringLiteral(".swf"));
+}
+
+QString extraFilePath(const QString& dataPath, const CurrentGame& game, const QString& path) {
+    return gameFolder(dataPath, game.idText) + path;
+}
+
+QString extraFileAddress(const QString& swfAddress, const QString& path) {
+    QStringList parts;
+    for (const QString& part : path.split(QLatin1Char('/'))) {
+        parts << QString::fromLatin1(QUrl::toPercentEncoding(part));
+    }
+    return QUrl(swfAddress).resolved(QUrl(parts.join(QLatin1Char('/')))).toString(QUrl::FullyEncoded);
+}
+
+bool allFilesKept(const QString& dataPath, const CurrentGame& game) {
+    if (!QFileInfo(swfPath(dataPath, game)).isFile()) {
+        return false;
+    }
+    for (const GameExtraFile& f : game.extraFiles) {
+        const QFileInfo kept(extraFilePath(dataPath, game, f.path));
+        if (!kept.isFile() || (f.expected && kept.size() != f.expected->size)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace GameLaunch

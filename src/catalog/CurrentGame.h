@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 class CatalogDatabase;
 
@@ -24,6 +25,8 @@ struct CurrentGame {
     std::optional<GameFileCheck::Expected> file = std::nullopt;
     // Ruffle load options of this game (frameRate, quality, …); empty: the player's defaults.
     QJsonObject playerOptions = {};
+    // The files the movie reads beside itself, fetched with it and kept in its folder.
+    std::vector<GameExtraFile> extraFiles = {};
 
     bool operator==(const CurrentGame&) const = default;
 
@@ -60,5 +63,13 @@ QString safeFileName(const QString& name, const QString& extension);
 QString gameFolder(const QString& dataPath, const QString& idText);
 // Where the game's SWF file lives: its folder + the safe game name + ".swf".
 QString swfPath(const QString& dataPath, const CurrentGame& game);
+// Where an extra file of the game lives: its folder + the file's relative path.
+QString extraFilePath(const QString& dataPath, const CurrentGame& game, const QString& path);
+// The address of an extra file: `path` (each part percent-encoded) taken against the folder of the
+// game's SWF address; the address's query does not carry over.
+QString extraFileAddress(const QString& swfAddress, const QString& path);
+// Every file of the game is in its folder with the size the catalog records (no hashing): the
+// game is whole on disk, as a download leaves it. A game without extra files: its SWF file is there.
+bool allFilesKept(const QString& dataPath, const CurrentGame& game);
 
 } // namespace GameLaunch

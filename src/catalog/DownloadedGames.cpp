@@ -1,6 +1,7 @@
 #include "catalog/DownloadedGames.h"
 
 #include "catalog/CatalogDatabase.h"
+#include "catalog/CatalogExtras.h"
 #include "catalog/CatalogSchema.h"
 #include "catalog/CurrentGame.h"
 #include "catalog/GameRecord.h"
@@ -42,8 +43,9 @@ std::vector<qint32> find(const CatalogDatabase& catalog, const QString& dataPath
         CurrentGame game;
         game.name = record.name.trimmed();
         game.idText = folder;
+        game.extraFiles = CatalogExtras::extraFiles(catalog, id);
         const QFileInfo file(GameLaunch::swfPath(dataPath, game));
-        if (file.isFile()) {
+        if (GameLaunch::allFilesKept(dataPath, game)) {
             found.push_back({file.lastModified(), id});
         }
     }

@@ -51,3 +51,35 @@ bool GameFileCheck::isSha256Text(const QString& text) {
     }
     return true;
 }
+
+std::optional<QString> GameFileCheck::extraPathRefusal(const QString& path) {
+    if (path.isEmpty()) {
+        return QStringLiteral("is empty");
+    }
+    if (path.startsWith(QLatin1Char('/'))) {
+        return QStringLiteral("must be relative to the game's folder, not begin with \"/\"");
+    }
+    for (const QChar c : path) {
+        if (c == QLatin1Char('\\')) {
+            return QStringLiteral("must use \"/\" between folders, not \"\\\"");
+        }
+        if (c == QLatin1Char('?') || c == QLatin1Char('#')) {
+            return QStringLiteral("holds \"%1\", which a relative address cannot name").arg(c);
+        }
+        if (c.category() == QChar::Other_Control) {
+            return QStringLiteral("holds a control character");
+        }
+    }
+    for (const QString& part : path.split(QLatin1Char('/'))) {
+        if (part == QLatin1String("..")) {
+            return QStringLiteral("leaves the game's folder (\"..\")");
+        }
+        if (part.isEmpty() || part == QLatin1String(".")) {
+            return QStringLiteral("has an empty or \".\" part");
+        }
+        if (QFile::encodeName(part).size() > 255) {
+            return QStringLiteral("has a part longer than 255 bytes");
+        }
+    }
+    return std::nullopt;
+}

@@ -30,4 +30,17 @@ public:
     // Size and SHA-256 of a file; nothing when it cannot be read.
     static std::optional<Expected> digest(const QString& path);
     static bool isSha256Text(const QString& text);
+
+    // Why `path` cannot name one of a game's extra files inside its folder, or nothing when it can:
+    // relative, "/" between folders, no empty, "." or ".." part, no "\\", "?", "#" or control
+    // character (a movie's relative address could not name such a file), parts of at most 255 bytes.
+    static std::optional<QString> extraPathRefusal(const QString& path);
+};
+
+// A file a game reads beside its SWF file (levels, settings, sounds, a second movie), at `path`
+// relative to the folder of the game's address on the server and of its SWF file on disk.
+struct GameExtraFile {
+    QString path;
+    std::optional<GameFileCheck::Expected> expected = std::nullopt; // none: not recorded (yet)
+    bool operator==(const GameExtraFile&) const = default;
 };

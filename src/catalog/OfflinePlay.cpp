@@ -1,5 +1,6 @@
 #include "catalog/OfflinePlay.h"
 
+#include "catalog/CatalogExtras.h"
 #include "catalog/CurrentGame.h"
 #include "catalog/FeaturedGames.h"
 
@@ -54,7 +55,8 @@ QString shippedCardGame(const QString& appPath, const QString& name) {
     return {};
 }
 
-Facts factsOf(const PageEntry& entry, const QString& appPath, const QString& dataPath) {
+Facts factsOf(const PageEntry& entry, const QString& appPath, const QString& dataPath,
+              const CatalogDatabase* catalog) {
     Facts facts;
     facts.entry = entry.kind;
     if (!entry.isGame()) {
@@ -69,7 +71,10 @@ Facts factsOf(const PageEntry& entry, const QString& appPath, const QString& dat
         CurrentGame game;
         game.name = entry.name.trimmed();
         game.idText = QString::number(entry.id);
-        facts.inDataFolder = QFileInfo(GameLaunch::swfPath(dataPath, game)).isFile();
+        if (catalog) {
+            game.extraFiles = CatalogExtras::extraFiles(*catalog, entry.id);
+        }
+        facts.inDataFolder = GameLaunch::allFilesKept(dataPath, game);
     }
     return facts;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class CatalogDatabase;
+
 // Which games still play when the server is out of reach. The decision is a pure function of a few
 // facts about a game (classify); gathering those facts from the program and data folders is kept
 // apart (factsOf), so the grid, the launcher and the tests all read the same table.
@@ -22,7 +24,7 @@ enum class Kind {
 struct Facts {
     PageEntry::Kind entry = PageEntry::Kind::Game;
     bool swf = false;          // the address names an SWF file
-    bool inDataFolder = false; // its SWF file is in the data folder
+    bool inDataFolder = false; // its SWF file and every extra file are in the data folder
     bool shipped = false;      // a card game whose copy is in the program folder
 };
 
@@ -36,8 +38,10 @@ inline const QString kShippedFolder = QStringLiteral("cards/");
 QString shippedCardGame(const QString& appPath, const QString& name);
 
 // The facts of a page entry, read from the folders: a catalog game's SWF file as the player would
-// save it under `dataPath`, a card game's copy under `appPath` (both ending in "/").
-Facts factsOf(const PageEntry& entry, const QString& appPath, const QString& dataPath);
+// save it under `dataPath` with the extra files `catalog` lists for it (none without one), a card
+// game's copy under `appPath` (both ending in "/").
+Facts factsOf(const PageEntry& entry, const QString& appPath, const QString& dataPath,
+              const CatalogDatabase* catalog = nullptr);
 
 // What the player says instead of an empty progress bar when a game cannot be had offline.
 inline const QString kNeedsNetwork =

@@ -160,15 +160,17 @@ void ProgressBar::watch(Downloader* transfer, const QString& failedCaption) {
     if (!transfer) {
         return;
     }
-    connect(transfer, &Downloader::progressed, this, [this](qint64 read, qint64 total) {
-        const double fraction = total > 0 ? double(read) / double(total) : 0.0;
-        setValue(qBound(min_, min_ + roundHalfEvenToInt(fraction * double(range_)), max_));
-    });
+    connect(transfer, &Downloader::progressed, this, &ProgressBar::showProgress);
     connect(transfer, &Downloader::finished, this, [this, failedCaption](const DownloadResult& result) {
         if (!result.ok() && result.status != DownloadResult::Status::Cancelled && !failedCaption.isEmpty()) {
             showFailure(failedCaption);
         }
     });
+}
+
+void ProgressBar::showProgress(qint64 read, qint64 total) {
+    const double fraction = total > 0 ? double(read) / double(total) : 0.0;
+    setValue(qBound(min_, min_ + roundHalfEvenToInt(fraction * double(range_)), max_));
 }
 
 void ProgressBar::showFailure(const QString& caption) {

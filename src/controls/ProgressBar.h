@@ -66,6 +66,8 @@ public:
     // the bytes read against the total, and stays at the minimum while the total is unknown. A transfer
     // that ends in failure (not a cancel) shows `failedCaption`, when one is given, as showFailure does.
     void watch(Downloader* transfer, const QString& failedCaption = QString());
+    // The value for `read` of `total` bytes (the minimum while the total is unknown).
+    void showProgress(qint64 read, qint64 total);
     // Shows `caption` in place of the numbers, and the bar itself.
     void showFailure(const QString& caption);
 

@@ -56,7 +56,7 @@ bool MainWindow::playsNow(const PageEntry& entry) const {
         return true;
     }
     return OfflinePlay::playsOffline(
-        OfflinePlay::classify(OfflinePlay::factsOf(entry, ctx_.appPath, ctx_.dataPath())));
+        OfflinePlay::classify(OfflinePlay::factsOf(entry, ctx_.appPath, ctx_.dataPath(), &ctx_.catalog)));
 }
 
 void MainWindow::showOfflineState() {

@@ -70,7 +70,7 @@ void GameLauncher::prepareOffline(CurrentGame& game, bool featured) const {
     Facts facts;
     facts.entry = featured ? PageEntry::Kind::Featured : PageEntry::Kind::Game;
     facts.swf = swf;
-    facts.inDataFolder = swf && QFileInfo(GameLaunch::swfPath(dataPath, game)).isFile();
+    facts.inDataFolder = swf && GameLaunch::allFilesKept(dataPath, game);
     const QString shipped = featured ? shippedCardGame(ctx_.player.appPath, game.name) : QString();
     facts.shipped = !shipped.isEmpty();
     switch (classify(facts)) {

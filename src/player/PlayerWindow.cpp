@@ -1,7 +1,6 @@
 #include "player/PlayerWindow.h"
 
 #include "controls/ProgressBar.h"
-#include "net/Downloader.h"
 #include "platform/WebBrowser.h"
 #include "webmodule/WebViewFactory.h"
 #include "catalog/CurrentGame.h"
@@ -27,8 +26,6 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -40,17 +37,6 @@ QString fileMismatchText() {
 }
 QString retryText() {
     return QCoreApplication::translate("PlayerWindow", "，点击重试");
-}
-
-// An SWF file begins with "FWS" (plain), "CWS" (zlib) or "ZWS" (LZMA). A server's error page or any
-// other answer served with status 200 does not, and must never be kept as the game.
-bool looksLikeSwf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray head = file.read(3);
-    return head == "FWS" || head == "CWS" || head == "ZWS";
 }
 
 // The bar sits on the black play area: its pictures are dark, and their rounded corners are
@@ -205,9 +191,10 @@ void PlayerWindow::createControls() {
         }
     });
 
-    swfDownloader_ = new Downloader(this);
-    downloadBar_->watch(swfDownloader_, downloadFailedText() + retryText());
-    connect(swfDownloader_, &Downloader::finished, this, &PlayerWindow::onDownloadFinished);
+    gameDownload_ = new GameDownload(this);
+    connect(gameDownload_, &GameDownload::fetchStarted, this, &PlayerWindow::onDownloadStarted);
+    connect(gameDownload_, &GameDownload::progressed, downloadBar_, &ProgressBar::showProgress);
+    connect(gameDownload_, &GameDownload::finished, this, &PlayerWindow::onDownloadFinished);
     // Esc belongs to the game; Ctrl+W closes the window, wherever the focus is in it.
     auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
@@ -294,26 +281,20 @@ void PlayerWindow::playSwf() {
         swfView_->setSaveName(QDir(ctx_.dataPath + QStringLiteral("game")).relativeFilePath(swfFile_));
         applySoundToView();
     }
-    // A kept copy that no longer matches the catalog's record is fetched again before it plays.
-    const GameFileCheck::Verdict kept = GameFileCheck::verify(swfFile_, game.file);
-    if (kept == GameFileCheck::Verdict::WrongSize || kept == GameFileCheck::Verdict::WrongHash) {
-        QFile::remove(swfFile_);
-    }
-    if (GameFileCheck::playable(kept)) {
-        downloadBar_->hide();
-        playFile();
-        instructionsPanel_->hide();
-        return;
-    }
+    // The job checks what is kept and fetches what is missing or differs; the window only shows it.
     mode_ = Mode::SwfDownloading;
+    downloadBar_->hide();
+    instructionsPanel_->hide();
+    gameDownload_->cancel();
+    gameDownload_->start(game, ctx_.dataPath);
+}
+
+void PlayerWindow::onDownloadStarted() {
     downloadBar_->setCaptionFormat(0);
     downloadBar_->setValue(0);
     downloadBar_->show();
     instructionsPanel_->show();
     downloadBar_->raise();
-    if (!swfDownloader_->start(game.address, folder)) {
-        onDownloadFailed(QStringLiteral("the download of %1 could not start").arg(game.address));
-    }
 }
 
 void PlayerWindow::playFile() {
@@ -324,49 +305,23 @@ void PlayerWindow::playFile() {
     swfView_->widget()->lower();
 }
 
-void PlayerWindow::onDownloadFinished(const DownloadResult& result) {
-    if (result.status == DownloadResult::Status::Cancelled) {
+void PlayerWindow::onDownloadFinished(const GameDownloadResult& result) {
+    if (result.status == GameDownloadResult::Status::Cancelled) {
         return;
     }
     if (!result.ok()) {
-        // The bar already shows the failure: it watches the transfer.
         mode_ = Mode::SwfDownloadFailed;
         logFailure(result.message);
-        return;
-    }
-    const QString saved = result.file;
-    if (!GameFileCheck::playable(GameFileCheck::verify(saved, game_.file))) {
-        QFile::remove(saved);
-        mode_ = Mode::SwfDownloadFailed;
-        logFailure(QStringLiteral("the file differs from the catalog's size and SHA-256"));
-        downloadBar_->showFailure(fileMismatchText() + retryText());
-        return;
-    }
-    if (!looksLikeSwf(saved)) {
-        QFile::remove(saved);
-        onDownloadFailed(QStringLiteral("the server's answer is no SWF file"));
-        return;
-    }
-    // rename(2) replaces an older file in one step, so the game folder never lacks a whole file.
-    std::error_code error;
-    if (QFileInfo(saved).absoluteFilePath() != QFileInfo(swfFile_).absoluteFilePath()) {
-        std::filesystem::rename(std::filesystem::path(saved.toStdString()),
-                                std::filesystem::path(swfFile_.toStdString()), error);
-    }
-    if (error) {
-        QFile::remove(saved);
-        onDownloadFailed(
-            QStringLiteral("cannot save %1: %2").arg(swfFile_, QString::fromStdString(error.message())));
+        downloadBar_->showFailure(
+            (result.status == GameDownloadResult::Status::Mismatch ? fileMismatchText() : downloadFailedText()) +
+            retryText());
         return;
     }
     downloadBar_->hide();
+    if (result.filesFetched == 0) {
+        instructionsPanel_->hide(); // a kept game starts at once, as if nothing was checked
+    }
     playFile();
-}
-
-void PlayerWindow::onDownloadFailed(const QString& reason) {
-    mode_ = Mode::SwfDownloadFailed;
-    logFailure(reason);
-    downloadBar_->showFailure(downloadFailedText() + retryText());
 }
 
 // The page could not play the file: it is dropped, so the next launch fetches it again instead of
@@ -476,8 +431,8 @@ void PlayerWindow::unload() {
     }
     unloaded_ = true;
     skinFrame_.reset();
-    if (swfDownloader_) {
-        swfDownloader_->cancel();
+    if (gameDownload_) {
+        gameDownload_->cancel();
     }
     swfView_.reset();
     webGameView_.reset();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ProgressBar.h"
-#include "net/Downloader.h"
+#include "gamefiles/GameDownload.h"
 
 #include "drawing/FrameLayout.h"
 
@@ -25,8 +25,8 @@ class SwfView;
 class WebBrowser;
 
 // The skinned 800 x 600 window a launched game runs in. It is built for one game and then either plays the
-// game's SWF file (downloading it into game/<ID>/ first, with the instructions panel and a progress bar
-// showing) or shows the game's web page.
+// game's SWF file (a GameDownload makes the game whole in game/<ID>/ first; while it fetches files the
+// instructions panel and a progress bar show) or shows the game's web page.
 //
 // Its menu (the caption's menu button) and shortcuts, which work while the game has the keyboard:
 // fullscreen (F11; Esc leaves it), mute (Ctrl+M), volume, quality, saves export and import, restart,
@@ -104,7 +104,7 @@ public:
     QLabel* panelHeading() const { return panelHeading_; }
     QLabel* detailsLabel() const { return detailsLabel_; }
     ProgressBar* downloadBar() const { return downloadBar_; }
-    Downloader* swfDownloader() const { return swfDownloader_; }
+    GameDownload* gameDownload() const { return gameDownload_; }
     SwfView* swfView() const { return swfView_.get(); }
     WebBrowser* webGameView() const { return webGameView_.get(); }
     SkinnedFrame* skinFrame() const { return skinFrame_.get(); }
@@ -131,9 +131,8 @@ private:
     void setSkin();
     void showWebPage();
     void playFile();
-    void onDownloadFinished(const DownloadResult& result);
-    // A failure of the player's own (the transfer could not start, the file could not be put in place).
-    void onDownloadFailed(const QString& reason);
+    void onDownloadStarted();
+    void onDownloadFinished(const GameDownloadResult& result);
     void logFailure(const QString& reason) const;
     void onMovieFailed(const QString& reason);
     void unload();
@@ -168,7 +167,7 @@ private:
     QPointer<QLabel> panelHeading_;
     QPointer<QLabel> detailsLabel_;
     QPointer<ProgressBar> downloadBar_;
-    QPointer<Downloader> swfDownloader_;
+    QPointer<GameDownload> gameDownload_;
     std::unique_ptr<SwfView> swfView_;
     std::unique_ptr<WebBrowser> webGameView_;
     std::unique_ptr<SkinnedFrame> skinFrame_;

@@ -8,9 +8,12 @@
 FileAccessGuard::FileAccessGuard(QStringList folders, QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent), folders_(std::move(folders)) {}
 
-bool FileAccessGuard::allows(const QStringList& folders, const QUrl& url) {
+bool FileAccessGuard::allows(const QStringList& folders, const QUrl& url, bool webAllowed) {
     if (!url.isLocalFile()) {
-        return url.scheme() != QLatin1String("file");
+        static const QStringList web = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ws"),
+                                        QStringLiteral("wss"), QStringLiteral("ftp")};
+        const QString scheme = url.scheme().toLower();
+        return scheme != QLatin1String("file") && (webAllowed || !web.contains(scheme));
     }
     // cleanPath folds "..", so "game/../../etc/passwd" is judged where it really points.
     const QString path = QDir::cleanPath(url.toLocalFile());
@@ -24,7 +27,7 @@ bool FileAccessGuard::allows(const QStringList& folders, const QUrl& url) {
 }
 
 void FileAccessGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
-    if (!allows(folders_, info.requestUrl())) {
+    if (!allows(folders_, info.requestUrl(), webAllowed_)) {
         std::fprintf(stderr, "tembrisk: the player page may not read %s\n",
                      info.requestUrl().toString().toLocal8Bit().constData());
         info.block(true);

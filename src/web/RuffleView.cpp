@@ -135,6 +135,7 @@ public:
     bool loadedBefore = false;
     bool ruffleReady = false; // Ruffle has run a movie on this page: the next one starts at once
     bool broken = false;
+    FileAccessGuard* guard = nullptr; // owned by the page
 
 protected:
     // The page itself stays whatever the movie asks; every other address is the host's to judge.
@@ -266,11 +267,15 @@ void RuffleView::runOnSavesPage(const QString& appPath, const QString& dataPath,
 RuffleView::Page* RuffleView::newPage(const QString& appPath, const QString& dataPath, QObject* parent) {
     auto* page = new Page(EngineStorage::playerProfile(dataPath), parent);
     page->appPath = appPath;
-    page->setUrlRequestInterceptor(
-        new FileAccessGuard({appPath + QStringLiteral("ruffle"), dataPath + QStringLiteral("game")}, page));
+    page->guard = new FileAccessGuard({appPath + QStringLiteral("ruffle"), dataPath + QStringLiteral("game")}, page);
+    page->setUrlRequestInterceptor(page->guard);
     QWebEngineSettings* s = page->settings();
     s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    // The page is a local file: without this the engine sends none of a movie's web requests (its
+    // extra files under a "base" address, a game's own server). A game kept off the network is
+    // held back by the guard instead, movie by movie.
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
@@ -311,6 +316,8 @@ void RuffleView::setSilent(bool silent) {
 
 void RuffleView::playMovie(const QString& path) {
     movie_ = path;
+    page_->guard->setWebAllowed(movieOptions.value(QStringLiteral("allowNetworking")).toString() !=
+                                QLatin1String("none"));
     if (page_->playerLoaded && !page_->broken) {
         switchMovie(path);
     } else if (page_->isLoading() && !page_->broken) {

@@ -17,14 +17,14 @@ const QString kSrc = QStringLiteral(TEMBRISK_SOURCE_DIR "/src/");
 const QMap<QString, int> kFloors = {
     {"platform", 0}, {"settings", 1}, {"imaging", 1},                                        // core
     {"net", 2},      {"catalog", 2},  {"drawing", 2},  {"mygames", 2},                       // core
-    {"search", 3},   {"browse", 3},   {"update", 3},                                         // core
+    {"search", 3},   {"browse", 3},   {"update", 3},   {"gamefiles", 3},                    // core
     {"controls", 4}, {"skin", 4},     {"webmodule", 4},                                      // widgets
     {"web", 5},      {"player", 5},   {"settings_window", 5},                                // widgets
     {"main_window", 6},                                                                      // widgets
     {"app", 7},                                                                              // the composition root
 };
 const QStringList kCoreFolders = {"platform", "settings", "imaging", "net",    "catalog",
-                                  "drawing",  "mygames",  "search",  "browse", "update"};
+                                  "drawing",  "mygames",  "search",  "browse", "update", "gamefiles"};
 
 struct Include {
     QString file;   // relative to src/

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST(OfflineWindow, AGameWithNothingOnDiskSaysItNeedsTheNetworkAndACardGamePlays
     ASSERT_NE(waiting, nullptr);
     EXPECT_TRUE(waiting->game().needsNetwork);
     EXPECT_TRUE(waiting->downloadBar()->isHidden());
-    EXPECT_FALSE(waiting->swfDownloader()->busy());
+    EXPECT_FALSE(waiting->gameDownload()->busy());
     EXPECT_TRUE(waiting->instructionsPanel()->isVisible());
     const auto* text = waiting->instructionsPanel()->findChild<QPlainTextEdit*>();
     ASSERT_NE(text, nullptr);
@@ -135,7 +136,7 @@ TEST(OfflineWindow, AGameWithNothingOnDiskSaysItNeedsTheNetworkAndACardGamePlays
     PlayerWindow* playing = OfflineBox::player();
     ASSERT_NE(playing, nullptr);
     EXPECT_FALSE(playing->game().needsNetwork);
-    EXPECT_EQ(playing->mode(), PlayerWindow::Mode::SwfPlaying);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playing->mode() == PlayerWindow::Mode::SwfPlaying; }, 5000));
     EXPECT_EQ(box.dir.read(QFileInfo(playing->swfFile()).absoluteFilePath().mid(box.dir.path().size() + 1)),
               QByteArray("FWS-shipped"));
 }

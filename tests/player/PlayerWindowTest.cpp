@@ -104,6 +104,14 @@ protected:
     PlayerWindow* open(const QString& address) {
         game.address = address;
         window = new PlayerWindow(context, game, services());
+        // Kept files are checked off the window thread first; a kept game then plays, a missing
+        // one starts downloading.
+        QTest::qWaitFor(
+            [&] {
+                const GameDownload* job = window->gameDownload();
+                return !job || !job->busy() || job->fetching();
+            },
+            5000);
         return window;
     }
     PlayerWindow::Services services() {
@@ -244,12 +252,12 @@ TEST_F(PlayerWindowTest, ACachedFileThatDoesNotPlayIsFetchedAgainNextTime) {
 TEST_F(PlayerWindowTest, ClosingDuringTheDownloadCancelsItAndLeavesNoFile) {
     PlayerWindow* w = open(server.Url("swf/stall.swf"));
     QSignalSpy closed(w, &PlayerWindow::closed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->swfDownloader()->bytesRead() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->gameDownload()->bytesRead() > 0; }, 5000));
     w->close();
     EXPECT_EQ(closed.count(), 1);
     released = true;
     QTest::qWait(100);
-    EXPECT_TRUE(window.isNull() || !window->swfDownloader()->busy());
+    EXPECT_TRUE(window.isNull() || !window->gameDownload()->busy());
     EXPECT_TRUE(QDir(folder.File("game/5")).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
 }
 

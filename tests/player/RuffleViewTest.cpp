@@ -1,6 +1,7 @@
 #include "web/RightClickBlocker.h"
 #include "web/RuffleView.h"
 
+#include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
 
 #include <QColor>
@@ -360,5 +361,95 @@ TEST(RuffleViewTest, AMovieSavesUnderItsSaveNameAndReadsTheSaveBack) {
         << "the save is read back";
 }
 
+#endif
+
+#ifdef TEMBRISK_TWO_FILES_DIR
+const QString kTwoFiles = QStringLiteral(TEMBRISK_TWO_FILES_DIR);
+
+// The two-file test movie's bands: what its text load and its second movie came to.
+enum class Band2 { Waiting, Green, Blue, Red, Other };
+Band2 band2At(SwfView& view, QPoint at) {
+    const QColor c = view.widget()->grab().toImage().pixelColor(at);
+    const auto near = [&](int r, int g, int b) {
+        return std::abs(c.red() - r) < 40 && std::abs(c.green() - g) < 40 && std::abs(c.blue() - b) < 40;
+    };
+    return near(0x80, 0x80, 0x80)   ? Band2::Waiting
+           : near(0x30, 0xb0, 0x40) ? Band2::Green
+           : near(0x20, 0x40, 0xe0) ? Band2::Blue
+           : near(0xd0, 0x30, 0x30) ? Band2::Red
+                                    : Band2::Other;
+}
+const QPoint kTextBand(160, 50);
+const QPoint kSecondMovieBand(480, 50);
+
+std::unique_ptr<RuffleView> shownView(TempFolder& folder, QWidget& host) {
+    auto view = std::make_unique<RuffleView>(folder.path() + "/", &host, folder.path() + "/");
+    view->widget()->setGeometry(0, 0, 640, 480);
+    view->widget()->show(); // a hidden page runs no frames
+    host.show();
+    return view;
+}
+
+// A game kept in its folder reads its extra files there (a text through URLLoader, a second movie
+// through Loader), with no server at all; the page still reads nothing outside game/ and ruffle/.
+TEST(RuffleViewTest, AMovieReadsItsExtraFilesFromItsOwnFolder) {
+    TempFolder folder;
+    ASSERT_TRUE(makeProgramFolder(folder, {"7/两个 文件.swf"}, kTwoFiles + "/two.swf"));
+    for (const QString& extra : {QStringLiteral("levels/one.txt"), QStringLiteral("parts/second.swf")}) {
+        folder.write("game/7/" + extra, QByteArray());
+        QFile::remove(folder.File("game/7/" + extra));
+        ASSERT_TRUE(QFile::copy(kTwoFiles + "/" + extra, folder.File("game/7/" + extra)));
+    }
+    QWidget host;
+    host.resize(640, 480);
+    auto view = shownView(folder, host);
+    ASSERT_TRUE(plays(*view, folder.File("game/7/两个 文件.swf")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return band2At(*view, kTextBand) == Band2::Green; }, 15000))
+        << int(band2At(*view, kTextBand));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return band2At(*view, kSecondMovieBand) == Band2::Blue; }, 15000))
+        << int(band2At(*view, kSecondMovieBand));
+}
+
+// A game whose extras are online only: with "base" its relative loads go to that address, where a
+// loopback server answers them and the movie uses the answers. Kept off the network, the same
+// movie reaches nothing, "base" or not.
+TEST(RuffleViewTest, RelativeLoadsGoToTheBaseAddressUnlessTheGameIsKeptOffTheNetwork) {
+    LoopbackServer server;
+    for (const QString& extra : {QStringLiteral("levels/one.txt"), QStringLiteral("parts/second.swf")}) {
+        QFile file(kTwoFiles + "/" + extra);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::string body = file.readAll().toStdString();
+        server.Http().Get(("/x/" + extra).toStdString(), [body](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "application/octet-stream");
+        });
+    }
+    server.Start();
+    TempFolder folder;
+    ASSERT_TRUE(makeProgramFolder(folder, {"7/two.swf"}, kTwoFiles + "/two.swf"));
+    QWidget host;
+    host.resize(640, 480);
+    auto view = shownView(folder, host);
+    view->movieOptions = QJsonObject{{QStringLiteral("base"), server.Url("x/")}};
+    ASSERT_TRUE(plays(*view, folder.File("game/7/two.swf")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return band2At(*view, kTextBand) == Band2::Green; }, 15000))
+        << int(band2At(*view, kTextBand));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return band2At(*view, kSecondMovieBand) == Band2::Blue; }, 15000))
+        << int(band2At(*view, kSecondMovieBand));
+    QStringList asked;
+    for (const auto& r : server.Requests()) {
+        asked << QString::fromStdString(r.path);
+    }
+    EXPECT_TRUE(asked.contains("/x/levels/one.txt")) << asked.join(", ").toStdString();
+    EXPECT_TRUE(asked.contains("/x/parts/second.swf")) << asked.join(", ").toStdString();
+
+    const size_t before = server.Requests().size();
+    view->movieOptions = QJsonObject{{QStringLiteral("base"), server.Url("x/")},
+                                     {QStringLiteral("allowNetworking"), QStringLiteral("none")}};
+    ASSERT_TRUE(plays(*view, folder.File("game/7/two.swf")));
+    QTest::qWaitFor([&] { return band2At(*view, kTextBand) == Band2::Red; }, 8000);
+    EXPECT_NE(band2At(*view, kTextBand), Band2::Green);
+    EXPECT_NE(band2At(*view, kSecondMovieBand), Band2::Blue);
+    EXPECT_EQ(server.Requests().size(), before) << "nothing reached the server";
+}
 #endif
 } // namespace

@@ -299,6 +299,7 @@ const QByteArray kSmallSource = R"({
 }
 )";
 const QByteArray kGameFile = "FWS\x0a-small-game";
+const QByteArray kLevelFile = "LEVEL-ONE\n"; // an extra file beside the game's
 const char* const kGameFileSha =
     "2c1d0b4e0c0c9a9e0b3f1a8b4b9e3a1c4d2e6f7a8b9c0d1e2f3a4b5c6d7e8f9a"; // not its hash
 
@@ -315,6 +316,7 @@ protected:
         site = dir.File(QStringLiteral("site"));
         dir.write(QStringLiteral("site/swf/blackjack.swf"), kGameFile);
         dir.write(QStringLiteral("site/pictures/1.jpg"), "jpeg");
+        dir.write(QStringLiteral("site/swf/levels/one.txt"), kLevelFile);
     }
     QString Source(const CheckCase& c) {
         QByteArray json = kSmallSource;
@@ -399,6 +401,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "line 14, column 43: games[0] (id 1): \"player\": \"frameRate\" must be a number of "
                    "frames per second",
                    "line 14, column 59: games[0] (id 1): \"player\": \"network\" must be true or false"}},
+        CheckCase{"extra_files_found", {{"\"size\": null,", "\"size\": null, \"files\": [\"levels/one.txt\"],"}}, {}},
+        CheckCase{"extra_file_missing",
+                  {{"\"size\": null,", "\"size\": null, \"files\": [\"levels/one.txt\", \"levels/two.txt\"],"}},
+                  {"line 14, column 49: games[0] (id 1): \"files\": swf/levels/two.txt is not in"}},
+        CheckCase{"extra_files_leave_the_folder",
+                  {{"\"size\": null,", "\"size\": null, \"files\": [\"../secret.txt\", \"/etc/passwd\", \"a\\\\b\"],"}},
+                  {"line 14, column 31: games[0] (id 1): \"files\": \"../secret.txt\" leaves the game's folder",
+                   "line 14, column 47: games[0] (id 1): \"files\": \"/etc/passwd\" must be relative",
+                   "line 14, column 62: games[0] (id 1): \"files\": \"a\\b\" must use \"/\" between folders"}},
+        CheckCase{"extra_file_size_does_not_match",
+                  {{"\"size\": null,", "\"size\": null, \"files\": [{\"path\": \"levels/one.txt\", \"bytes\": 3, "
+                                     "\"sha256\": \"" + QByteArray(kGameFileSha) + "\"}],"}},
+                  {"line 14, column 58: games[0] (id 1): \"files\": \"bytes\" of levels/one.txt is 3 but "
+                   "swf/levels/one.txt has 10 bytes"}},
+        CheckCase{"extra_file_hash_does_not_match",
+                  {{"\"size\": null,", "\"size\": null, \"files\": [{\"path\": \"levels/one.txt\", \"bytes\": 10, "
+                                     "\"sha256\": \"" + QByteArray(kGameFileSha) + "\"}],"}},
+                  {"line 14, column 70: games[0] (id 1): \"files\": \"sha256\" of levels/one.txt does not match "
+                   "swf/levels/one.txt"}},
         CheckCase{
             "not_json", {{"\"tags\": [1],", "\"tags\": [1]"}}, {"line 14, column 8: unterminated object"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -438,6 +459,40 @@ TEST(CatalogTool, BuildRecordsGameFilesFromAFolderOrAManifest) {
                                   dir.File(QStringLiteral("bad-manifest.txt"))});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.err.contains("line 2 is not \"SHA256 SIZE PATH\"")) << bad.err.toStdString();
+}
+
+// A game's extra files are recorded with the size and SHA-256 of each, in a table of their own that
+// dump reads back; without the files to hash, a path alone is no record and the source is refused.
+TEST(CatalogTool, BuildRecordsEveryExtraFileOfAGame) {
+    TempFolder dir;
+    dir.write(QStringLiteral("site/swf/blackjack.swf"), kGameFile);
+    dir.write(QStringLiteral("site/swf/levels/one.txt"), kLevelFile);
+    dir.write(QStringLiteral("site/pictures/1.jpg"), "jpeg");
+    QByteArray json = kSmallSource;
+    json.replace("\"size\": null,", "\"size\": null, \"files\": [\"levels/one.txt\"],");
+    const QString source = dir.write(QStringLiteral("catalog.json"), json);
+    const QString out = dir.File(QStringLiteral("c.ocx"));
+    const ToolRun build = Tool("tembrisk-catalog", {QStringLiteral("build"), source, out, QStringLiteral("--files"),
+                                                    dir.File(QStringLiteral("site")),
+                                                    QStringLiteral("--no-search-table")});
+    ASSERT_EQ(build.exitCode, 0) << build.err.toStdString();
+    const ToolRun dump = Tool("tembrisk-catalog", {QStringLiteral("dump"), out});
+    const QByteArray sha = QCryptographicHash::hash(kLevelFile, QCryptographicHash::Sha256).toHex();
+    EXPECT_TRUE(dump.out.contains("\"files\": [\n        {\"path\": \"levels/one.txt\", \"bytes\": 10, \"sha256\": \"" +
+                                  sha + "\"}\n      ]"))
+        << dump.out.toStdString();
+    // The dump is a source that builds again, without the folder: every record is in it.
+    const QString again = dir.write(QStringLiteral("again.json"), dump.out);
+    const ToolRun rebuild = Tool("tembrisk-catalog", {QStringLiteral("build"), again, dir.File(QStringLiteral("d.ocx")),
+                                                      QStringLiteral("--no-search-table")});
+    EXPECT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    EXPECT_EQ(Tool("tembrisk-catalog", {QStringLiteral("dump"), dir.File(QStringLiteral("d.ocx"))}).out, dump.out);
+
+    const ToolRun unhashed = Tool("tembrisk-catalog", {QStringLiteral("check"), source});
+    EXPECT_EQ(unhashed.exitCode, 1);
+    EXPECT_TRUE(unhashed.err.contains("line 14, column 31: games[0] (id 1): \"files\": levels/one.txt has no size "
+                                      "and SHA-256"))
+        << unhashed.err.toStdString();
 }
 
 } // namespace

@@ -99,6 +99,41 @@ bool GameFiles::exists(const QString& path) const {
     return folder_.isEmpty() ? manifest_.contains(path) : QFileInfo(QDir(folder_).filePath(path)).isFile();
 }
 
+void GameFiles::checkExtraFiles(CatalogGame& g, const QString& address, const QString& where,
+                                const QString& path, bool fill, std::vector<CatalogSource::Problem>& out) const {
+    for (size_t j = 0; j < g.extraFiles.size(); ++j) {
+        GameExtraFile& file = g.extraFiles[j];
+        if (GameFileCheck::extraPathRefusal(file.path)) {
+            continue; // the source's own problem, said once there
+        }
+        const QString at = path + QStringLiteral(".files[%1]").arg(j);
+        const auto served = ServedPath(GameLaunch::extraFileAddress(address, file.path));
+        const auto actual = served ? lookUp(*served) : std::nullopt;
+        if (!actual) {
+            out.push_back({where,
+                           QStringLiteral("\"files\": %1 is not in %2").arg(served.value_or(file.path), origin_),
+                           at});
+        } else if (!file.expected) {
+            if (fill) {
+                file.expected = actual;
+            }
+        } else if (file.expected->size != actual->size) {
+            out.push_back({where,
+                           QStringLiteral("\"files\": \"bytes\" of %1 is %2 but %3 has %4 bytes")
+                               .arg(file.path)
+                               .arg(file.expected->size)
+                               .arg(*served)
+                               .arg(actual->size),
+                           at + QStringLiteral(".bytes")});
+        } else if (file.expected->sha256.compare(actual->sha256, Qt::CaseInsensitive) != 0) {
+            out.push_back({where,
+                           QStringLiteral("\"files\": \"sha256\" of %1 does not match %2 (its SHA-256 is %3)")
+                               .arg(file.path, *served, actual->sha256),
+                           at + QStringLiteral(".sha256")});
+        }
+    }
+}
+
 std::vector<CatalogSource::Problem> GameFiles::check(CatalogContents& contents, const QString& swfHostUrl,
                                                      bool fill) const {
     std::vector<CatalogSource::Problem> out;
@@ -122,6 +157,7 @@ std::vector<CatalogSource::Problem> GameFiles::check(CatalogContents& contents, 
             !GameLaunch::isSwfAddress(address)) {
             continue; // web pages are not fetched as one file
         }
+        checkExtraFiles(g, address, where, path, fill, out);
         const auto served = ServedPath(address);
         const auto actual = served ? lookUp(*served) : std::nullopt;
         if (!actual) {

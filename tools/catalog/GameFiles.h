@@ -21,12 +21,15 @@ public:
     // Every file under `folder`, as manifest lines in path order.
     static QByteArray manifestOf(const QString& folder);
 
-    // Each SWF game's file and each web picture must be there; a game's "bytes"/"sha256" must match
-    // its file, and a game without them gets them from it (when `fill`).
+    // Each SWF game's file, its extra files (beside it on the server) and each web picture must be
+    // there; recorded sizes and SHA-256 must match the files, and what has no record gets one from
+    // its file (when `fill`).
     std::vector<CatalogSource::Problem> check(CatalogContents& contents, const QString& swfHostUrl,
                                               bool fill) const;
 
 private:
+    void checkExtraFiles(CatalogGame& g, const QString& address, const QString& where, const QString& path,
+                         bool fill, std::vector<CatalogSource::Problem>& out) const;
     std::optional<GameFileCheck::Expected> lookUp(const QString& path) const;
     bool exists(const QString& path) const;
 

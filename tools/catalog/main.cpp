@@ -48,7 +48,8 @@ int Usage() {
             "check prints every problem of a source with its line and column; build checks first.\n"
             "--files names the server's folder (an address's path is a file's path in it), --manifest\n"
             "the list `hash` prints of it: each SWF game's file and each web picture must be there, and\n"
-            "the catalog records each game file's size and SHA-256. A relative game address is taken\n"
+            "the catalog records each game file's size and SHA-256, extra files (\"files\") included.\n"
+            "A relative game address is taken\n"
             "under --swf-host (default: the box's, http://127.0.0.1:18090/swf).\n"
             "The password defaults to $TEMBRISK_CATALOG_PASSWORD, else to the box's own default.\n"
             "--base-url puts URL in place of http://127.0.0.1:18090/ in game and picture addresses.\n"
@@ -219,6 +220,25 @@ std::vector<CatalogSource::Problem> NameProblems(const CatalogContents& contents
     return problems;
 }
 
+// A box checks every extra file before it keeps it, so each needs its record: from the files
+// (--files, --manifest) or written in the source.
+std::vector<CatalogSource::Problem> UnrecordedExtraFiles(const CatalogContents& contents) {
+    std::vector<CatalogSource::Problem> problems;
+    for (size_t i = 0; i < contents.games.size(); ++i) {
+        const CatalogGame& game = contents.games[i];
+        for (size_t j = 0; j < game.extraFiles.size(); ++j) {
+            if (!game.extraFiles[j].expected) {
+                problems.push_back({QStringLiteral("games[%1] (id %2)").arg(i).arg(game.id),
+                                    QStringLiteral("\"files\": %1 has no size and SHA-256; give --files or "
+                                                   "--manifest, or write {\"path\", \"bytes\", \"sha256\"}")
+                                        .arg(game.extraFiles[j].path),
+                                    QStringLiteral("games[%1].files[%2]").arg(i).arg(j)});
+            }
+        }
+    }
+    return problems;
+}
+
 // The source read and checked; every problem printed with its place. Nothing when a problem was.
 std::optional<CatalogContents> CheckedSource(const QString& source, const Arguments& args) {
     QFile file(source);
@@ -259,6 +279,9 @@ std::optional<CatalogContents> CheckedSource(const QString& source, const Argume
     if (files) {
         const auto fileProblems = files->check(parsed.contents, args.swfHostUrl, true);
         parsed.problems.insert(parsed.problems.end(), fileProblems.begin(), fileProblems.end());
+    } else {
+        const auto unrecorded = UnrecordedExtraFiles(parsed.contents);
+        parsed.problems.insert(parsed.problems.end(), unrecorded.begin(), unrecorded.end());
     }
     const SourcePositions positions(json);
     std::vector<std::pair<SourcePositions::Place, const CatalogSource::Problem*>> placed;
