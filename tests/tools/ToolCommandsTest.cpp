@@ -408,8 +408,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"extra_files_leave_the_folder",
                   {{"\"size\": null,", "\"size\": null, \"files\": [\"../secret.txt\", \"/etc/passwd\", \"a\\\\b\"],"}},
                   {"line 14, column 31: games[0] (id 1): \"files\": \"../secret.txt\" leaves the game's folder",
-                   "line 14, column 47: games[0] (id 1): \"files\": \"/etc/passwd\" must be relative",
-                   "line 14, column 62: games[0] (id 1): \"files\": \"a\\b\" must use \"/\" between folders"}},
+                   "line 14, column 48: games[0] (id 1): \"files\": \"/etc/passwd\" must be relative",
+                   "line 14, column 63: games[0] (id 1): \"files\": \"a\\b\" must use \"/\" between folders"}},
         CheckCase{"extra_file_size_does_not_match",
                   {{"\"size\": null,", "\"size\": null, \"files\": [{\"path\": \"levels/one.txt\", \"bytes\": 3, "
                                      "\"sha256\": \"" + QByteArray(kGameFileSha) + "\"}],"}},
@@ -418,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"extra_file_hash_does_not_match",
                   {{"\"size\": null,", "\"size\": null, \"files\": [{\"path\": \"levels/one.txt\", \"bytes\": 10, "
                                      "\"sha256\": \"" + QByteArray(kGameFileSha) + "\"}],"}},
-                  {"line 14, column 70: games[0] (id 1): \"files\": \"sha256\" of levels/one.txt does not match "
+                  {"line 14, column 71: games[0] (id 1): \"files\": \"sha256\" of levels/one.txt does not match "
                    "swf/levels/one.txt"}},
         CheckCase{
             "not_json", {{"\"tags\": [1],", "\"tags\": [1]"}}, {"line 14, column 8: unterminated object"}}),
