@@ -106,7 +106,7 @@ protected:
         window = new PlayerWindow(context, game, services());
         // Kept files are checked off the window thread first; a kept game then plays, a missing
         // one starts downloading.
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 const GameDownload* job = window->gameDownload();
                 return !job || !job->busy() || job->fetching();

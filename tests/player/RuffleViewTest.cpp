@@ -408,6 +408,15 @@ TEST(RuffleViewTest, AMovieReadsItsExtraFilesFromItsOwnFolder) {
         << int(band2At(*view, kTextBand));
     EXPECT_TRUE(QTest::qWaitFor([&] { return band2At(*view, kSecondMovieBand) == Band2::Blue; }, 15000))
         << int(band2At(*view, kSecondMovieBand));
+
+    // Kept off the network, it still reads its own folder; a file that is not there fails as a load.
+    QFile::remove(folder.File("game/7/parts/second.swf"));
+    view->movieOptions = QJsonObject{{QStringLiteral("allowNetworking"), QStringLiteral("none")}};
+    ASSERT_TRUE(plays(*view, folder.File("game/7/两个 文件.swf")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return band2At(*view, kTextBand) == Band2::Green; }, 15000))
+        << int(band2At(*view, kTextBand));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return band2At(*view, kSecondMovieBand) == Band2::Red; }, 15000))
+        << int(band2At(*view, kSecondMovieBand));
 }
 
 // A game whose extras are online only: with "base" its relative loads go to that address, where a
@@ -420,6 +429,8 @@ TEST(RuffleViewTest, RelativeLoadsGoToTheBaseAddressUnlessTheGameIsKeptOffTheNet
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const std::string body = file.readAll().toStdString();
         server.Http().Get(("/x/" + extra).toStdString(), [body](const httplib::Request&, httplib::Response& res) {
+            // The page is a local file: its loads from a server are shared with it only so.
+            res.set_header("Access-Control-Allow-Origin", "*");
             res.set_content(body, "application/octet-stream");
         });
     }
@@ -446,7 +457,7 @@ TEST(RuffleViewTest, RelativeLoadsGoToTheBaseAddressUnlessTheGameIsKeptOffTheNet
     view->movieOptions = QJsonObject{{QStringLiteral("base"), server.Url("x/")},
                                      {QStringLiteral("allowNetworking"), QStringLiteral("none")}};
     ASSERT_TRUE(plays(*view, folder.File("game/7/two.swf")));
-    QTest::qWaitFor([&] { return band2At(*view, kTextBand) == Band2::Red; }, 8000);
+    (void)QTest::qWaitFor([&] { return band2At(*view, kTextBand) == Band2::Red; }, 8000);
     EXPECT_NE(band2At(*view, kTextBand), Band2::Green);
     EXPECT_NE(band2At(*view, kSecondMovieBand), Band2::Blue);
     EXPECT_EQ(server.Requests().size(), before) << "nothing reached the server";

@@ -204,6 +204,9 @@
       });
     };
     const load = Object.assign({}, options || {}, { url: href });
+    // Relative addresses go to the catalog's base when it gives one, else to the movie's own folder.
+    const ownFolder = window.tembriskGameFolder ? window.tembriskGameFolder(href) : null;
+    if (typeof load.base !== "string" && ownFolder) load.base = ownFolder;
     status.frameRate = typeof load.frameRate === "number" ? load.frameRate : null;
     startPlayer(load, loaded, failed);
     watchForPanic(player, href, mine);
