@@ -79,6 +79,13 @@ protected:
             }
             res.set_content(kMovie.toStdString(), "application/x-shockwave-flash");
         });
+        server.Http().Get("/swf/levels/one.txt", [this](const httplib::Request&, httplib::Response& res) {
+            if (level.empty()) {
+                res.status = 404;
+            } else {
+                res.set_content(level, "text/plain");
+            }
+        });
         server.Http().Get("/swf/changing.swf", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(changing, "application/x-shockwave-flash");
         });
@@ -153,6 +160,7 @@ protected:
     LoopbackServer server;
     std::function<void()> beforeReply;
     std::string changing; // what /swf/changing.swf serves, always with status 200
+    std::string level;    // what /swf/levels/one.txt serves; empty: 404
     std::atomic<bool> released{false};
     QPointer<PlayerWindow> window;
     RecordingSwfView* swf = nullptr;
@@ -599,6 +607,29 @@ TEST_F(PlayerWindowTest, GameFileThatDiffersFromTheCatalogNeverPlays) {
     open(server.Url("swf/changing.swf"));
     ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
     EXPECT_EQ(swf->played, kMovie);
+}
+
+// A game of several files plays only once all of them are kept: one failed file is "下载失败" on the
+// bar with nothing kept, and a click on the bar fetches the whole game, which then plays.
+TEST_F(PlayerWindowTest, AGameOfSeveralFilesPlaysOnlyWhole) {
+    const QByteArray levelBytes = "LEVEL-ONE\n";
+    game.extraFiles = {{QStringLiteral("levels/one.txt"),
+                        GameFileCheck::Expected{levelBytes.size(), QString::fromLatin1(QCryptographicHash::hash(
+                                                                       levelBytes, QCryptographicHash::Sha256)
+                                                                       .toHex())}}};
+    PlayerWindow* w = open(server.Url("swf/blackjack.swf"));
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfDownloadFailed));
+    EXPECT_EQ(w->downloadBar()->captionShown(), "下载失败，点击重试");
+    EXPECT_TRUE(swf->movie().isEmpty());
+    EXPECT_FALSE(QFile::exists(swfFile())) << "nothing of a game that is not whole is kept";
+    EXPECT_FALSE(QFile::exists(folder.File("game/5/levels/one.txt")));
+
+    level = levelBytes.toStdString();
+    QTest::mouseClick(w->downloadBar(), Qt::LeftButton);
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
+    EXPECT_EQ(swf->played, kMovie);
+    EXPECT_EQ(folder.read("game/5/levels/one.txt"), levelBytes);
+    EXPECT_EQ(w->downloadBar()->value(), 100);
 }
 
 } // namespace

@@ -125,6 +125,8 @@ TEST(DownloadedGamesList, ExactlyTheGamesWhoseFilesAreThereNewestFirst) {
     Folders f;
     CatalogContents contents = FixtureCatalog::Generated(6, 2, 2);
     contents.games[4].gameAddress = QStringLiteral("http://127.0.0.1:1/game5.html"); // a web game
+    contents.games[5].extraFiles = {{QStringLiteral("levels/a.txt"),
+                                     GameFileCheck::Expected{3, QString(64, QLatin1Char('a'))}}};
     const QString catalogFile = f.dir.File(QStringLiteral("box/Resources/Vellorin.ocx"));
     ASSERT_TRUE(FixtureCatalog::Make(catalogFile, contents));
     CatalogDatabase catalog;
@@ -144,6 +146,19 @@ TEST(DownloadedGamesList, ExactlyTheGamesWhoseFilesAreThereNewestFirst) {
     f.dir.write(QStringLiteral("data/game/04/游戏4.swf"), "FWS");
     f.dir.write(QStringLiteral("data/game/二十四点.swf"), "FWS");
 
+    // Game 6 reads a level file beside its SWF file: it counts once that is there, whole.
+    const PageEntry six{EntryKind::Game, 6, QStringLiteral("游戏6"), QStringLiteral("/game6.swf"), {}};
+    for (const QByteArray& level : {QByteArray(), QByteArray("ab")}) {
+        if (!level.isEmpty()) {
+            f.dir.write(QStringLiteral("data/game/6/levels/a.txt"), level);
+        }
+        EXPECT_EQ(DownloadedGames::find(catalog, f.dataPath), (std::vector<qint32>{3, 2})) << level.size();
+        EXPECT_EQ(OfflinePlay::classify(OfflinePlay::factsOf(six, f.appPath, f.dataPath, &catalog)),
+                  OfflinePlay::Kind::SwfNotDownloaded);
+    }
+    f.dir.write(QStringLiteral("data/game/6/levels/a.txt"), "abc");
+    EXPECT_EQ(OfflinePlay::classify(OfflinePlay::factsOf(six, f.appPath, f.dataPath, &catalog)),
+              OfflinePlay::Kind::DownloadedSwf);
     EXPECT_EQ(DownloadedGames::find(catalog, f.dataPath), (std::vector<qint32>{6, 3, 2}));
 
     // The categories page leads with the list tile, which opens the same list.
