@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +31,8 @@
 namespace {
 
 const QString kConsolePrefix = QStringLiteral("tembrisk-player: ");
+// The host of the base address player-files.js gives a local movie.
+const QString kGameBaseHost = QStringLiteral("tembrisk-game.invalid");
 
 // The page's own messages follow the box's language (the default locale the box sets at start),
 // whatever locale the engine itself runs in.
@@ -386,8 +389,14 @@ void RuffleView::leaveFullScreen() {
     }
 }
 
-void RuffleView::reportNavigation(const QUrl& url, bool userGesture) {
+void RuffleView::reportNavigation(const QUrl& asked, bool userGesture) {
     if (navigationRequested) {
+        QUrl url = asked;
+        // The page's own base for a local movie (player-files.js) stands for the movie's folder: a
+        // relative link of the game names a file there, never a web address.
+        if (url.scheme() == QLatin1String("http") && url.host() == kGameBaseHost && !movie_.isEmpty()) {
+            url = QUrl::fromLocalFile(QFileInfo(movie_).absolutePath() + url.path(QUrl::FullyDecoded));
+        }
         const QString address = url.isLocalFile() ? QStringLiteral("file://") + url.toLocalFile()
                                                   : url.toString(QUrl::FullyEncoded);
         navigationRequested(address, userGesture);

@@ -66,7 +66,7 @@ private:
     void blockRightClicks();
     QString playbackJson() const;
     void pushPlayback();
-    void reportNavigation(const QUrl& url, bool userGesture);
+    void reportNavigation(const QUrl& asked, bool userGesture);
     bool recentUserInput() const;
 
     QString appPath_;

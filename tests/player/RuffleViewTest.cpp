@@ -263,7 +263,8 @@ TEST(RuffleViewTest, GameLinksGoToTheHostAndThePageReportsSoundAndPause) {
         {"_self", {400, 420}, "http://127.0.0.1:9/x?target=_self gesture"},
         {"_blank", {560, 420}, "http://127.0.0.1:9/x?target=_blank gesture"},
         {"late", {560, 320}, "http://127.0.0.1:9/x?target=late no-gesture"},
-        {"page", {400, 320}, "file://" + folder.path() + "/ruffle/player.html gesture"},
+        // Relative to the movie's own folder, as its loads are: a file, never a web address.
+        {"page", {400, 320}, "file://" + folder.path() + "/game/7/player.html gesture"},
         {"js:", {80, 320}, {}},
         {"call", {240, 320}, {}},
     };
