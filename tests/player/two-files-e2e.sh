@@ -41,20 +41,25 @@ play_two() { # screenshot name
   PID_WIN=""
   for _ in $(seq 1 100); do PID_WIN=$(window_of 两个文件); [[ -n $PID_WIN ]] && break; sleep 0.2; done
   [[ -n $PID_WIN ]] || fail "no player window for 两个文件"
-  sleep 8
-  eval "$(xdotool getwindowgeometry --shell "$PID_WIN")"
-  import -window root -crop "800x600+${X}+${Y}" +repage "$ART/$1.png"
-  echo "saved $ART/$1.png"
   # The movie's bands: green (its text file read) left, blue (its second movie) right.
-  local left right
-  left=$(convert "$ART/$1.png" -format '%[pixel:p{200,100}]' info:)
-  right=$(convert "$ART/$1.png" -format '%[pixel:p{560,100}]' info:)
-  echo "bands: $left $right"
-  local r g b
-  IFS=, read -r r g b <<<"$(tr -dc '0-9,' <<<"$left")"
-  ((g > 140 && r < 90 && b < 110)) || fail "$1: the text file was not read (left band $left)"
-  IFS=, read -r r g b <<<"$(tr -dc '0-9,' <<<"$right")"
-  ((b > 180 && r < 80 && g < 110)) || fail "$1: the second movie did not load (right band $right)"
+  local left right r g b ok=""
+  for _ in $(seq 1 40); do
+    sleep 1
+    PID_WIN=$(window_of 两个文件)
+    [[ -n $PID_WIN ]] || continue
+    eval "$(xdotool getwindowgeometry --shell "$PID_WIN")"
+    import -window root -crop "800x600+${X}+${Y}" +repage "$ART/$1.png"
+    left=$(convert "$ART/$1.png" -format '%[pixel:p{200,100}]' info:)
+    right=$(convert "$ART/$1.png" -format '%[pixel:p{560,100}]' info:)
+    IFS=, read -r r g b <<<"$(tr -dc '0-9,' <<<"$left")"
+    ((g > 140 && r < 90 && b < 110)) || continue
+    IFS=, read -r r g b <<<"$(tr -dc '0-9,' <<<"$right")"
+    ((b > 180 && r < 80 && g < 110)) || continue
+    ok=1
+    break
+  done
+  echo "saved $ART/$1.png; bands: ${left:-none} ${right:-none}"
+  [[ -n $ok ]] || fail "$1: the movie did not show its text file (left) and second movie (right)"
   xdotool key --window "$PID_WIN" ctrl+w
   sleep 2
 }
