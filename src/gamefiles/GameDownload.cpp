@@ -71,11 +71,13 @@ bool GameDownload::start(const CurrentGame& game, const QString& dataPath) {
     for (const GameExtraFile& extra : game.extraFiles) {
         const QString target = GameLaunch::extraFilePath(dataPath, game, extra.path);
         if (GameFileCheck::extraPathRefusal(extra.path) || target == movieFile_) {
-            finishLater(GameDownloadResult::Status::WriteError,
-                        QStringLiteral("the extra file \"%1\" cannot be kept beside the game").arg(extra.path));
+            finishLater(
+                GameDownloadResult::Status::WriteError,
+                QStringLiteral("the extra file \"%1\" cannot be kept beside the game").arg(extra.path));
             return true;
         }
-        items_.push_back({GameLaunch::extraFileAddress(game.address, extra.path), target, extra.expected, false});
+        items_.push_back(
+            {GameLaunch::extraFileAddress(game.address, extra.path), target, extra.expected, false});
     }
     QDir().mkpath(folder_);
     // What is kept is checked before anything is fetched: hashing a large game takes a while.
@@ -212,10 +214,11 @@ void GameDownload::putInPlace() {
         const Item& item = items_[i];
         QDir().mkpath(QFileInfo(item.target).absolutePath());
         // rename(2) replaces an older file in one step: the folder never holds a part of a file.
-        if (std::rename(QFile::encodeName(item.fetched).constData(), QFile::encodeName(item.target).constData()) !=
-            0) {
+        if (std::rename(QFile::encodeName(item.fetched).constData(),
+                        QFile::encodeName(item.target).constData()) != 0) {
             end(GameDownloadResult::Status::WriteError,
-                QStringLiteral("cannot save %1: %2").arg(item.target, QString::fromLocal8Bit(std::strerror(errno))),
+                QStringLiteral("cannot save %1: %2")
+                    .arg(item.target, QString::fromLocal8Bit(std::strerror(errno))),
                 item.address);
             return;
         }
@@ -242,7 +245,8 @@ void GameDownload::cancel() {
     end(GameDownloadResult::Status::Cancelled, QStringLiteral("Cancelled"));
 }
 
-void GameDownload::finishLater(GameDownloadResult::Status status, const QString& message, const QString& address) {
+void GameDownload::finishLater(GameDownloadResult::Status status, const QString& message,
+                               const QString& address) {
     const quint64 serial = serial_;
     QTimer::singleShot(0, this, [this, serial, status, message, address] {
         if (busy_ && serial_ == serial) {

@@ -65,7 +65,7 @@ private:
         std::optional<GameFileCheck::Expected> expected;
         bool movie = false;
         QString fetched = {}; // the checked copy in the hidden folder, waiting to be put in place
-        qint64 size = -1; // recorded, announced or fetched size; 0 while unknown
+        qint64 size = -1;     // recorded, announced or fetched size; 0 while unknown
     };
 
     void runOffThread(std::function<void()> work, std::function<void()> then);
@@ -86,9 +86,9 @@ private:
     QString movieFile_;
     bool busy_ = false;
     bool fetching_ = false;
-    quint64 serial_ = 0;       // tells a late report which run it belongs to
-    qint64 doneBytes_ = 0;     // bytes of the files fetched so far
-    qint64 currentTotal_ = 0;  // the announced size of the file being fetched without a record
+    quint64 serial_ = 0;      // tells a late report which run it belongs to
+    qint64 doneBytes_ = 0;    // bytes of the files fetched so far
+    qint64 currentTotal_ = 0; // the announced size of the file being fetched without a record
     int filesFetched_ = 0;
     QPointer<Downloader> downloader_;
     std::unique_ptr<QTemporaryDir> staging_;

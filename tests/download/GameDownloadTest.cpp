@@ -20,7 +20,8 @@
 namespace {
 
 GameFileCheck::Expected recordOf(const QByteArray& bytes) {
-    return {bytes.size(), QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())};
+    return {bytes.size(),
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())};
 }
 
 const QByteArray kMovie = QByteArrayLiteral("FWS\x0a-the-first-movie");
@@ -51,15 +52,15 @@ protected:
             const Answer a = it->second;
             res.status = a.status;
             if (a.stalls) {
-                res.set_chunked_content_provider("application/octet-stream",
-                                                 [this, a](size_t, httplib::DataSink& sink) {
-                                                     sink.write(a.body.constData(), size_t(a.body.size()));
-                                                     while (!released) {
-                                                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                                                     }
-                                                     sink.done();
-                                                     return true;
-                                                 });
+                res.set_chunked_content_provider(
+                    "application/octet-stream", [this, a](size_t, httplib::DataSink& sink) {
+                        sink.write(a.body.constData(), size_t(a.body.size()));
+                        while (!released) {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        }
+                        sink.done();
+                        return true;
+                    });
                 return;
             }
             if (!a.truncated) {
@@ -107,7 +108,8 @@ protected:
     QStringList kept() const {
         QStringList files;
         const QDir root(folder.File("game/7"));
-        QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             files << root.relativeFilePath(it.next());
         }
@@ -169,7 +171,10 @@ TEST_F(GameDownloadTest, AFailedFileKeepsNothingAndTheNextStartTriesAgain) {
     } rows[] = {
         {"not_found", "/g/levels/one.txt", {{}, 404}, GameDownloadResult::Status::DownloadFailed},
         {"server_error", "/g/two.swf", {"oops", 500}, GameDownloadResult::Status::DownloadFailed},
-        {"truncated", "/g/parts/second.swf", {kSecond, 200, true}, GameDownloadResult::Status::DownloadFailed},
+        {"truncated",
+         "/g/parts/second.swf",
+         {kSecond, 200, true},
+         GameDownloadResult::Status::DownloadFailed},
         {"wrong_hash", "/g/levels/one.txt", {changed}, GameDownloadResult::Status::Mismatch},
         {"too_long", "/g/parts/second.swf", {kSecond + "tail"}, GameDownloadResult::Status::Mismatch},
     };
@@ -180,7 +185,9 @@ TEST_F(GameDownloadTest, AFailedFileKeepsNothingAndTheNextStartTriesAgain) {
         EXPECT_FALSE(result.failedAddress.isEmpty()) << row.name;
         EXPECT_EQ(kept(), QStringList()) << row.name;
         EXPECT_FALSE(GameLaunch::allFilesKept(dataPath(), game)) << row.name;
-        serve(row.path, {row.path == "/g/two.swf" ? kMovie : row.path == "/g/levels/one.txt" ? kLevel : kSecond});
+        serve(row.path, {row.path == "/g/two.swf"          ? kMovie
+                         : row.path == "/g/levels/one.txt" ? kLevel
+                                                           : kSecond});
     }
     const GameDownloadResult mended = run();
     EXPECT_TRUE(mended.ok()) << mended.message.toStdString();
@@ -242,7 +249,8 @@ TEST_F(GameDownloadTest, CancelReportsAtOnceAndLeavesNothing) {
     EXPECT_EQ(started.size(), 1);
     job.cancel();
     ASSERT_EQ(finished.size(), 1);
-    EXPECT_EQ(finished.first().at(0).value<GameDownloadResult>().status, GameDownloadResult::Status::Cancelled);
+    EXPECT_EQ(finished.first().at(0).value<GameDownloadResult>().status,
+              GameDownloadResult::Status::Cancelled);
     QTest::qWait(200);
     EXPECT_EQ(finished.size(), 1);
     EXPECT_EQ(kept(), QStringList());
