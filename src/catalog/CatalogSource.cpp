@@ -337,7 +337,8 @@ void CheckExtraFiles(const CatalogGame& g, const Report& problem) {
     }
     const QString address = g.gameAddress.value_or(QString());
     if (!address.right(8).contains(QLatin1String(".swf"))) {
-        problem(QStringLiteral("files"), QStringLiteral("\"files\" belong to an SWF game; \"address\" names no .swf file"));
+        problem(QStringLiteral("files"),
+                QStringLiteral("\"files\" belong to an SWF game; \"address\" names no .swf file"));
     }
     if (g.player.contains(QStringLiteral("base"))) {
         problem(QStringLiteral("player.base"),
