@@ -16,12 +16,13 @@
 #include <memory>
 
 #include "catalog/CurrentGame.h"
+#include "platform/SwfView.h"
 #include "player/GameSaves.h"
+#include "player/MovieFailurePanel.h"
 #include "settings/PlayerPreferences.h"
 
 class QPlainTextEdit;
 class SkinnedFrame;
-class SwfView;
 class WebBrowser;
 
 // The skinned 800 x 600 window a launched game runs in. It is built for one game and then either plays the
@@ -64,7 +65,8 @@ public:
         // (the defaults, nothing written).
         QString settingsFile;
     };
-    enum class Mode { WebPage, SwfPlaying, SwfDownloading, SwfDownloadFailed };
+    // SwfFailed: the player engine gave up on the movie; the failure panel says so.
+    enum class Mode { WebPage, SwfPlaying, SwfDownloading, SwfDownloadFailed, SwfFailed };
 
     PlayerWindow(Context context, CurrentGame game, Services services = {}, QWidget* parent = nullptr);
     ~PlayerWindow() override;
@@ -104,6 +106,7 @@ public:
     QLabel* panelHeading() const { return panelHeading_; }
     QLabel* detailsLabel() const { return detailsLabel_; }
     ProgressBar* downloadBar() const { return downloadBar_; }
+    MovieFailurePanel* failurePanel() const { return failurePanel_; }
     Downloader* swfDownloader() const { return swfDownloader_; }
     SwfView* swfView() const { return swfView_.get(); }
     WebBrowser* webGameView() const { return webGameView_.get(); }
@@ -135,7 +138,7 @@ private:
     // A failure of the player's own (the transfer could not start, the file could not be put in place).
     void onDownloadFailed(const QString& reason);
     void logFailure(const QString& reason) const;
-    void onMovieFailed(const QString& reason);
+    void onMovieFailed(const SwfView::Failure& failure);
     void unload();
     void createMenu();
     void placeMenuButton();
@@ -168,6 +171,7 @@ private:
     QPointer<QLabel> panelHeading_;
     QPointer<QLabel> detailsLabel_;
     QPointer<ProgressBar> downloadBar_;
+    QPointer<MovieFailurePanel> failurePanel_;
     QPointer<Downloader> swfDownloader_;
     std::unique_ptr<SwfView> swfView_;
     std::unique_ptr<WebBrowser> webGameView_;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +26,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -191,7 +193,9 @@ protected:
                 player.movieStarted();
             }
         } else if (rest.startsWith(QLatin1String("error")) && player.movieFailed) {
-            player.movieFailed(rest.mid(6));
+            player.movieFailed(RuffleView::failureFromReport(rest.mid(6)));
+        } else if (rest.startsWith(QLatin1String("script-error "))) {
+            player.judgeScriptError(rest.mid(13));
         }
     }
 };
@@ -311,6 +315,7 @@ void RuffleView::setSilent(bool silent) {
 
 void RuffleView::playMovie(const QString& path) {
     movie_ = path;
+    ++movieRun_;
     if (page_->playerLoaded && !page_->broken) {
         switchMovie(path);
     } else if (page_->isLoading() && !page_->broken) {
@@ -365,11 +370,66 @@ void RuffleView::restart() {
     if (movie_.isEmpty()) {
         return;
     }
+    ++movieRun_;
     if (page_->playerLoaded && !page_->broken) {
         switchMovie(movie_);
     } else {
         view_->setUrl(pageUrl(appPath_, movie_, saveName_, playbackJson(), movieOptions));
     }
+}
+
+SwfView::Failure RuffleView::failureFromReport(const QString& report) {
+    const QJsonDocument json = QJsonDocument::fromJson(report.trimmed().toUtf8());
+    if (!json.isObject()) {
+        return {QStringLiteral("engine"), report.trimmed(), QString()};
+    }
+    const QJsonObject o = json.object();
+    Failure failure{o.value(QLatin1String("kind")).toString(), o.value(QLatin1String("reason")).toString(),
+                    o.value(QLatin1String("detail")).toString()};
+    if (failure.kind.isEmpty()) {
+        failure.kind = QStringLiteral("engine");
+    }
+    return failure;
+}
+
+namespace {
+
+// A stage of one colour (give or take the smoothing of a scaled picture): nothing drawn on it.
+bool oneColour(const QImage& picture) {
+    if (picture.isNull()) {
+        return false;
+    }
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = image.pixel(0, 0);
+    const int step = std::max(1, std::min(image.width(), image.height()) / 60);
+    for (int y = 0; y < image.height(); y += step) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); x += step) {
+            const QRgb p = line[x];
+            if (std::abs(qRed(p) - qRed(first)) + std::abs(qGreen(p) - qGreen(first)) +
+                    std::abs(qBlue(p) - qBlue(first)) > 24) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Flash goes on after an uncaught script error, and many games throw one now and then and play on;
+// only a game that has drawn nothing a while later has stopped. Its picture decides.
+void RuffleView::judgeScriptError(const QString& detail) {
+    qInfo().noquote() << "player: the movie's script failed:" << detail;
+    const int run = movieRun_;
+    QTimer::singleShot(kScriptErrorGraceMs, view_, [this, run, detail] {
+        if (run != movieRun_ || !view_ || !view_->isVisible() || !oneColour(view_->grab().toImage())) {
+            return;
+        }
+        const QString arguments = QString::fromUtf8(
+            QJsonDocument(QJsonArray{QStringLiteral("script"), detail}).toJson(QJsonDocument::Compact));
+        page_->runJavaScript(QStringLiteral("failMovie(...%1)").arg(arguments));
+    });
 }
 
 void RuffleView::leaveFullScreen() {
