@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -79,7 +81,7 @@ public:
             return false;
         }
         // The view shows white until the page's first picture reaches it.
-        QTest::qWaitFor([&] { return !oneColour(picture(), 0xffffff); }, 10000);
+        static_cast<void>(QTest::qWaitFor([&] { return !oneColour(picture(), 0xffffff); }, 10000));
         return true;
     }
     // Waits until the view reports that the movie cannot run.
@@ -94,6 +96,13 @@ public:
         return QTest::qWaitFor([&] { return test(picture()); }, ms);
     }
     QWidget* input() { return view_->widget()->focusProxy(); }
+    QVariant eval(const QString& script) {
+        auto result = std::make_shared<std::optional<QVariant>>();
+        static_cast<QWebEngineView*>(view_->widget())->page()->runJavaScript(
+            script, [result](const QVariant& v) { *result = v; });
+        static_cast<void>(QTest::qWaitFor([&] { return result->has_value(); }, 10000));
+        return result->value_or(QVariant());
+    }
     // A click on the stage, as a player gives a game the keyboard.
     void click(QPoint at) {
         QTest::mouseClick(input(), Qt::LeftButton, Qt::NoModifier, at);

@@ -296,9 +296,11 @@
   // `options`: the game's own Ruffle load options (frameRate, quality, base, allowNetworking).
   window.loadMovie = function (url, saveName, options) {
     lastLoad = [url, saveName, options];
-    window.tembriskSaveName = saveName ? String(saveName) : "";
     const mine = ++generation;
+    // Ruffle writes a movie's saved objects once more as its player goes: that must happen under
+    // the old movie's name, or the next game would find (and overwrite) the last game's save.
     dropPlayer();
+    window.tembriskSaveName = saveName ? String(saveName) : "";
     hideMessage();
     const href = acceptable(url);
     if (!href) {

@@ -21,6 +21,8 @@ class Wheel extends Sprite {
 		addChild(bar);
 		draw();
 		flash.Lib.current.stage.addEventListener(MouseEvent.MOUSE_WHEEL, function(e:MouseEvent) {
+			if (e.delta == 0)
+				return;
 			notches = Std.int(Math.max(0, Math.min(14, notches + (e.delta > 0 ? 1 : -1))));
 			draw();
 		});
