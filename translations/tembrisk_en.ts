@@ -393,6 +393,10 @@
         <source>Flash 播放器无法运行这个游戏。</source>
         <translation>The Flash player cannot run this game.</translation>
     </message>
+    <message>
+        <source>游戏一直没有显示任何画面，文件可能已经损坏。</source>
+        <translation>The game never showed anything; its file may be damaged.</translation>
+    </message>
 </context>
 <context>
     <name>SaveArchive</name>

@@ -387,6 +387,9 @@ QString failureText(const SwfView::Failure& failure) {
     if (kind == QLatin1String("script")) {
         return QCoreApplication::translate("PlayerWindow", "游戏的脚本出错，游戏停止了。");
     }
+    if (kind == QLatin1String("blank")) {
+        return QCoreApplication::translate("PlayerWindow", "游戏一直没有显示任何画面，文件可能已经损坏。");
+    }
     if (kind == QLatin1String("address")) {
         return QCoreApplication::translate("PlayerWindow", "游戏地址无效。");
     }
@@ -414,7 +417,8 @@ void PlayerWindow::onMovieFailed(const SwfView::Failure& failure) {
                        .arg(game_.idText, game_.name, failure.kind, oneLine(engineSaid));
     // A file the catalog vouches for is the publisher's own: fetching it again brings the same bytes.
     // Any other file the engine refused may be a bad copy, so the next start fetches it again.
-    const bool fileAtFault = failure.kind == QLatin1String("invalid") || failure.kind == QLatin1String("engine");
+    const bool fileAtFault = failure.kind == QLatin1String("invalid") || failure.kind == QLatin1String("engine") ||
+                             failure.kind == QLatin1String("blank");
     if (fileAtFault && GameFileCheck::verify(swfFile_, game_.file) != GameFileCheck::Verdict::Matches) {
         QFile::remove(swfFile_);
         line += QStringLiteral(" (file %1 dropped, fetched again next time)").arg(swfFile_);

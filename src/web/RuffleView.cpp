@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -194,6 +195,8 @@ protected:
             }
         } else if (rest.startsWith(QLatin1String("error")) && player.movieFailed) {
             player.movieFailed(RuffleView::failureFromReport(rest.mid(6)));
+        } else if (rest.startsWith(QLatin1String("begun"))) {
+            player.watchForBlank();
         } else if (rest.startsWith(QLatin1String("script-error "))) {
             player.judgeScriptError(rest.mid(13));
         }
@@ -394,22 +397,31 @@ SwfView::Failure RuffleView::failureFromReport(const QString& report) {
 
 namespace {
 
-// A stage of one colour (give or take the smoothing of a scaled picture): nothing drawn on it.
-bool oneColour(const QImage& picture) {
+bool sameColour(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 24;
+}
+
+// A stage of one colour, maybe with the page's black bars beside it (the movie keeps its aspect):
+// nothing drawn on it.
+bool drewNothing(const QImage& picture) {
     if (picture.isNull()) {
         return false;
     }
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb first = image.pixel(0, 0);
+    const QRgb black = qRgb(0, 0, 0);
+    std::optional<QRgb> stage;
     const int step = std::max(1, std::min(image.width(), image.height()) / 60);
     for (int y = 0; y < image.height(); y += step) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); x += step) {
             const QRgb p = line[x];
-            if (std::abs(qRed(p) - qRed(first)) + std::abs(qGreen(p) - qGreen(first)) +
-                    std::abs(qBlue(p) - qBlue(first)) > 24) {
+            if (sameColour(p, black) || (stage && sameColour(p, *stage))) {
+                continue;
+            }
+            if (stage) {
                 return false;
             }
+            stage = p;
         }
     }
     return true;
@@ -422,14 +434,26 @@ bool oneColour(const QImage& picture) {
 void RuffleView::judgeScriptError(const QString& detail) {
     qInfo().noquote() << "player: the movie's script failed:" << detail;
     const int run = movieRun_;
-    QTimer::singleShot(kScriptErrorGraceMs, view_, [this, run, detail] {
-        if (run != movieRun_ || !view_ || !view_->isVisible() || !oneColour(view_->grab().toImage())) {
-            return;
-        }
-        const QString arguments = QString::fromUtf8(
-            QJsonDocument(QJsonArray{QStringLiteral("script"), detail}).toJson(QJsonDocument::Compact));
-        page_->runJavaScript(QStringLiteral("failMovie(...%1)").arg(arguments));
+    QTimer::singleShot(kScriptErrorGraceMs, view_,
+                       [this, run, detail] { failIfBlank(run, QStringLiteral("script"), detail); });
+}
+
+void RuffleView::watchForBlank() {
+    const int run = movieRun_;
+    QTimer::singleShot(kBlankGraceMs, view_, [this, run] {
+        failIfBlank(run, QStringLiteral("blank"),
+                    QStringLiteral("the movie showed one colour and nothing else for %1 s").arg(kBlankGraceMs / 1000));
     });
+}
+
+// Only a view on screen and running shows what the movie draws.
+void RuffleView::failIfBlank(int run, const QString& kind, const QString& detail) {
+    if (run != movieRun_ || !view_ || !view_->isVisible() || paused_ || !drewNothing(view_->grab().toImage())) {
+        return;
+    }
+    const QString arguments =
+        QString::fromUtf8(QJsonDocument(QJsonArray{kind, detail}).toJson(QJsonDocument::Compact));
+    page_->runJavaScript(QStringLiteral("failMovie(...%1)").arg(arguments));
 }
 
 void RuffleView::leaveFullScreen() {

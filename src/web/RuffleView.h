@@ -62,6 +62,11 @@ public:
     // How long after a movie's first uncaught script error its picture is looked at: one colour
     // then means the script stopped the game before it drew anything.
     static constexpr int kScriptErrorGraceMs = 3000;
+    // How long after Ruffle has begun a movie (its WebAssembly compiled, the file read) the movie
+    // may show one colour and nothing else before the view reports it as one that cannot run (kind
+    // "blank"): a damaged body Ruffle never starts or plays as nothing, a movie made to be driven
+    // by a web page. Games show a preloader or a title long before.
+    static constexpr int kBlankGraceMs = 12000;
 
 private:
     class Page;
@@ -76,6 +81,8 @@ private:
     void reportNavigation(const QUrl& url, bool userGesture);
     bool recentUserInput() const;
     void judgeScriptError(const QString& detail);
+    void watchForBlank();
+    void failIfBlank(int run, const QString& kind, const QString& detail);
 
     QString appPath_;
     QString dataPath_;

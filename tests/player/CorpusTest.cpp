@@ -301,7 +301,7 @@ TEST_P(CorpusFailureTest, IsReportedNotLeftBlack) {
     TempFolder temp;
     Player player;
     player.play(GetParam().movie(temp));
-    ASSERT_TRUE(player.waitForFailure(RuffleView::kScriptErrorGraceMs + 15000));
+    ASSERT_TRUE(player.waitForFailure(RuffleView::kBlankGraceMs + 15000));
     EXPECT_EQ(player.failure()->kind, QString::fromLatin1(GetParam().kind));
     EXPECT_FALSE(player.failure()->reason.isEmpty());
     EXPECT_FALSE(player.failure()->detail.isEmpty()) << "the engine's reason is lost";
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                         bytes.append(QByteArray(4088, '\xa5'));
                         return t.write("damaged.swf", bytes);
                     },
-                    "engine"}),
+                    "blank"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // SWF files other people wrote, as packages ship them: each shows something or says it cannot run.

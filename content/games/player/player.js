@@ -13,7 +13,8 @@
     "游戏地址无效：": "The game's address is not valid: ",
     "（空）": "(empty)",
     "Flash 播放器（ruffle.js）没有找到。": "The Flash player (ruffle.js) was not found.",
-    "游戏的脚本出错，游戏停止了。": "The game's script failed and the game stopped."
+    "游戏的脚本出错，游戏停止了。": "The game's script failed and the game stopped.",
+    "游戏一直没有显示任何画面，文件可能已经损坏。": "The game never showed anything; its file may be damaged."
   };
   function say(text) { return (english && englishTexts[text]) || text; }
   const stage = document.getElementById("stage");
@@ -148,12 +149,15 @@
     return consoleLog.apply(null, arguments);
   };
 
-  // The host judged that the script error stopped the game (its picture stayed empty).
+  // The host judged from the picture that the movie stopped ("script": after a script error) or
+  // never showed anything ("blank").
   window.failMovie = function (kind, detail) {
     if (status.state !== "playing" && status.state !== "loading") return false;
     const url = status.url;
     ++generation;
-    fail(url, say("游戏的脚本出错，游戏停止了。"), String(kind || "script"), String(detail || ""));
+    const reason = kind === "blank" ? say("游戏一直没有显示任何画面，文件可能已经损坏。")
+                                    : say("游戏的脚本出错，游戏停止了。");
+    fail(url, reason, String(kind || "script"), String(detail || ""));
     return true;
   };
 
@@ -195,14 +199,30 @@
     return deviceFonts;
   }
 
-  // Typing into a game's text field goes through a hidden input element Ruffle focuses, which hands
-  // each character of its value to the game on every "input" event and empties it. An input method
-  // (pinyin) fires such events while the player is still composing, so the game would get the
-  // Latin letters of the composition and the composition would break. Those events wait; when the
-  // composition ends, the finished characters go to the game in one event.
-  function bridgeInputMethod(target) {
+  // Input as Ruffle's page side takes it, adjusted where games would otherwise miss it.
+  const PIXELS_PER_NOTCH = 53; // about what the web engine gives one notch of a wheel
+  function adaptInput(target) {
     const root = target.shadowRoot;
     if (!root) return;
+    // Ruffle counts a wheel's pixels as lines at 100 px each, and games read whole lines, so a
+    // notch of this web engine (about 50 px) reached them as 0 and the wheel did nothing. A notch
+    // goes on in lines, as Flash gave them (3 a notch, the desktops' usual setting).
+    root.addEventListener("wheel", function (e) {
+      if (!e.isTrusted || e.deltaMode !== WheelEvent.DOM_DELTA_PIXEL || e.deltaY === 0) return;
+      e.stopImmediatePropagation();
+      e.preventDefault();
+      const notches = Math.max(1, Math.round(Math.abs(e.deltaY) / PIXELS_PER_NOTCH));
+      e.target.dispatchEvent(new WheelEvent("wheel", {
+        deltaY: Math.sign(e.deltaY) * 3 * notches, deltaMode: WheelEvent.DOM_DELTA_LINE,
+        clientX: e.clientX, clientY: e.clientY, screenX: e.screenX, screenY: e.screenY,
+        ctrlKey: e.ctrlKey, shiftKey: e.shiftKey, altKey: e.altKey, metaKey: e.metaKey,
+        bubbles: true, cancelable: true, composed: true }));
+    }, { capture: true, passive: false });
+    // Typing into a game's text field goes through a hidden input element Ruffle focuses, which
+    // hands each character of its value to the game on every "input" event and empties it. An
+    // input method (pinyin) fires such events while the player is still composing, so the game
+    // got the Latin letters of the composition. Those events wait; when the composition ends, the
+    // finished characters go to the game in one event.
     root.addEventListener("input", function (e) {
       if (e.isComposing) e.stopImmediatePropagation();
     }, true);
@@ -218,7 +238,7 @@
     const created = window.RufflePlayer.newest().createPlayer();
     player = created;
     stage.appendChild(created);
-    bridgeInputMethod(created);
+    adaptInput(created);
     created.addEventListener("loadeddata", function () {
       if (player === created) applyPlayback();
       loaded();
@@ -227,6 +247,10 @@
     if (typeof options.quality !== "string") options.quality = playback.quality;
     fontOptions()
       .then(function (fonts) { return created.ruffle().load(Object.assign({}, fonts, options)); })
+      .then(function () {
+        // Ruffle runs and has the movie: from here on, what it shows is the movie's.
+        if (player === created && status.state !== "ready") consoleLog("tembrisk-player: begun");
+      })
       .catch(failed);
   }
 
