@@ -336,7 +336,7 @@ TEST_P(PackagedSwfTest, ShowsSomethingOrSaysItCannotRun) {
     Player player;
     const bool playing = player.play(movie);
     const bool shows = playing && player.waitForPicture([](const QImage& i) { return !blank(i); }, 8000);
-    const bool said = player.failure().has_value() || player.waitForFailure(2000);
+    const bool said = player.failure().has_value() || player.waitForFailure(RuffleView::kBlankGraceMs + 5000);
     player.save(QFileInfo(movie).completeBaseName());
     EXPECT_TRUE(shows || said) << "a black stage and not a word";
 }

@@ -272,6 +272,9 @@ TEST_F(PlayerWindowTest, AMovieTheEngineGivesUpOnShowsThePanelAndOneOperatorLine
     EXPECT_TRUE(line.contains("InvalidSwfError: Not a valid swf: file:///x.swf")) << line.toStdString();
     EXPECT_EQ(w->failurePanel()->operatorLine(), line);
     EXPECT_TRUE(QFile::exists(swfFile()));
+    w->show();
+    QTest::qWait(100);
+    w->grab().save(ArtifactPath(QStringLiteral("player-cannot-run.png")));
 
     swf->played.clear();
     w->failurePanel()->restartButton()->click();
