@@ -13,7 +13,7 @@ PACKAGES=(
   qt6-l10n-tools
   libsqlcipher-dev sqlcipher libsodium-dev liblnk-dev libcpp-httplib-dev libpq-dev
   rime-data-luna-pinyin libopencc-dev libopencc-data
-  fonts-noto-cjk fonts-dejavu-core haxe
+  fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core haxe
   xvfb x11-utils imagemagick librsvg2-bin curl
   nodejs npm
   dpkg-dev file fakeroot

@@ -169,6 +169,33 @@
     </message>
 </context>
 <context>
+    <name>MovieFailurePanel</name>
+    <message>
+        <source>游戏无法运行</source>
+        <translation>The game cannot run</translation>
+    </message>
+    <message>
+        <source>重新开始</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>复制错误信息</source>
+        <translation>Copy the error</translation>
+    </message>
+    <message>
+        <source>已复制</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>重新开始也不行的话，请复制错误信息，告诉游戏盒的管理员。</source>
+        <translation>If starting again does not help, copy the error and send it to whoever runs the game box.</translation>
+    </message>
+    <message>
+        <source>游戏编号 %1。重新开始也不行的话，请把编号和错误信息告诉游戏盒的管理员。</source>
+        <translation>Game number %1. If starting again does not help, send the number and the error to whoever runs the game box.</translation>
+    </message>
+</context>
+<context>
     <name>Navigation</name>
     <message>
         <source>Tembrisk游戏合集</source>
@@ -345,6 +372,30 @@
     <message>
         <source>游戏已重新开始。</source>
         <translation> The game has restarted.</translation>
+    </message>
+    <message>
+        <source>游戏文件已损坏，无法运行。</source>
+        <translation>The game file is damaged and cannot run.</translation>
+    </message>
+    <message>
+        <source>找不到游戏文件。</source>
+        <translation>The game file cannot be found.</translation>
+    </message>
+    <message>
+        <source>游戏的脚本出错，游戏停止了。</source>
+        <translation>The game&apos;s script failed and the game stopped.</translation>
+    </message>
+    <message>
+        <source>游戏地址无效。</source>
+        <translation>The game&apos;s address is not valid.</translation>
+    </message>
+    <message>
+        <source>Flash 播放器无法运行这个游戏。</source>
+        <translation>The Flash player cannot run this game.</translation>
+    </message>
+    <message>
+        <source>游戏一直没有显示任何画面，文件可能已经损坏。</source>
+        <translation>The game never showed anything; its file may be damaged.</translation>
     </message>
 </context>
 <context>
@@ -641,6 +692,14 @@ The licence text is missing: %1</translation>
     <message>
         <source>默认（内置）</source>
         <translation>Default (built in)</translation>
+    </message>
+    <message>
+        <source>文泉驿微米黑字体（游戏中的文字）</source>
+        <translation>WenQuanYi Micro Hei font (text in games)</translation>
+    </message>
+    <message>
+        <source>Apache-2.0 或 GPL-3.0（附字体例外）</source>
+        <translation>Apache-2.0 or GPL-3.0 (with the font exception)</translation>
     </message>
 </context>
 <context>

@@ -41,10 +41,21 @@ public:
     // Leaves the fullscreen the movie asked for, if it did.
     virtual void leaveFullScreen() {}
 
+    // Why a movie cannot play, as the view reports it.
+    struct Failure {
+        // "address" (not a file or web address), "missing" (no file, or an empty one), "invalid" (not
+        // an SWF file), "engine" (the player gave up on the movie: a damaged body, a feature it does
+        // not have, a fault of its own), "script" (the movie's script failed and nothing showed),
+        // "unavailable" (no player to play it with).
+        QString kind;
+        QString reason; // for the player, in the box's language
+        QString detail; // the player engine's own words, for whoever looks after the box; may be empty
+    };
+
     // The movie's first frame is on screen.
     std::function<void()> movieStarted;
-    // The movie cannot play; the view shows why.
-    std::function<void(const QString& reason)> movieFailed;
+    // The movie cannot play (or stopped for good); the view shows why.
+    std::function<void(const Failure& failure)> movieFailed;
     // The movie asked to enter (true) or leave (false) fullscreen.
     std::function<void(bool on)> fullScreenRequested;
     // The movie asked to go to `address` (any target). `userGesture`: right after the player

@@ -8,6 +8,7 @@
 #include "catalog/GameFileCheck.h"
 #include "drawing/PlayerLayout.h"
 #include "platform/SwfView.h"
+#include "player/MovieFailurePanel.h"
 #include "player/PlayerPageRule.h"
 #include "settings/IniFile.h"
 #include "skin/SkinnedFrame.h"
@@ -195,6 +196,9 @@ void PlayerWindow::createControls() {
     connect(gameDownload_, &GameDownload::fetchStarted, this, &PlayerWindow::onDownloadStarted);
     connect(gameDownload_, &GameDownload::progressed, downloadBar_, &ProgressBar::showProgress);
     connect(gameDownload_, &GameDownload::finished, this, &PlayerWindow::onDownloadFinished);
+
+    failurePanel_ = new MovieFailurePanel(playArea_);
+    connect(failurePanel_, &MovieFailurePanel::restartClicked, this, &PlayerWindow::restartGame);
     // Esc belongs to the game; Ctrl+W closes the window, wherever the focus is in it.
     auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
@@ -264,6 +268,7 @@ void PlayerWindow::showWebPage() {
 
 void PlayerWindow::playSwf() {
     const CurrentGame& game = game_;
+    failurePanel_->hide();
     const QString folder = GameLaunch::gameFolder(ctx_.dataPath, game.idText);
     QDir().mkpath(folder);
     swfFile_ = GameLaunch::swfPath(ctx_.dataPath, game);
@@ -272,7 +277,7 @@ void PlayerWindow::playSwf() {
         swfView_->setSilent(true);
         swfView_->widget()->hide();
         swfView_->movieStarted = [this] { emit movieStarted(); };
-        swfView_->movieFailed = [this](const QString& reason) { onMovieFailed(reason); };
+        swfView_->movieFailed = [this](const SwfView::Failure& failure) { onMovieFailed(failure); };
         swfView_->fullScreenRequested = [this](bool on) { setFullScreen(on); };
         swfView_->navigationRequested = [this](const QString& address, bool gesture) {
             onGameNavigation(address, gesture);
@@ -324,15 +329,58 @@ void PlayerWindow::onDownloadFinished(const GameDownloadResult& result) {
     playFile();
 }
 
-// The page could not play the file: it is dropped, so the next launch fetches it again instead of
-// failing the same way for good.
-void PlayerWindow::onMovieFailed(const QString& reason) {
+namespace {
+
+QString failureText(const SwfView::Failure& failure) {
+    const QString& kind = failure.kind;
+    if (kind == QLatin1String("invalid")) {
+        return QCoreApplication::translate("PlayerWindow", "游戏文件已损坏，无法运行。");
+    }
+    if (kind == QLatin1String("missing")) {
+        return QCoreApplication::translate("PlayerWindow", "找不到游戏文件。");
+    }
+    if (kind == QLatin1String("script")) {
+        return QCoreApplication::translate("PlayerWindow", "游戏的脚本出错，游戏停止了。");
+    }
+    if (kind == QLatin1String("blank")) {
+        return QCoreApplication::translate("PlayerWindow", "游戏一直没有显示任何画面，文件可能已经损坏。");
+    }
+    if (kind == QLatin1String("address")) {
+        return QCoreApplication::translate("PlayerWindow", "游戏地址无效。");
+    }
+    if (kind == QLatin1String("unavailable") && !failure.reason.isEmpty()) {
+        return failure.reason;
+    }
+    return QCoreApplication::translate("PlayerWindow", "Flash 播放器无法运行这个游戏。");
+}
+
+QString oneLine(QString text) {
+    return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+}
+
+} // namespace
+
+// The player sees a short word and 重新开始; whoever looks after the box finds the game and the
+// engine's own reason on one line of stderr (the same line the panel's copy button hands over).
+void PlayerWindow::onMovieFailed(const SwfView::Failure& failure) {
     if (mode_ != Mode::SwfPlaying || !swfView_ || swfView_->movie() != swfFile_) {
         return;
     }
-    qWarning().noquote() << "player:" << swfFile_
-                         << "does not play, so it is fetched again next time:" << reason;
-    QFile::remove(swfFile_);
+    mode_ = Mode::SwfFailed;
+    const QString engineSaid = failure.detail.isEmpty() ? failure.reason : failure.detail;
+    QString line = QStringLiteral("player: game %1 (%2) cannot run [%3]: %4")
+                       .arg(game_.idText, game_.name, failure.kind, oneLine(engineSaid));
+    // A file the catalog vouches for is the publisher's own: fetching it again brings the same bytes.
+    // Any other file the engine refused may be a bad copy, so the next start fetches it again.
+    const bool fileAtFault = failure.kind == QLatin1String("invalid") || failure.kind == QLatin1String("engine") ||
+                             failure.kind == QLatin1String("blank");
+    if (fileAtFault && GameFileCheck::verify(swfFile_, game_.file) != GameFileCheck::Verdict::Matches) {
+        QFile::remove(swfFile_);
+        line += QStringLiteral(" (file %1 dropped, fetched again next time)").arg(swfFile_);
+    }
+    qWarning().noquote() << line;
+    failurePanel_->showFailure(failureText(failure), game_.idText, line);
+    layOut();
 }
 
 void PlayerWindow::logFailure(const QString& reason) const {
@@ -358,6 +406,7 @@ void PlayerWindow::layOut() {
     if (swfView_) {
         swfView_->widget()->setGeometry(places.swfView);
     }
+    failurePanel_->setGeometry(places.swfView);
     if (webGameView_) {
         const QRect r = places.webGameView;
         webGameView_->setGeometry(r.x(), r.y(), r.width(), r.height());

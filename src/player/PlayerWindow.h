@@ -16,12 +16,13 @@
 #include <memory>
 
 #include "catalog/CurrentGame.h"
+#include "platform/SwfView.h"
 #include "player/GameSaves.h"
+#include "player/MovieFailurePanel.h"
 #include "settings/PlayerPreferences.h"
 
 class QPlainTextEdit;
 class SkinnedFrame;
-class SwfView;
 class WebBrowser;
 
 // The skinned 800 x 600 window a launched game runs in. It is built for one game and then either plays the
@@ -64,7 +65,8 @@ public:
         // (the defaults, nothing written).
         QString settingsFile;
     };
-    enum class Mode { WebPage, SwfPlaying, SwfDownloading, SwfDownloadFailed };
+    // SwfFailed: the player engine gave up on the movie; the failure panel says so.
+    enum class Mode { WebPage, SwfPlaying, SwfDownloading, SwfDownloadFailed, SwfFailed };
 
     PlayerWindow(Context context, CurrentGame game, Services services = {}, QWidget* parent = nullptr);
     ~PlayerWindow() override;
@@ -105,6 +107,7 @@ public:
     QLabel* detailsLabel() const { return detailsLabel_; }
     ProgressBar* downloadBar() const { return downloadBar_; }
     GameDownload* gameDownload() const { return gameDownload_; }
+    MovieFailurePanel* failurePanel() const { return failurePanel_; }
     SwfView* swfView() const { return swfView_.get(); }
     WebBrowser* webGameView() const { return webGameView_.get(); }
     SkinnedFrame* skinFrame() const { return skinFrame_.get(); }
@@ -134,7 +137,7 @@ private:
     void onDownloadStarted();
     void onDownloadFinished(const GameDownloadResult& result);
     void logFailure(const QString& reason) const;
-    void onMovieFailed(const QString& reason);
+    void onMovieFailed(const SwfView::Failure& failure);
     void unload();
     void createMenu();
     void placeMenuButton();
@@ -168,6 +171,7 @@ private:
     QPointer<QLabel> detailsLabel_;
     QPointer<ProgressBar> downloadBar_;
     QPointer<GameDownload> gameDownload_;
+    QPointer<MovieFailurePanel> failurePanel_;
     std::unique_ptr<SwfView> swfView_;
     std::unique_ptr<WebBrowser> webGameView_;
     std::unique_ptr<SkinnedFrame> skinFrame_;

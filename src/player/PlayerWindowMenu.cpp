@@ -250,7 +250,11 @@ void PlayerWindow::setQuality(PlayerPreferences::Quality quality) {
 }
 
 void PlayerWindow::restartGame() {
-    if (mode_ == Mode::SwfDownloadFailed) {
+    if (mode_ == Mode::SwfFailed) {
+        // Checked and, where the file was dropped, fetched again before it plays.
+        playSwf();
+        layOut();
+    } else if (mode_ == Mode::SwfDownloadFailed) {
         retryDownload();
     } else if (mode_ == Mode::SwfPlaying && swfView_) {
         swfView_->restart();

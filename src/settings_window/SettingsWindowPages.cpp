@@ -37,6 +37,8 @@ const Licence kLicences[] = {
     {"libsodium", "ISC", "libsodium.txt"},
     {QT_TRANSLATE_NOOP("SettingsWindow", "Noto Sans CJK 字体"), "SIL Open Font License 1.1",
      "NotoSansCJK.txt"},
+    {QT_TRANSLATE_NOOP("SettingsWindow", "文泉驿微米黑字体（游戏中的文字）"),
+     QT_TRANSLATE_NOOP("SettingsWindow", "Apache-2.0 或 GPL-3.0（附字体例外）"), "WenQuanYiMicroHei.txt"},
     {QT_TRANSLATE_NOOP("SettingsWindow", "图标、图片与皮肤"),
      QT_TRANSLATE_NOOP("SettingsWindow", "Tembrisk 开发者绘制，随程序分发"), "Tembrisk-art.txt"},
 };

@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +27,8 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -195,7 +198,11 @@ protected:
                 player.movieStarted();
             }
         } else if (rest.startsWith(QLatin1String("error")) && player.movieFailed) {
-            player.movieFailed(rest.mid(6));
+            player.movieFailed(RuffleView::failureFromReport(rest.mid(6)));
+        } else if (rest.startsWith(QLatin1String("begun"))) {
+            player.watchForBlank();
+        } else if (rest.startsWith(QLatin1String("script-error "))) {
+            player.judgeScriptError(rest.mid(13));
         }
     }
 };
@@ -321,6 +328,7 @@ void RuffleView::playMovie(const QString& path) {
     movie_ = path;
     page_->guard->setWebAllowed(movieOptions.value(QStringLiteral("allowNetworking")).toString() !=
                                 QLatin1String("none"));
+    ++movieRun_;
     if (page_->playerLoaded && !page_->broken) {
         switchMovie(path);
     } else if (page_->isLoading() && !page_->broken) {
@@ -375,11 +383,87 @@ void RuffleView::restart() {
     if (movie_.isEmpty()) {
         return;
     }
+    ++movieRun_;
     if (page_->playerLoaded && !page_->broken) {
         switchMovie(movie_);
     } else {
         view_->setUrl(pageUrl(appPath_, movie_, saveName_, playbackJson(), movieOptions));
     }
+}
+
+SwfView::Failure RuffleView::failureFromReport(const QString& report) {
+    const QJsonDocument json = QJsonDocument::fromJson(report.trimmed().toUtf8());
+    if (!json.isObject()) {
+        return {QStringLiteral("engine"), report.trimmed(), QString()};
+    }
+    const QJsonObject o = json.object();
+    Failure failure{o.value(QLatin1String("kind")).toString(), o.value(QLatin1String("reason")).toString(),
+                    o.value(QLatin1String("detail")).toString()};
+    if (failure.kind.isEmpty()) {
+        failure.kind = QStringLiteral("engine");
+    }
+    return failure;
+}
+
+namespace {
+
+bool sameColour(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 24;
+}
+
+// A stage of one colour, maybe with the page's black bars beside it (the movie keeps its aspect):
+// nothing drawn on it.
+bool drewNothing(const QImage& picture) {
+    if (picture.isNull()) {
+        return false;
+    }
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb black = qRgb(0, 0, 0);
+    std::optional<QRgb> stage;
+    const int step = std::max(1, std::min(image.width(), image.height()) / 60);
+    for (int y = 0; y < image.height(); y += step) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); x += step) {
+            const QRgb p = line[x];
+            if (sameColour(p, black) || (stage && sameColour(p, *stage))) {
+                continue;
+            }
+            if (stage) {
+                return false;
+            }
+            stage = p;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Flash goes on after an uncaught script error, and many games throw one now and then and play on;
+// only a game that has drawn nothing a while later has stopped. Its picture decides.
+void RuffleView::judgeScriptError(const QString& detail) {
+    qInfo().noquote() << "player: the movie's script failed:" << detail;
+    const int run = movieRun_;
+    QTimer::singleShot(kScriptErrorGraceMs, view_,
+                       [this, run, detail] { failIfBlank(run, QStringLiteral("script"), detail); });
+}
+
+void RuffleView::watchForBlank() {
+    const int run = movieRun_;
+    QTimer::singleShot(kBlankGraceMs, view_, [this, run] {
+        failIfBlank(run, QStringLiteral("blank"),
+                    QStringLiteral("the movie showed one colour and nothing else for %1 s").arg(kBlankGraceMs / 1000));
+    });
+}
+
+// Only a view on screen and running shows what the movie draws.
+void RuffleView::failIfBlank(int run, const QString& kind, const QString& detail) {
+    if (run != movieRun_ || !view_ || !view_->isVisible() || paused_ || !drewNothing(view_->grab().toImage())) {
+        return;
+    }
+    const QString arguments =
+        QString::fromUtf8(QJsonDocument(QJsonArray{kind, detail}).toJson(QJsonDocument::Compact));
+    page_->runJavaScript(QStringLiteral("failMovie(...%1)").arg(arguments));
 }
 
 void RuffleView::leaveFullScreen() {

@@ -56,6 +56,18 @@ public:
     static void runOnSavesPage(const QString& appPath, const QString& dataPath, const QString& script,
                                std::function<void(bool ok, const QVariant& result)> done);
 
+    // The page's report of a failed movie (the rest of its "error" console line): JSON with kind,
+    // reason and detail, or, from an older page, the reason alone.
+    static Failure failureFromReport(const QString& report);
+    // How long after a movie's first uncaught script error its picture is looked at: one colour
+    // then means the script stopped the game before it drew anything.
+    static constexpr int kScriptErrorGraceMs = 3000;
+    // How long after Ruffle has begun a movie (its WebAssembly compiled, the file read) the movie
+    // may show one colour and nothing else before the view reports it as one that cannot run (kind
+    // "blank"): a damaged body Ruffle never starts or plays as nothing, a movie made to be driven
+    // by a web page. Games show a preloader or a title long before.
+    static constexpr int kBlankGraceMs = 12000;
+
 private:
     class Page;
     static Page* newPage(const QString& appPath, const QString& dataPath, QObject* parent);
@@ -68,6 +80,9 @@ private:
     void pushPlayback();
     void reportNavigation(const QUrl& asked, bool userGesture);
     bool recentUserInput() const;
+    void judgeScriptError(const QString& detail);
+    void watchForBlank();
+    void failIfBlank(int run, const QString& kind, const QString& detail);
 
     QString appPath_;
     QString dataPath_;
@@ -79,6 +94,7 @@ private:
     bool paused_ = false;
     QString quality_ = QStringLiteral("high");
     bool pageFullScreen_ = false;
+    int movieRun_ = 0; // counts the movies started, so a late verdict never falls on the next one
     QPointer<UserGesture> gesture_; // owned by the view; the player's presses over the game
     QPointer<QWebEngineView> view_;
     Page* page_ = nullptr; // owned by the view

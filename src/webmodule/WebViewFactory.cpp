@@ -132,7 +132,7 @@ public:
         // Told after the caller has finished starting the movie, as the real player does.
         QTimer::singleShot(0, label_.data(), [this] {
             if (movieFailed) {
-                movieFailed(label_->text());
+                movieFailed({QStringLiteral("unavailable"), label_->text(), QStringLiteral("web module missing")});
             }
         });
     }

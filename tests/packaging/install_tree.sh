@@ -22,7 +22,8 @@ expect -f lib/tembrisk/Config.Dat
 expect -f lib/tembrisk/Resources/Vellorin.ocx
 expect -d lib/tembrisk/Skin
 expect -f lib/tembrisk/ruffle/ruffle.js
-for licence in README.txt Qt.txt Ruffle-MIT.txt SQLCipher.txt libsodium.txt NotoSansCJK.txt Tembrisk-art.txt; do
+expect -L lib/tembrisk/ruffle/fonts/wqy-microhei.ttc
+for licence in README.txt Qt.txt Ruffle-MIT.txt SQLCipher.txt libsodium.txt NotoSansCJK.txt WenQuanYiMicroHei.txt Tembrisk-art.txt; do
   expect -f "lib/tembrisk/licenses/$licence"
 done
 expect -f share/applications/org.tembrisk.Tembrisk.desktop

@@ -1,5 +1,6 @@
 #include "player/GameLauncher.h"
 #include "player/PlayerWindow.h"
+#include "player/MovieFailurePanel.h"
 #include "player/SaveArchive.h"
 #include "platform/SwfView.h"
 
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -247,11 +249,69 @@ TEST_F(PlayerWindowTest, ACachedFileThatDoesNotPlayIsFetchedAgainNextTime) {
     PlayerWindow* w = open(server.Url("swf/blackjack.swf"));
     ASSERT_EQ(w->mode(), PlayerWindow::Mode::SwfPlaying);
     ASSERT_TRUE(swf->movieFailed);
-    swf->movieFailed(QStringLiteral("这个文件不是 Flash 游戏，或者已经损坏。"));
+    swf->movieFailed({QStringLiteral("invalid"), QStringLiteral("这个文件不是 Flash 游戏，或者已经损坏。"), {}});
     EXPECT_FALSE(QFile::exists(swfFile()));
     delete w;
 
     open(server.Url("swf/blackjack.swf"));
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
+    EXPECT_EQ(swf->played, kMovie);
+    EXPECT_EQ(server.Requests().size(), 1U);
+}
+
+// The engine gives up on a file the catalog vouches for: the window says so in its own panel, writes
+// the game's ID and the engine's reason on one stderr line, keeps the file (fetching it again would
+// bring the same bytes), and 重新开始 plays it again without a download.
+TEST_F(PlayerWindowTest, AMovieTheEngineGivesUpOnShowsThePanelAndOneOperatorLine) {
+    folder.write("game/5/二十一点.swf", kMovie);
+    game.file = GameFileCheck::digest(swfFile());
+    PlayerWindow* w = open(server.Url("swf/blackjack.swf"));
+    ASSERT_EQ(w->mode(), PlayerWindow::Mode::SwfPlaying);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type == QtWarningMsg) {
+            warnings << m;
+        }
+    });
+    swf->movieFailed({QStringLiteral("engine"), QStringLiteral("Flash 播放器无法运行这个游戏。"),
+                      QStringLiteral("InvalidSwfError: Not a valid swf:\nfile:///x.swf")});
+    qInstallMessageHandler(before);
+
+    EXPECT_EQ(w->mode(), PlayerWindow::Mode::SwfFailed);
+    ASSERT_TRUE(w->failurePanel()->isVisibleTo(w));
+    EXPECT_EQ(w->failurePanel()->reasonShown(), "Flash 播放器无法运行这个游戏。");
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('|').toStdString();
+    const QString line = warnings.first();
+    EXPECT_FALSE(line.contains('\n'));
+    EXPECT_TRUE(line.contains("game 5 ")) << line.toStdString();
+    EXPECT_TRUE(line.contains("InvalidSwfError: Not a valid swf: file:///x.swf")) << line.toStdString();
+    EXPECT_EQ(w->failurePanel()->operatorLine(), line);
+    EXPECT_TRUE(QFile::exists(swfFile()));
+    w->show();
+    QTest::qWait(100);
+    w->grab().save(ArtifactPath(QStringLiteral("player-cannot-run.png")));
+
+    swf->played.clear();
+    w->failurePanel()->restartButton()->click();
+    EXPECT_EQ(w->mode(), PlayerWindow::Mode::SwfPlaying);
+    EXPECT_FALSE(w->failurePanel()->isVisibleTo(w));
+    EXPECT_EQ(swf->played, kMovie);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+// A movie that cannot run and that the catalog does not vouch for is dropped; 重新开始 fetches it.
+TEST_F(PlayerWindowTest, RestartAfterADroppedMovieFetchesItAgain) {
+    folder.write("game/5/二十一点.swf", "FWS-but-broken");
+    PlayerWindow* w = open(server.Url("swf/blackjack.swf"));
+    swf->movieFailed({QStringLiteral("engine"), QStringLiteral("Flash 播放器无法运行这个游戏。"), QString()});
+    EXPECT_FALSE(QFile::exists(swfFile()));
+    ASSERT_TRUE(w->playerMenu());
+    for (QAction* action : w->playerMenu()->actions()) {
+        if (action->text() == "重新开始") {
+            action->trigger();
+        }
+    }
     ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
     EXPECT_EQ(swf->played, kMovie);
     EXPECT_EQ(server.Requests().size(), 1U);

@@ -98,7 +98,7 @@ TEST(RuffleViewTest, PlaysALocalDemoGame) {
         bool started = false;
         QString failure;
         view.movieStarted = [&] { started = true; };
-        view.movieFailed = [&](const QString& why) { failure = why; };
+        view.movieFailed = [&](const SwfView::Failure& why) { failure = why.reason; };
         view.playMovie(folder.File("game/hilo.swf"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return started || !failure.isEmpty(); }, 30000));
         EXPECT_TRUE(started) << failure.toStdString();

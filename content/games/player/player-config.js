@@ -8,7 +8,8 @@ window.RufflePlayer.config = {
   letterbox: "on",
   scale: "showAll",
   // Ruffle's own font has no Chinese glyphs; the canvas renderer draws device text with the
-  // fonts installed on the system (Noto CJK), so Chinese labels of the games show.
+  // fonts installed on the system. player.js replaces it with the CJK font the box lays beside
+  // Ruffle when that font is there (see fontOptions there).
   deviceFontRenderer: "canvas",
   // Our server speaks plain HTTP on the loopback address; an upgrade would break every load.
   upgradeToHttps: false,

@@ -12,7 +12,9 @@
     "游戏地址无效。": "The game's address is not valid.",
     "游戏地址无效：": "The game's address is not valid: ",
     "（空）": "(empty)",
-    "Flash 播放器（ruffle.js）没有找到。": "The Flash player (ruffle.js) was not found."
+    "Flash 播放器（ruffle.js）没有找到。": "The Flash player (ruffle.js) was not found.",
+    "游戏的脚本出错，游戏停止了。": "The game's script failed and the game stopped.",
+    "游戏一直没有显示任何画面，文件可能已经损坏。": "The game never showed anything; its file may be damaged."
   };
   function say(text) { return (english && englishTexts[text]) || text; }
   const stage = document.getElementById("stage");
@@ -25,11 +27,30 @@
   let watcher = null;
   let generation = 0;
 
+  // The console is the host's way of following the page, so it keeps the original: Ruffle's own
+  // log lines pass through `watchLog` below on their way.
+  const consoleLog = console.log.bind(console);
+
   function report(state, url, error) {
     status.state = state;
     status.url = url || "";
     status.error = error || "";
-    console.log("tembrisk-player: " + state + " " + (error || url || ""));
+    status.kind = "";
+    status.detail = "";
+    consoleLog("tembrisk-player: " + state + " " + (error || url || ""));
+  }
+
+  // A movie that cannot run: the player's reason (in the page's language), what kind of failure it
+  // is ("address", "missing", "invalid", "engine", "script") and the engine's own words for whoever
+  // looks after the box, all on one console line the host reads as JSON.
+  function reportFailure(url, kind, reason, detail) {
+    status.state = "error";
+    status.url = url || "";
+    status.error = reason || "";
+    status.kind = kind;
+    status.detail = detail || "";
+    consoleLog("tembrisk-player: error " + JSON.stringify({ kind: kind, reason: reason || "",
+                                                          detail: detail || "", url: url || "" }));
   }
 
   function showMessage(title, detail) {
@@ -54,7 +75,7 @@
     try {
       request.open("GET", url, true);
     } catch (e) {
-      done(say("无法打开这个地址。"));
+      done(say("无法打开这个地址。"), "address");
       return;
     }
     request.responseType = "arraybuffer";
@@ -62,24 +83,37 @@
       const bytes = request.response ? new Uint8Array(request.response) : new Uint8Array(0);
       const okStatus = request.status === 0 || (request.status >= 200 && request.status < 300);
       if (!okStatus || bytes.length === 0) {
-        done(say("找不到游戏文件，或文件是空的。"));
+        done(say("找不到游戏文件，或文件是空的。"), "missing");
         return;
       }
       const sig = String.fromCharCode(bytes[0], bytes[1] || 0, bytes[2] || 0);
       if (sig !== "FWS" && sig !== "CWS" && sig !== "ZWS") {
-        done(say("这个文件不是 Flash 游戏，或者已经损坏。"));
+        done(say("这个文件不是 Flash 游戏，或者已经损坏。"), "invalid");
         return;
       }
-      done(say("Flash 播放器无法运行这个游戏。"));
+      // The file looks like a movie: what the engine said decides (a damaged body, a feature it
+      // does not have, its own fault).
+      done(say("Flash 播放器无法运行这个游戏。"), "engine");
     };
-    request.onerror = function () { done(say("找不到游戏文件，或网络无法连接。")); };
+    request.onerror = function () { done(say("找不到游戏文件，或网络无法连接。"), "missing"); };
     request.send();
   }
 
-  function fail(url, reason) {
+  function fail(url, reason, kind, detail) {
     dropPlayer();
-    report("error", url, reason);
+    reportFailure(url, kind || "engine", reason, detail);
     showMessage(say("游戏无法加载"), reason + "\n" + url);
+  }
+
+  // The engine's own account of a panic, from the details its error screen carries ("Error name",
+  // "Error message"): one line, for the operator.
+  function panicDetail(root) {
+    const details = root.querySelector("#panic-details-content textarea");
+    const text = details ? details.value || details.textContent || "" : "";
+    const name = /Error name: (.*)/.exec(text);
+    const message = /Error message: (.*)/.exec(text);
+    const said = [name && name[1], message && message[1]].filter(Boolean).join(": ");
+    return said || text.split("\n").filter(function (line) { return line && !line.startsWith("#"); })[0] || "panic";
   }
 
   function watchForPanic(target, url, mine) {
@@ -90,11 +124,112 @@
       // Ruffle's own error screen stays hidden; ours says what happened in Chinese.
       target.style.visibility = "hidden";
       watcher.disconnect();
-      diagnose(url, function (reason) {
-        if (mine === generation) fail(url, reason);
+      const detail = panicDetail(root);
+      diagnose(url, function (reason, kind) {
+        if (mine === generation) fail(url, reason, kind, detail);
       });
     });
     watcher.observe(root, { childList: true, subtree: true });
+  }
+
+  // Ruffle writes what goes wrong in a movie's script to the console ("%cERROR%c <source>%c <what>:
+  // <error>"); the first uncaught script error of a movie is handed to the host, which decides from
+  // the picture whether the game went on (Flash goes on after one) or stopped on an empty stage.
+  let scriptErrorSaid = -1;
+  function watchLog(args) {
+    if (scriptErrorSaid === generation || (status.state !== "playing" && status.state !== "loading")) return;
+    const text = String(args[0]);
+    const found = /ERROR%c[^%]*%c\s*((?:Error #\d+|Error running|Error dispatching|Error in AVM|Error loading AVM)[^]*)/.exec(text);
+    if (!found) return;
+    scriptErrorSaid = generation;
+    consoleLog("tembrisk-player: script-error " + found[1].replace(/\s+/g, " ").trim().slice(0, 400));
+  }
+  console.log = function () {
+    try { watchLog(arguments); } catch (e) { /* a log line never breaks the game */ }
+    return consoleLog.apply(null, arguments);
+  };
+
+  // The host judged from the picture that the movie stopped ("script": after a script error) or
+  // never showed anything ("blank").
+  window.failMovie = function (kind, detail) {
+    if (status.state !== "playing" && status.state !== "loading") return false;
+    const url = status.url;
+    ++generation;
+    const reason = kind === "blank" ? say("游戏一直没有显示任何画面，文件可能已经损坏。")
+                                    : say("游戏的脚本出错，游戏停止了。");
+    fail(url, reason, String(kind || "script"), String(detail || ""));
+    return true;
+  };
+
+  // Device text (_sans, _serif, _typewriter and named faces such as 宋体 or Arial, which Chinese games
+  // use for their labels, scores and dialogue). Ruffle's own font has Latin letters only, and with
+  // its canvas renderer it still takes that font for the generic faces in their regular style, so
+  // their Chinese would be missing. The box lays a CJK font beside Ruffle (fonts/, the system's
+  // WenQuanYi Micro Hei), and Ruffle draws every device face with it: Chinese and Latin, in every
+  // style (bold and italic as regular). Ruffle names a font by its first Unicode full name, here the
+  // traditional one, so each face lists its names in every form. Without the file the page keeps the
+  // canvas renderer, as before.
+  const FONT_FILE = "fonts/wqy-microhei.ttc";
+  const SANS = ["文泉驛微米黑", "文泉驿微米黑", "WenQuanYi Micro Hei"];
+  const MONO = ["文泉驛等寬微米黑", "文泉驿等宽微米黑", "WenQuanYi Micro Hei Mono"];
+  let deviceFonts = null;
+  function fontOptions() {
+    if (deviceFonts) return deviceFonts;
+    deviceFonts = new Promise(function (resolve) {
+      const request = new XMLHttpRequest();
+      try {
+        request.open("GET", FONT_FILE, true);
+      } catch (e) {
+        resolve({});
+        return;
+      }
+      request.responseType = "blob";
+      request.onload = function () {
+        const ok = (request.status === 0 || (request.status >= 200 && request.status < 300)) &&
+                   request.response && request.response.size > 0;
+        // Read once per page: each new player takes it from memory.
+        resolve(ok ? { deviceFontRenderer: "embedded", fontSources: [URL.createObjectURL(request.response)],
+                       defaultFonts: { sans: SANS, serif: SANS, typewriter: MONO, japaneseGothic: SANS,
+                                       japaneseGothicMono: MONO, japaneseMincho: SANS } }
+                   : {});
+      };
+      request.onerror = function () { resolve({}); };
+      request.send();
+    });
+    return deviceFonts;
+  }
+
+  // Input as Ruffle's page side takes it, adjusted where games would otherwise miss it.
+  const PIXELS_PER_NOTCH = 53; // about what the web engine gives one notch of a wheel
+  function adaptInput(target) {
+    const root = target.shadowRoot;
+    if (!root) return;
+    // Ruffle counts a wheel's pixels as lines at 100 px each, and games read whole lines, so a
+    // notch of this web engine (about 50 px) reached them as 0 and the wheel did nothing. A notch
+    // goes on in lines, as Flash gave them (3 a notch, the desktops' usual setting).
+    root.addEventListener("wheel", function (e) {
+      if (!e.isTrusted || e.deltaMode !== WheelEvent.DOM_DELTA_PIXEL || e.deltaY === 0) return;
+      e.stopImmediatePropagation();
+      e.preventDefault();
+      const notches = Math.max(1, Math.round(Math.abs(e.deltaY) / PIXELS_PER_NOTCH));
+      e.target.dispatchEvent(new WheelEvent("wheel", {
+        deltaY: Math.sign(e.deltaY) * 3 * notches, deltaMode: WheelEvent.DOM_DELTA_LINE,
+        clientX: e.clientX, clientY: e.clientY, screenX: e.screenX, screenY: e.screenY,
+        ctrlKey: e.ctrlKey, shiftKey: e.shiftKey, altKey: e.altKey, metaKey: e.metaKey,
+        bubbles: true, cancelable: true, composed: true }));
+    }, { capture: true, passive: false });
+    // Typing into a game's text field goes through a hidden input element Ruffle focuses, which
+    // hands each character of its value to the game on every "input" event and empties it. An
+    // input method (pinyin) fires such events while the player is still composing, so the game
+    // got the Latin letters of the composition. Those events wait; when the composition ends, the
+    // finished characters go to the game in one event.
+    root.addEventListener("input", function (e) {
+      if (e.isComposing) e.stopImmediatePropagation();
+    }, true);
+    root.addEventListener("compositionend", function (e) {
+      const field = e.target;
+      setTimeout(function () { field.dispatchEvent(new Event("input")); }, 0);
+    }, true);
   }
 
   // Puts a new player on the stage and loads `options` (a url or the data of a movie) into it;
@@ -103,14 +238,19 @@
     const created = window.RufflePlayer.newest().createPlayer();
     player = created;
     stage.appendChild(created);
+    adaptInput(created);
     created.addEventListener("loadeddata", function () {
       if (player === created) applyPlayback();
       loaded();
     });
     // A game's own quality, set in the catalog for a game that needs it, wins over the menu's.
     if (typeof options.quality !== "string") options.quality = playback.quality;
-    Promise.resolve()
-      .then(function () { return created.ruffle().load(options); })
+    fontOptions()
+      .then(function (fonts) { return created.ruffle().load(Object.assign({}, fonts, options)); })
+      .then(function () {
+        // Ruffle runs and has the movie: from here on, what it shows is the movie's.
+        if (player === created && status.state !== "ready") consoleLog("tembrisk-player: begun");
+      })
       .catch(failed);
   }
 
@@ -180,27 +320,30 @@
   // `options`: the game's own Ruffle load options (frameRate, quality, base, allowNetworking).
   window.loadMovie = function (url, saveName, options) {
     lastLoad = [url, saveName, options];
-    window.tembriskSaveName = saveName ? String(saveName) : "";
     const mine = ++generation;
+    // Ruffle writes a movie's saved objects once more as its player goes: that must happen under
+    // the old movie's name, or the next game would find (and overwrite) the last game's save.
     dropPlayer();
+    window.tembriskSaveName = saveName ? String(saveName) : "";
     hideMessage();
     const href = acceptable(url);
     if (!href) {
-      report("error", String(url || ""), say("游戏地址无效。"));
+      reportFailure(String(url || ""), "address", say("游戏地址无效。"), "");
       showMessage(say("游戏无法加载"), say("游戏地址无效：") + String(url || say("（空）")));
       return false;
     }
     if (!window.RufflePlayer || typeof window.RufflePlayer.newest !== "function") {
-      fail(href, say("Flash 播放器（ruffle.js）没有找到。"));
+      fail(href, say("Flash 播放器（ruffle.js）没有找到。"), "engine", "ruffle.js missing");
       return false;
     }
     report("loading", href);
     const loaded = function () {
       if (mine === generation) report("playing", href);
     };
-    const failed = function () {
-      if (mine === generation) diagnose(href, function (reason) {
-        if (mine === generation) fail(href, reason);
+    const failed = function (error) {
+      const detail = error && error.message ? String(error.message) : String(error || "");
+      if (mine === generation) diagnose(href, function (reason, kind) {
+        if (mine === generation) fail(href, reason, kind, detail);
       });
     };
     const load = Object.assign({}, options || {}, { url: href });
@@ -242,7 +385,8 @@
     return { state: status.state, url: status.url, error: status.error,
              volume: playback.volume, muted: playback.muted, quality: playback.quality,
              paused: playback.paused || (status.state === "playing" && !playing),
-             fullscreen: !!document.fullscreenElement, frameRate: status.frameRate || null };
+             fullscreen: !!document.fullscreenElement, frameRate: status.frameRate || null,
+             kind: status.kind || "", detail: status.detail || "" };
   };
 
   const query = new URLSearchParams(window.location.search);
