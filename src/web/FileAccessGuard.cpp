@@ -23,8 +23,18 @@ bool FileAccessGuard::allows(const QStringList& folders, const QUrl& url) {
     return false;
 }
 
+void FileAccessGuard::setFolders(QStringList folders) {
+    const QMutexLocker lock(&mutex_);
+    folders_ = std::move(folders);
+}
+
 void FileAccessGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
-    if (!allows(folders_, info.requestUrl())) {
+    QStringList folders;
+    {
+        const QMutexLocker lock(&mutex_);
+        folders = folders_;
+    }
+    if (!allows(folders, info.requestUrl())) {
         std::fprintf(stderr, "tembrisk: the player page may not read %s\n",
                      info.requestUrl().toString().toLocal8Bit().constData());
         info.block(true);

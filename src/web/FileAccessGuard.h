@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QStringList>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -15,6 +16,11 @@ public:
     static bool allows(const QStringList& folders, const QUrl& url);
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
+    // Replaces the folders, for the page's next loads (a page that plays a game narrows the games'
+    // folder to that game's own).
+    void setFolders(QStringList folders);
+
 private:
+    mutable QMutex mutex_; // the engine may ask from a thread of its own
     QStringList folders_;
 };

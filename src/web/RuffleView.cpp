@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -129,6 +130,8 @@ public:
         });
     }
     QString appPath;
+    QString dataPath;
+    FileAccessGuard* guard = nullptr; // a child of the page
     bool silent = false;
     RuffleView* owner = nullptr; // none while the page waits as the spare
     bool playerLoaded = false;   // player.html and ruffle.js are there: loadMovie() can be called
@@ -266,8 +269,9 @@ void RuffleView::runOnSavesPage(const QString& appPath, const QString& dataPath,
 RuffleView::Page* RuffleView::newPage(const QString& appPath, const QString& dataPath, QObject* parent) {
     auto* page = new Page(EngineStorage::playerProfile(dataPath), parent);
     page->appPath = appPath;
-    page->setUrlRequestInterceptor(
-        new FileAccessGuard({appPath + QStringLiteral("ruffle"), dataPath + QStringLiteral("game")}, page));
+    page->dataPath = dataPath;
+    page->guard = new FileAccessGuard({appPath + QStringLiteral("ruffle"), dataPath + QStringLiteral("game")}, page);
+    page->setUrlRequestInterceptor(page->guard);
     QWebEngineSettings* s = page->settings();
     s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
@@ -311,6 +315,11 @@ void RuffleView::setSilent(bool silent) {
 
 void RuffleView::playMovie(const QString& path) {
     movie_ = path;
+    // A game reads its own folder (game/<ID>/ and below), not the other games'.
+    const QString games = QDir::cleanPath(page_->dataPath + QStringLiteral("game"));
+    const QString own = QFileInfo(path).absolutePath();
+    page_->guard->setFolders({appPath_ + QStringLiteral("ruffle"),
+                              own.startsWith(games + QLatin1Char('/')) ? own : games});
     if (page_->playerLoaded && !page_->broken) {
         switchMovie(path);
     } else if (page_->isLoading() && !page_->broken) {

@@ -180,9 +180,10 @@
   // `options`: the game's own Ruffle load options (frameRate, quality, base, allowNetworking).
   window.loadMovie = function (url, saveName, options) {
     lastLoad = [url, saveName, options];
-    window.tembriskSaveName = saveName ? String(saveName) : "";
     const mine = ++generation;
+    // The movie that stops may write its saves as it goes: under its own name, not the next one's.
     dropPlayer();
+    window.tembriskSaveName = saveName ? String(saveName) : "";
     hideMessage();
     const href = acceptable(url);
     if (!href) {
