@@ -144,8 +144,8 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
     if (o.catalogFile.isEmpty() != o.catalogRevision.isEmpty() ||
         (!o.catalogRevision.isEmpty() && o.catalogRevision.toLongLong() < 1)) {
         // The box stores and opens revisions in this range, as the catalog tool writes them.
-        *error = QStringLiteral(
-            "--catalog-file and --catalog-revision (a whole number from 1 to 9223372036854775807) go together");
+        *error = QStringLiteral("--catalog-file and --catalog-revision (a whole number from 1 to "
+                                "9223372036854775807) go together");
         return std::nullopt;
     }
     for (const QString* value : {&o.webBase, &o.revision, &o.installer, &o.catalogFile}) {

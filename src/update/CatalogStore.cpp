@@ -144,9 +144,10 @@ Choice choose(const QString& shippedFile, const QString& dataPath, const QByteAr
         // The shipped catalog only grows with a new box: an older stored one is never opened again.
         for (const qint64 older : revisions(dataPath)) {
             if (older <= stored) {
-                removeStored(fileFor(dataPath, older),
-                             QStringLiteral("not newer than the shipped catalog (revision %1)").arg(shipped.revision),
-                             &shipped.removed);
+                removeStored(
+                    fileFor(dataPath, older),
+                    QStringLiteral("not newer than the shipped catalog (revision %1)").arg(shipped.revision),
+                    &shipped.removed);
             }
         }
         break;

@@ -35,16 +35,17 @@ TEST(WindowScale, UnusableScalesAreIgnoredWithOneLine) {
         int lines;
     };
     const Case cases[] = {
-        {"1.5", nullptr, 0},        {"0.5", "4", 0},     {"2", "HDMI-1=1.5;eDP-1=2;", 0},
-        {"0", nullptr, 1},          {"1e-9", nullptr, 1}, {"1e9", nullptr, 1},
-        {"-1", nullptr, 1},         {"nan", nullptr, 1},  {"inf", nullptr, 1},
-        {"abc", nullptr, 1},        {nullptr, "x", 1},    {nullptr, "HDMI-1=1e9", 1},
-        {nullptr, "2;0", 1},        {nullptr, "=2", 1},   {"4.01", "garbage=;", 2},
+        {"1.5", nullptr, 0}, {"0.5", "4", 0},      {"2", "HDMI-1=1.5;eDP-1=2;", 0},
+        {"0", nullptr, 1},   {"1e-9", nullptr, 1}, {"1e9", nullptr, 1},
+        {"-1", nullptr, 1},  {"nan", nullptr, 1},  {"inf", nullptr, 1},
+        {"abc", nullptr, 1}, {nullptr, "x", 1},    {nullptr, "HDMI-1=1e9", 1},
+        {nullptr, "2;0", 1}, {nullptr, "=2", 1},   {"4.01", "garbage=;", 2},
     };
     const QByteArray before = qgetenv("QT_SCALE_FACTOR");
     const bool wasSet = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.factor ? c.factor : "-") << " / " << (c.screens ? c.screens : "-"));
+        SCOPED_TRACE(testing::Message()
+                     << (c.factor ? c.factor : "-") << " / " << (c.screens ? c.screens : "-"));
         c.factor ? qputenv("QT_SCALE_FACTOR", c.factor) : qunsetenv("QT_SCALE_FACTOR");
         c.screens ? qputenv("QT_SCREEN_SCALE_FACTORS", c.screens) : qunsetenv("QT_SCREEN_SCALE_FACTORS");
         const QStringList lines = WindowScale::dropUnusableScales();

@@ -392,9 +392,9 @@ TEST(RuffleViewTest, AnImportThatOverflowsTheStorageWritesNothing) {
     ASSERT_EQ(onSavesPage(appPath, R"(storeSaves('[{"key":"7/probe.swf/probe","data":"AAE=","time":1}]'))"),
               QVariant(true));
     const QString times = onSavesPage(appPath, "localStorage.getItem('tembrisk-save-times')").toString();
-    const QVariant stored = onSavesPage(
-        appPath, "storeSaves(JSON.stringify([{key: '7/probe.swf/probe', data: 'AAI=', time: 2},"
-                 "{key: '8/big.swf/big', data: 'x'.repeat(6000000), time: 2}]))");
+    const QVariant stored =
+        onSavesPage(appPath, "storeSaves(JSON.stringify([{key: '7/probe.swf/probe', data: 'AAI=', time: 2},"
+                             "{key: '8/big.swf/big', data: 'x'.repeat(6000000), time: 2}]))");
     EXPECT_EQ(stored, QVariant(false)) << "the page says it did not import";
     EXPECT_EQ(savedData(appPath, "7/probe.swf/probe"), "AAE=") << "the local save stays";
     EXPECT_TRUE(savedData(appPath, "8/big.swf/big").isNull());
@@ -434,10 +434,11 @@ TEST(RuffleViewTest, AnImportWhileTheGamePlaysIsWhatItReadsWhenItStartsAgain) {
     const QString archive = QString::fromUtf8(
         QJsonDocument(QJsonArray{QJsonObject{{"key", key}, {"data", countOne}, {"time", 4e12}}})
             .toJson(QJsonDocument::Compact));
-    ASSERT_EQ(onSavesPage(appPath, QStringLiteral("storeSaves(%1[0])")
-                                       .arg(QString::fromUtf8(
-                                           QJsonDocument(QJsonArray{archive}).toJson(QJsonDocument::Compact)))),
-              QVariant(true));
+    ASSERT_EQ(
+        onSavesPage(appPath, QStringLiteral("storeSaves(%1[0])")
+                                 .arg(QString::fromUtf8(
+                                     QJsonDocument(QJsonArray{archive}).toJson(QJsonDocument::Compact)))),
+        QVariant(true));
     auto started = std::make_shared<bool>(false);
     view->movieStarted = [started] { *started = true; };
     view->restart();
@@ -502,13 +503,14 @@ TEST(RuffleViewTest, AMovieReadsNothingOutsideItsGameFolder) {
     view.widget()->show();
     view.setSaveName("7/reader.swf");
     // Relative addresses resolve against the game's folder, as for a game of several files.
-    view.movieOptions = QJsonObject{{"base", root + "/game/7/"},
-                                    {"parameters", QJsonObject{{"urls", asks.join('|')}}}};
+    view.movieOptions =
+        QJsonObject{{"base", root + "/game/7/"}, {"parameters", QJsonObject{{"urls", asks.join('|')}}}};
     ASSERT_TRUE(plays(view, folder.File("game/7/reader.swf")));
     QString result;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const QByteArray amf = QByteArray::fromBase64(savedData(folder.path() + "/", "7/reader.swf/reader").toLatin1());
+            const QByteArray amf =
+                QByteArray::fromBase64(savedData(folder.path() + "/", "7/reader.swf/reader").toLatin1());
             result = QString::fromUtf8(amf);
             return result.count(QRegularExpression(QStringLiteral(" (ok|no)"))) >= int(std::size(cases));
         },
@@ -516,7 +518,7 @@ TEST(RuffleViewTest, AMovieReadsNothingOutsideItsGameFolder) {
         << "the movie reports what it read: " << result.toStdString();
     for (const Case& c : cases) {
         EXPECT_TRUE(result.contains(c.ask + (c.read ? " ok" : " no"))) << c.ask.toStdString() << "\n"
-                                                                      << result.toStdString();
+                                                                       << result.toStdString();
     }
 }
 #endif

@@ -127,7 +127,8 @@ TEST(Metrics, TheListenerAnswersOtherMethodsAndHalfClosedRequests) {
         QByteArray header; // a header line the reply must carry; empty: none asked
     };
     const Case cases[] = {
-        {"POST", "POST /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nab", false, "HTTP/1.1 405", "Allow: GET"},
+        {"POST", "POST /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nab", false, "HTTP/1.1 405",
+         "Allow: GET"},
         {"DELETE", "DELETE /metrics HTTP/1.1\r\nHost: x\r\n\r\n", false, "HTTP/1.1 405", "Allow: GET"},
         {"GET, half-closed", "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n", true, "HTTP/1.1 200", ""},
         {"POST, half-closed", "POST /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", true,
@@ -137,7 +138,8 @@ TEST(Metrics, TheListenerAnswersOtherMethodsAndHalfClosedRequests) {
         SCOPED_TRACE(c.name);
         const QByteArray reply = Exchange(metricsPort, c.request, c.halfClose);
         EXPECT_TRUE(reply.startsWith(c.status)) << reply.left(300).toStdString();
-        EXPECT_TRUE(c.header.isEmpty() || reply.contains("\r\n" + c.header + "\r\n")) << reply.left(300).toStdString();
+        EXPECT_TRUE(c.header.isEmpty() || reply.contains("\r\n" + c.header + "\r\n"))
+            << reply.left(300).toStdString();
     }
     EXPECT_TRUE(Exchange(port, "GET /Sever.html HTTP/1.1\r\nHost: x\r\n\r\n", true).startsWith("HTTP/1.1 "))
         << "the site answers a half-closed request too";

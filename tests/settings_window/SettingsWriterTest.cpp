@@ -196,7 +196,8 @@ TEST(SettingsWriterTest, AFileThatCannotBeReplacedStaysWhole) {
             return !SettingsWriter(config).writeSkinName(QStringLiteral("星夜蓝")).ok();
         };
         // Root writes into any folder whatever its mode: as root the write is tried as "nobody".
-        const std::optional<bool> told = ::geteuid() == 0 ? asNobody(refused) : std::optional<bool>(refused());
+        const std::optional<bool> told =
+            ::geteuid() == 0 ? asNobody(refused) : std::optional<bool>(refused());
         ::chmod(QFile::encodeName(dir.File(QStringLiteral("box"))).constData(), 0755);
         ASSERT_TRUE(told.has_value()) << "cannot become nobody";
         EXPECT_TRUE(*told);
@@ -246,7 +247,8 @@ TEST(SettingsWriterTest, AKillDuringTheWriteLeavesOneWholeFile) {
         if (child == 0) {
             IniFile config = configOf(dir, QString());
             for (int i = 0;; ++i) {
-                SettingsWriter(config).writeSkinName(i % 2 ? QStringLiteral("星夜蓝") : QStringLiteral("牌桌绿"));
+                SettingsWriter(config).writeSkinName(i % 2 ? QStringLiteral("星夜蓝")
+                                                           : QStringLiteral("牌桌绿"));
             }
         }
         ::usleep(useconds_t(20000 + round * 17000));

@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  1},
                       ChoiceCase{"SameAsShipped", [](const QString& d) { storeSigned(d, 1); }, 1},
-                      ChoiceCase{"NineteenDigits", [](const QString& d) { storeSigned(d, 1000000000000000000); },
+                      ChoiceCase{"NineteenDigits",
+                                 [](const QString& d) { storeSigned(d, 1000000000000000000); },
                                  1000000000000000000},
                       ChoiceCase{"LargestRevision",
                                  [](const QString& d) {
@@ -181,8 +182,10 @@ TEST(CatalogStoreTest, StoredCatalogsThatNeverOpenAreRemovedWithAReason) {
     const QString data = dir.File(QStringLiteral("data"));
     const QString store = CatalogStore::folderIn(data) + QStringLiteral("/");
     const Case cases[] = {
-        {"past the range", store + QStringLiteral("Vellorin.r9223372036854775808.ocx"), 4, "no revision from 1 to"},
-        {"twenty digits", store + QStringLiteral("Vellorin.r10000000000000000000.ocx"), 4, "no revision from 1 to"},
+        {"past the range", store + QStringLiteral("Vellorin.r9223372036854775808.ocx"), 4,
+         "no revision from 1 to"},
+        {"twenty digits", store + QStringLiteral("Vellorin.r10000000000000000000.ocx"), 4,
+         "no revision from 1 to"},
         {"leading zero", store + QStringLiteral("Vellorin.r05.ocx"), 5, "no revision from 1 to"},
         {"tampered", CatalogStore::fileFor(data, 9), 9, "signature"},
         {"older than shipped", CatalogStore::fileFor(data, 2), 2, "not newer than the shipped catalog"},
@@ -197,8 +200,9 @@ TEST(CatalogStoreTest, StoredCatalogsThatNeverOpenAreRemovedWithAReason) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(QFile::exists(c.file));
         EXPECT_FALSE(QFile::exists(CatalogStore::signatureFor(c.file)));
-        const auto line = std::find_if(choice.removed.cbegin(), choice.removed.cend(),
-                                       [&](const QString& l) { return l.startsWith(c.file + QStringLiteral(" ")); });
+        const auto line = std::find_if(choice.removed.cbegin(), choice.removed.cend(), [&](const QString& l) {
+            return l.startsWith(c.file + QStringLiteral(" "));
+        });
         ASSERT_NE(line, choice.removed.cend()) << choice.removed.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(line->contains(QString::fromUtf8(c.why))) << line->toStdString();
     }

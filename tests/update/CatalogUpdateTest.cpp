@@ -95,35 +95,35 @@ using Outcome = CatalogUpdate::Outcome;
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, CatalogUpdateTest,
-    ::testing::Values(UpdateCase{"Newer", 2, [](QByteArray& f, QByteArray& s) { publishRevision(2, f, s); },
-                                 Outcome::Installed, true},
-                      UpdateCase{"NineteenDigits", 1000000000000000000,
-                                 [](QByteArray& f, QByteArray& s) { publishRevision(1000000000000000000, f, s); },
-                                 Outcome::Installed, true},
-                      UpdateCase{"NotNewer", 1,
-                                 [](QByteArray& f, QByteArray& s) { publishRevision(1, f, s); },
-                                 Outcome::NoUpdate, false},
-                      UpdateCase{"Tampered", 2,
-                                 [](QByteArray& f, QByteArray& s) {
-                                     publishRevision(2, f, s);
-                                     f[f.size() / 2] = char(f[f.size() / 2] ^ 0x20);
-                                 },
-                                 Outcome::NotVerified, true},
-                      UpdateCase{"OlderSignedCatalogAnnouncedAsNewer", 5,
-                                 [](QByteArray& f, QByteArray& s) { publishRevision(1, f, s); },
-                                 Outcome::NotVerified, true},
-                      UpdateCase{"NoSignature", 2,
-                                 [](QByteArray& f, QByteArray& s) {
-                                     publishRevision(2, f, s);
-                                     s = QByteArray();
-                                 },
-                                 Outcome::DownloadFailed, false},
-                      UpdateCase{"NoFile", 2,
-                                 [](QByteArray& f, QByteArray& s) {
-                                     publishRevision(2, f, s);
-                                     f = QByteArray();
-                                 },
-                                 Outcome::DownloadFailed, true}),
+    ::testing::Values(
+        UpdateCase{"Newer", 2, [](QByteArray& f, QByteArray& s) { publishRevision(2, f, s); },
+                   Outcome::Installed, true},
+        UpdateCase{"NineteenDigits", 1000000000000000000,
+                   [](QByteArray& f, QByteArray& s) { publishRevision(1000000000000000000, f, s); },
+                   Outcome::Installed, true},
+        UpdateCase{"NotNewer", 1, [](QByteArray& f, QByteArray& s) { publishRevision(1, f, s); },
+                   Outcome::NoUpdate, false},
+        UpdateCase{"Tampered", 2,
+                   [](QByteArray& f, QByteArray& s) {
+                       publishRevision(2, f, s);
+                       f[f.size() / 2] = char(f[f.size() / 2] ^ 0x20);
+                   },
+                   Outcome::NotVerified, true},
+        UpdateCase{"OlderSignedCatalogAnnouncedAsNewer", 5,
+                   [](QByteArray& f, QByteArray& s) { publishRevision(1, f, s); }, Outcome::NotVerified,
+                   true},
+        UpdateCase{"NoSignature", 2,
+                   [](QByteArray& f, QByteArray& s) {
+                       publishRevision(2, f, s);
+                       s = QByteArray();
+                   },
+                   Outcome::DownloadFailed, false},
+        UpdateCase{"NoFile", 2,
+                   [](QByteArray& f, QByteArray& s) {
+                       publishRevision(2, f, s);
+                       f = QByteArray();
+                   },
+                   Outcome::DownloadFailed, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A catalog refused as not newer than the one in use is not fetched again at the next start while
@@ -135,8 +135,9 @@ TEST(CatalogUpdateRefusalTest, ARefusedAnnouncementIsNotFetchedAgain) {
     LoopbackServer server;
     auto announced = std::make_shared<std::atomic<int>>(5);
     server.Http().Get("/web/update.xml", [announced](const httplib::Request&, httplib::Response& res) {
-        res.set_content(QStringLiteral("CatalogRevision=%1#CatalogFile=cat/V.ocx#").arg(announced->load()).toStdString(),
-                        "text/plain");
+        res.set_content(
+            QStringLiteral("CatalogRevision=%1#CatalogFile=cat/V.ocx#").arg(announced->load()).toStdString(),
+            "text/plain");
     });
     server.Http().Get("/web/cat/V.ocx", [file](const httplib::Request&, httplib::Response& res) {
         res.set_content(file.toStdString(), "application/octet-stream");

@@ -60,7 +60,8 @@ int Usage() {
             "The search table (pinyin and simplified names) needs a Rime pinyin dictionary, by default\n"
             "/usr/share/rime-data/luna_pinyin.dict.yaml (Debian: rime-data-luna-pinyin), and OpenCC's\n"
             "t2s data (libopencc-data); --no-search-table writes the catalog without it.\n"
-            "--revision N (a whole number from 1 to 9223372036854775807) marks a catalog published as an update: boxes take a\n"
+            "--revision N (a whole number from 1 to 9223372036854775807) marks a catalog published as an "
+            "update: boxes take a\n"
             "signed catalog whose revision is higher than the one they have."));
     return 2;
 }
@@ -237,8 +238,9 @@ std::optional<CatalogContents> CheckedSource(const QString& source, const Argume
     const qint64 size = file.size();
     const QByteArray json = size > kMaxSourceBytes ? QByteArray() : file.read(kMaxSourceBytes + 1);
     if (size > kMaxSourceBytes || json.size() > kMaxSourceBytes) {
-        const QString what = size > kMaxSourceBytes ? QStringLiteral("is %1 bytes").arg(size)
-                                                    : QStringLiteral("holds more than %1 bytes").arg(kMaxSourceBytes);
+        const QString what = size > kMaxSourceBytes
+                                 ? QStringLiteral("is %1 bytes").arg(size)
+                                 : QStringLiteral("holds more than %1 bytes").arg(kMaxSourceBytes);
         Fail(QStringLiteral("%1 %2; a catalog source may be at most %3 bytes (256 MiB)")
                  .arg(source, what)
                  .arg(kMaxSourceBytes));
