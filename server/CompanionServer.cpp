@@ -115,12 +115,23 @@ std::string CompanionServer::MetricsReply() const {
 }
 
 bool CompanionServer::BindMetrics(QString* error) {
-    metricsHttp_ = std::make_unique<httplib::Server>();
+    // The site's own server class: the library's plain one writes no reply to a client that has
+    // half-closed its side after its request, as some scrapers and probes do.
+    metricsHttp_ = std::make_unique<GuardedHttpServer>();
+    metricsHttp_->setHeaderDeadline(std::chrono::milliseconds(options_.headerDeadlineMs));
     metricsHttp_->new_task_queue = [] { return new ElasticTaskQueue(1, 4); };
     metricsHttp_->Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
         NoStore(res);
         res.set_content(MetricsReply(), "text/plain; version=0.0.4; charset=utf-8");
     });
+    const auto onlyGet = [](const httplib::Request&, httplib::Response& res) {
+        res.status = 405;
+        res.set_header("Allow", "GET");
+    };
+    metricsHttp_->Post("/metrics", onlyGet);
+    metricsHttp_->Put("/metrics", onlyGet);
+    metricsHttp_->Patch("/metrics", onlyGet);
+    metricsHttp_->Delete("/metrics", onlyGet);
     const std::string host = options_.metricsHost.toStdString();
     if (options_.metricsPort == 0) {
         metricsPort_ = metricsHttp_->bind_to_any_port(host);

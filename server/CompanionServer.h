@@ -64,7 +64,7 @@ class CompanionServer final {
     const std::shared_ptr<ElasticTaskQueue::Gauges> workers_ = std::make_shared<ElasticTaskQueue::Gauges>();
     // The metrics listen apart, so that they can be kept from the public and still answer when
     // every worker of the site is busy.
-    std::unique_ptr<httplib::Server> metricsHttp_;
+    std::unique_ptr<GuardedHttpServer> metricsHttp_;
     std::thread metricsThread_;
     std::atomic<bool> metricsEnded_{false};
     int metricsPort_ = 0;

@@ -143,7 +143,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
     // The replies mark the end of each value with "#": a value holding one would cut the reply short.
     if (o.catalogFile.isEmpty() != o.catalogRevision.isEmpty() ||
         (!o.catalogRevision.isEmpty() && o.catalogRevision.toLongLong() < 1)) {
-        *error = QStringLiteral("--catalog-file and --catalog-revision (a whole number from 1) go together");
+        // The box stores and opens revisions in this range, as the catalog tool writes them.
+        *error = QStringLiteral("--catalog-file and --catalog-revision (a whole number from 1 to "
+                                "9223372036854775807) go together");
         return std::nullopt;
     }
     for (const QString* value : {&o.webBase, &o.revision, &o.installer, &o.catalogFile}) {

@@ -108,6 +108,10 @@ int main(int argc, char* argv[]) {
     SessionBus::preventAutolaunch();
     // No Qt::AA_ShareOpenGLContexts here: it would set up OpenGL before the first window, for the web
     // engine alone. WebModule does that when the first web view is made.
+    // Before Qt reads them: an unusable scale would leave a window of a pixel, or of 65376.
+    for (const QString& line : WindowScale::dropUnusableScales()) {
+        std::fprintf(stderr, "tembrisk: %s\n", line.toLocal8Bit().constData());
+    }
     Arguments arguments(argc, argv);
     auto app = std::make_unique<QApplication>(arguments.count(), arguments.values());
     if (fitScaleToScreen()) {

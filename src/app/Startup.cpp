@@ -177,6 +177,9 @@ bool prepareState(AppState& state, const UserFolders& folders, Environment& env)
         [catalogFile, data = state.dataPath(), key = state.settings.updatePublicKey.toLatin1(),
          password = state.settings.catalogPassword.toUtf8()] {
             const CatalogStore::Choice choice = CatalogStore::choose(catalogFile, data, key, password);
+            for (const QString& line : choice.removed) {
+                std::fprintf(stderr, "tembrisk: catalog store: %s\n", line.toLocal8Bit().constData());
+            }
             if (!choice.note.isEmpty()) {
                 std::fprintf(stderr, "tembrisk: %s; the shipped catalog is used\n",
                              choice.note.toLocal8Bit().constData());

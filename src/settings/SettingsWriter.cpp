@@ -1,6 +1,7 @@
 #include "settings/SettingsWriter.h"
 
 #include "settings/IniFile.h"
+#include "platform/Gbk.h"
 #include "settings/LanguagePreference.h"
 #include "settings/PlayerPreferences.h"
 #include "settings/PrivacyPreferences.h"
@@ -43,6 +44,10 @@ SettingsWriter::Result SettingsWriter::write(const QString& section, const QStri
                                              const QString& value) const {
     if (Result c = check(); !c.ok()) {
         return c;
+    }
+    // The file is GBK: a value it cannot hold would be stored as "?" and read back as another.
+    if (Gbk::toUnicode(Gbk::fromUnicode(value)) != value) {
+        return failed();
     }
     IniFile file;
     file.specifyIni(file_);

@@ -3,6 +3,7 @@
 #include "browse/Navigation.h"
 #include "drawing/MainLayout.h"
 #include "platform/AppFolder.h"
+#include "platform/Gbk.h"
 #include "skin/SkinnedFrame.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,9 @@ QStringList available(const QString& appPath) {
         // The name becomes a line of the settings file: a line break in it would end that line early.
         const bool oneLine =
             std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20; });
-        if (holdsSkin && oneLine && !isBuiltIn(name)) {
+        // The settings file is GBK: a name it cannot hold (an emoji) would be kept as "?".
+        const bool storable = Gbk::toUnicode(Gbk::fromUnicode(name)) == name;
+        if (holdsSkin && oneLine && storable && !isBuiltIn(name)) {
             names << name;
         }
     }

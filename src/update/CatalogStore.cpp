@@ -17,9 +17,26 @@
 namespace CatalogStore {
 namespace {
 
+// Every name a revision can have: 1 to 9223372036854775807 (CatalogRevision::kMax), 19 digits at most.
 const QRegularExpression& storedName() {
-    static const QRegularExpression pattern(QStringLiteral("^Vellorin\\.r([1-9][0-9]{0,17})\\.ocx$"));
+    static const QRegularExpression pattern(QStringLiteral("^Vellorin\\.r([1-9][0-9]{0,18})\\.ocx$"));
     return pattern;
+}
+
+// The revision a stored catalog's name gives, or 0 when the name is not one the store gives.
+qint64 revisionOfName(const QString& name) {
+    const auto match = storedName().match(name);
+    bool ok = false;
+    const qint64 revision = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+    return ok ? revision : 0;
+}
+
+void removeStored(const QString& file, const QString& why, QStringList* removed) {
+    QFile::remove(file);
+    QFile::remove(signatureFor(file));
+    if (removed) {
+        *removed << QStringLiteral("%1 is removed: %2").arg(file, why);
+    }
 }
 
 QByteArray readSmall(const QString& path) {
@@ -53,9 +70,8 @@ std::vector<qint64> revisions(const QString& dataPath) {
     std::vector<qint64> found;
     const QStringList names = QDir(folderIn(dataPath)).entryList({QStringLiteral("*.ocx")}, QDir::Files);
     for (const QString& name : names) {
-        const auto match = storedName().match(name);
-        if (match.hasMatch()) {
-            found.push_back(match.captured(1).toLongLong());
+        if (const qint64 revision = revisionOfName(name); revision > 0) {
+            found.push_back(revision);
         }
     }
     std::sort(found.begin(), found.end(), std::greater<>());
@@ -89,7 +105,18 @@ bool install(const QString& dataPath, const QString& downloadedFile, const QByte
 
 Choice choose(const QString& shippedFile, const QString& dataPath, const QByteArray& publicKeyBase64,
               const QByteArray& password) {
-    Choice shipped{shippedFile, -1, false, QString()};
+    Choice shipped{shippedFile, -1, false, QString(), {}};
+    // A catalog under a name the store never gives (a revision out of range, a leading zero) would
+    // never be opened, nor replaced by a later install: it goes, with its signature.
+    const QDir folder(folderIn(dataPath));
+    const QStringList names = folder.entryList({QStringLiteral("Vellorin.r*.ocx")}, QDir::Files);
+    for (const QString& name : names) {
+        if (revisionOfName(name) == 0) {
+            removeStored(folder.filePath(name),
+                         QStringLiteral("its name holds no revision from 1 to %1").arg(CatalogRevision::kMax),
+                         &shipped.removed);
+        }
+    }
     bool shippedKnown = false;
     for (const qint64 stored : revisions(dataPath)) {
         const QString file = fileFor(dataPath, stored);
@@ -97,6 +124,7 @@ Choice choose(const QString& shippedFile, const QString& dataPath, const QByteAr
             file, readSmall(signatureFor(file)), publicKeyBase64, password, CatalogVerifier::Depth::Tables);
         if (!checked.ok) {
             shipped.note = checked.error;
+            removeStored(file, checked.error, &shipped.removed);
             continue;
         }
         // The shipped catalog's revision is only worth a key derivation when there is a rival.
@@ -107,12 +135,21 @@ Choice choose(const QString& shippedFile, const QString& dataPath, const QByteAr
             shippedKnown = true;
         }
         if (checked.revision > shipped.revision) {
-            return Choice{file, checked.revision, true, QString()};
+            return Choice{file, checked.revision, true, QString(), shipped.removed};
         }
         shipped.note = QStringLiteral("%1 is revision %2, not newer than the shipped catalog's %3")
                            .arg(file)
                            .arg(checked.revision)
                            .arg(shipped.revision);
+        // The shipped catalog only grows with a new box: an older stored one is never opened again.
+        for (const qint64 older : revisions(dataPath)) {
+            if (older <= stored) {
+                removeStored(
+                    fileFor(dataPath, older),
+                    QStringLiteral("not newer than the shipped catalog (revision %1)").arg(shipped.revision),
+                    &shipped.removed);
+            }
+        }
         break;
     }
     return shipped;

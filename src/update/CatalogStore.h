@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -33,12 +34,14 @@ struct Choice {
     QString file;         // the catalog to open
     qint64 revision = -1; // a stored catalog's revision; the shipped one's is read only against a rival
     bool fromStore = false;
-    QString note; // why a stored catalog was passed over, for the log; empty when none was
+    QString note;        // why a stored catalog was passed over, for the log; empty when none was
+    QStringList removed; // one line per stored catalog taken away because it will never be opened, with why
 };
 
 // The catalog a box opens: the highest stored revision whose signature verifies, that opens and is
-// higher than the shipped catalog's, else the shipped one. Slow (it checks files, derives keys): run it off
-// the window thread.
+// higher than the shipped catalog's, else the shipped one. Stored files it will never open (a name
+// out of the revision range, a failed check, not newer than the shipped catalog) are removed. Slow (it checks
+// files, derives keys): run it off the window thread.
 Choice choose(const QString& shippedFile, const QString& dataPath, const QByteArray& publicKeyBase64,
               const QByteArray& password);
 

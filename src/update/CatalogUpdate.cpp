@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QThread>
 #include <QTime>
 #include <QUrl>
@@ -26,6 +27,16 @@ bool isWebAddress(const QString& address) {
 
 void say(const QString& text) {
     std::fprintf(stderr, "tembrisk: catalog update: %s\n", text.toLocal8Bit().constData());
+}
+
+// The announcement whose catalog was refused as not newer than the one in use. While the server
+// announces the same revision and file, fetching it again would only be refused again.
+QString refusedNoteIn(const QString& dataPath) {
+    return CatalogStore::folderIn(dataPath) + QStringLiteral("/refused");
+}
+
+QByteArray announcement(const UpdateCheck::CatalogOffer& offer) {
+    return QByteArray::number(offer.revision) + ' ' + offer.fileUrl.toUtf8() + '\n';
 }
 
 } // namespace
@@ -74,6 +85,15 @@ void CatalogUpdate::onReply(const QString& reply, const QString& serverUrl) {
     if (!isWebAddress(offer->fileUrl)) {
         fail(Outcome::NoUpdate,
              QStringLiteral("%1 is not a web address; only those are fetched").arg(offer->fileUrl));
+        return;
+    }
+    QFile refused(refusedNoteIn(dataPath_));
+    if (refused.open(QIODevice::ReadOnly) && refused.read(4096) == announcement(*offer)) {
+        say(QStringLiteral("%1 (announced as revision %2) was refused before as not newer; it is not fetched "
+                           "again while the server announces it")
+                .arg(offer->fileUrl)
+                .arg(offer->revision));
+        end(Outcome::NoUpdate);
         return;
     }
     offer_ = *offer;
@@ -140,6 +160,10 @@ void CatalogUpdate::onVerified(bool ok, qint64 revision, const QString& error) {
     // The signed revision counts, not the announced one: an older signed catalog offered again as a
     // newer one is refused here.
     if (revision <= currentRevision_) {
+        QSaveFile note(refusedNoteIn(dataPath_));
+        if (!note.open(QIODevice::WriteOnly) || note.write(announcement(offer_)) < 0 || !note.commit()) {
+            say(QStringLiteral("cannot note the refusal in %1: %2").arg(note.fileName(), note.errorString()));
+        }
         fail(Outcome::NotVerified, QStringLiteral("%1 is revision %2, not newer than the catalog in use (%3)")
                                        .arg(offer_.fileUrl)
                                        .arg(revision)
@@ -153,6 +177,7 @@ void CatalogUpdate::onVerified(bool ok, qint64 revision, const QString& error) {
     }
     downloaded_.clear();
     installed_ = revision;
+    QFile::remove(refusedNoteIn(dataPath_));
     say(QStringLiteral("revision %1 is stored as %2 and opens at the next start")
             .arg(revision)
             .arg(CatalogStore::fileFor(dataPath_, revision)));

@@ -26,8 +26,25 @@ bool FileAccessGuard::allows(const QStringList& folders, const QUrl& url, bool w
     return false;
 }
 
+void FileAccessGuard::setWebAllowed(bool allowed) {
+    const QMutexLocker lock(&mutex_);
+    webAllowed_ = allowed;
+}
+
+void FileAccessGuard::setFolders(QStringList folders) {
+    const QMutexLocker lock(&mutex_);
+    folders_ = std::move(folders);
+}
+
 void FileAccessGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
-    if (!allows(folders_, info.requestUrl(), webAllowed_)) {
+    QStringList folders;
+    bool webAllowed = true;
+    {
+        const QMutexLocker lock(&mutex_);
+        folders = folders_;
+        webAllowed = webAllowed_;
+    }
+    if (!allows(folders, info.requestUrl(), webAllowed)) {
         std::fprintf(stderr, "tembrisk: the player page may not read %s\n",
                      info.requestUrl().toString().toLocal8Bit().constData());
         info.block(true);

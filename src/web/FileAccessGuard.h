@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QStringList>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -17,9 +18,14 @@ public:
     static bool allows(const QStringList& folders, const QUrl& url, bool webAllowed = true);
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
     // Whether the movie now playing may reach web addresses (http, https, ws, wss, ftp).
-    void setWebAllowed(bool allowed) { webAllowed_ = allowed; }
+    void setWebAllowed(bool allowed);
+
+    // Replaces the folders, for the page's next loads (a page that plays a game narrows the games'
+    // folder to that game's own).
+    void setFolders(QStringList folders);
 
 private:
+    mutable QMutex mutex_; // the engine may ask from a thread of its own
     QStringList folders_;
     bool webAllowed_ = true;
 };

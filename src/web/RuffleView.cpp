@@ -135,6 +135,8 @@ public:
         });
     }
     QString appPath;
+    QString dataPath;
+    FileAccessGuard* guard = nullptr; // a child of the page
     bool silent = false;
     RuffleView* owner = nullptr; // none while the page waits as the spare
     bool playerLoaded = false;   // player.html and ruffle.js are there: loadMovie() can be called
@@ -277,6 +279,7 @@ void RuffleView::runOnSavesPage(const QString& appPath, const QString& dataPath,
 RuffleView::Page* RuffleView::newPage(const QString& appPath, const QString& dataPath, QObject* parent) {
     auto* page = new Page(EngineStorage::playerProfile(dataPath), parent);
     page->appPath = appPath;
+    page->dataPath = dataPath;
     page->guard = new FileAccessGuard({appPath + QStringLiteral("ruffle"), dataPath + QStringLiteral("game")}, page);
     page->setUrlRequestInterceptor(page->guard);
     QWebEngineSettings* s = page->settings();
@@ -329,6 +332,11 @@ void RuffleView::playMovie(const QString& path) {
     page_->guard->setWebAllowed(movieOptions.value(QStringLiteral("allowNetworking")).toString() !=
                                 QLatin1String("none"));
     ++movieRun_;
+    // A game reads its own folder (game/<ID>/ and below), not the other games'.
+    const QString games = QDir::cleanPath(page_->dataPath + QStringLiteral("game"));
+    const QString own = QFileInfo(path).absolutePath();
+    page_->guard->setFolders({appPath_ + QStringLiteral("ruffle"),
+                              own.startsWith(games + QLatin1Char('/')) ? own : games});
     if (page_->playerLoaded && !page_->broken) {
         switchMovie(path);
     } else if (page_->isLoading() && !page_->broken) {

@@ -25,3 +25,39 @@ TEST(WindowScale, TakesTheLargestScaleThatFitsTheScreen) {
         EXPECT_DOUBLE_EQ(WindowScale::fitting(c.ratio, c.available), c.expected);
     }
 }
+
+// A scale a person asks for outside 0.5 to 4, or one that is not a number, is taken out of the
+// environment before Qt reads it, with one line; a sane one stays.
+TEST(WindowScale, UnusableScalesAreIgnoredWithOneLine) {
+    struct Case {
+        const char* factor;  // QT_SCALE_FACTOR, nullptr: unset
+        const char* screens; // QT_SCREEN_SCALE_FACTORS, nullptr: unset
+        int lines;
+    };
+    const Case cases[] = {
+        {"1.5", nullptr, 0}, {"0.5", "4", 0},      {"2", "HDMI-1=1.5;eDP-1=2;", 0},
+        {"0", nullptr, 1},   {"1e-9", nullptr, 1}, {"1e9", nullptr, 1},
+        {"-1", nullptr, 1},  {"nan", nullptr, 1},  {"inf", nullptr, 1},
+        {"abc", nullptr, 1}, {nullptr, "x", 1},    {nullptr, "HDMI-1=1e9", 1},
+        {nullptr, "2;0", 1}, {nullptr, "=2", 1},   {"4.01", "garbage=;", 2},
+    };
+    const QByteArray before = qgetenv("QT_SCALE_FACTOR");
+    const bool wasSet = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.factor ? c.factor : "-") << " / " << (c.screens ? c.screens : "-"));
+        c.factor ? qputenv("QT_SCALE_FACTOR", c.factor) : qunsetenv("QT_SCALE_FACTOR");
+        c.screens ? qputenv("QT_SCREEN_SCALE_FACTORS", c.screens) : qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        const QStringList lines = WindowScale::dropUnusableScales();
+        EXPECT_EQ(lines.size(), c.lines) << lines.join('\n').toStdString();
+        const bool factorSane = c.factor && WindowScale::saneFactor(QString::fromLatin1(c.factor));
+        EXPECT_EQ(qEnvironmentVariableIsSet("QT_SCALE_FACTOR"), factorSane);
+        if (!factorSane && c.factor) {
+            EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("QT_SCALE_FACTOR=") + c.factor));
+        }
+        EXPECT_EQ(qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"),
+                  c.screens && WindowScale::saneScreenFactors(QString::fromLatin1(c.screens)));
+    }
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    wasSet ? qputenv("QT_SCALE_FACTOR", before) : qunsetenv("QT_SCALE_FACTOR");
+}

@@ -37,10 +37,13 @@ protected:
         settings.write("\r\n[Network]\r\nDiscoveryUrl=http://127.0.0.1:9/\r\n");
     }
 
-    void start(QProcess& box) {
+    void start(QProcess& box, const QList<QPair<QString, QString>>& extra = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const auto& [name, value] : extra) {
+            env.insert(name, value);
+        }
         box.setProcessEnvironment(env);
         box.start(program.File(QStringLiteral("tembrisk")), {});
         ASSERT_TRUE(box.waitForStarted(10000));
@@ -116,6 +119,20 @@ TEST_F(BoxProcess, ASecondStartWhileTheFirstHangsEndsWithOneNamingTheLock) {
     const QString said = QString::fromLocal8Bit(second.readAllStandardError());
     EXPECT_TRUE(said.contains(runtime.path() + QStringLiteral("/tembrisk-"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral(".lock"))) << said.toStdString();
+}
+
+// A scale nobody can use is ignored with one line, and the box comes up as it does without it.
+TEST_F(BoxProcess, AnUnusableScaleIsIgnoredWithOneLine) {
+    QProcess box;
+    start(box, {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1e9")},
+                {QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("0")}});
+    ASSERT_TRUE(waitUntilListening()) << box.readAllStandardError().toStdString();
+    box.terminate();
+    ASSERT_TRUE(box.waitForFinished(30000));
+    const QString err = QString::fromLocal8Bit(box.readAllStandardError());
+    EXPECT_EQ(err.count(QStringLiteral("QT_SCALE_FACTOR=1e9 is ignored")), 1) << err.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral("QT_SCREEN_SCALE_FACTORS=0 is ignored")), 1) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("the screen is too small"))) << "no restart for a scale ignored";
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
@@ -362,6 +365,164 @@ TEST(RuffleViewTest, AMovieSavesUnderItsSaveNameAndReadsTheSaveBack) {
         << "the save is read back";
 }
 
+// What the saves page answers to `script`; an invalid value when the script threw.
+QVariant onSavesPage(const QString& appPath, const QString& script) {
+    auto result = std::make_shared<std::optional<QVariant>>();
+    RuffleView::runOnSavesPage(appPath, appPath, script, [result](bool, const QVariant& v) { *result = v; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, 30000)) << script.toStdString();
+    return result->value_or(QVariant());
+}
+
+// The data the page keeps for `key` ("<save name>/<object>"), null when it keeps none.
+QString savedData(const QString& appPath, const QString& key) {
+    const QJsonArray saves =
+        QJsonDocument::fromJson(onSavesPage(appPath, "listSaves()").toString().toUtf8()).array();
+    for (const auto& entry : saves) {
+        if (entry.toObject().value("key").toString() == key) {
+            return entry.toObject().value("data").toString();
+        }
+    }
+    return QString();
+}
+
+// An import too large for the page's storage after a save that fits writes neither: the local save
+// stays as it was, and the page says the import failed.
+TEST(RuffleViewTest, AnImportThatOverflowsTheStorageWritesNothing) {
+    TempFolder folder;
+    ASSERT_TRUE(makeProgramFolder(folder, {"7/probe.swf"}, TEMBRISK_PROBE_SWF));
+    const QString appPath = folder.path() + "/";
+    ASSERT_EQ(onSavesPage(appPath, R"(storeSaves('[{"key":"7/probe.swf/probe","data":"AAE=","time":1}]'))"),
+              QVariant(true));
+    const QString times = onSavesPage(appPath, "localStorage.getItem('tembrisk-save-times')").toString();
+    const QVariant stored =
+        onSavesPage(appPath, "storeSaves(JSON.stringify([{key: '7/probe.swf/probe', data: 'AAI=', time: 2},"
+                             "{key: '8/big.swf/big', data: 'x'.repeat(6000000), time: 2}]))");
+    EXPECT_EQ(stored, QVariant(false)) << "the page says it did not import";
+    EXPECT_EQ(savedData(appPath, "7/probe.swf/probe"), "AAE=") << "the local save stays";
+    EXPECT_TRUE(savedData(appPath, "8/big.swf/big").isNull());
+    EXPECT_EQ(onSavesPage(appPath, "localStorage.getItem('tembrisk-save-times')").toString(), times);
+}
+
+// A game that plays while its saves are imported holds its older save in memory and writes it out
+// as it stops: the import must still be what the game reads when it starts again, and later.
+TEST(RuffleViewTest, AnImportWhileTheGamePlaysIsWhatItReadsWhenItStartsAgain) {
+    TempFolder folder;
+    ASSERT_TRUE(makeProgramFolder(folder, {"7/probe.swf"}, TEMBRISK_PROBE_SWF));
+    const QString appPath = folder.path() + "/";
+    const QString key = "7/probe.swf/probe";
+    QWidget host;
+    host.resize(640, 480);
+    auto start = [&] {
+        auto view = std::make_unique<RuffleView>(appPath, &host, appPath);
+        view->widget()->setGeometry(0, 0, 640, 480);
+        view->widget()->show();
+        host.show();
+        view->setSaveName("7/probe.swf");
+        EXPECT_TRUE(plays(*view, folder.File("game/7/probe.swf")));
+        return view;
+    };
+    auto view = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bandOf(*view) == Band::Red; }, 10000));
+    QWidget* input = view->widget()->focusProxy();
+    ASSERT_NE(input, nullptr);
+    QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(80, 420)); // SAVE: count 1
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bandOf(*view) == Band::Green; }, 10000));
+    const QString countOne = savedData(appPath, key);
+    ASSERT_FALSE(countOne.isEmpty());
+    QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(80, 420)); // count 2 in memory
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bandOf(*view) == Band::Other; }, 10000));
+    ASSERT_NE(savedData(appPath, key), countOne);
+
+    const QString archive = QString::fromUtf8(
+        QJsonDocument(QJsonArray{QJsonObject{{"key", key}, {"data", countOne}, {"time", 4e12}}})
+            .toJson(QJsonDocument::Compact));
+    ASSERT_EQ(
+        onSavesPage(appPath, QStringLiteral("storeSaves(%1[0])")
+                                 .arg(QString::fromUtf8(
+                                     QJsonDocument(QJsonArray{archive}).toJson(QJsonDocument::Compact)))),
+        QVariant(true));
+    auto started = std::make_shared<bool>(false);
+    view->movieStarted = [started] { *started = true; };
+    view->restart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *started; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bandOf(*view) == Band::Green; }, 10000))
+        << "the game started again reads the imported save";
+    EXPECT_EQ(savedData(appPath, key), countOne);
+    view.reset();
+    EXPECT_EQ(savedData(appPath, key), countOne) << "nor does the game overwrite it as it ends";
+    auto again = start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bandOf(*again) == Band::Green; }, 10000)) << "a later start too";
+}
+
+#ifdef TEMBRISK_READER_SWF
+// A movie on the player page reads nothing outside Ruffle's folder and its own game's folder: not
+// the user's files, not the box's settings, catalog of own games or web profile, not another game,
+// however the address is written. Each forbidden file holds a movie, so a Loader that got it would
+// report it loaded. The movie's own file and one next to it are read, so a movie that reads nothing
+// at all cannot pass.
+TEST(RuffleViewTest, AMovieReadsNothingOutsideItsGameFolder) {
+    TempFolder folder;
+    ASSERT_TRUE(makeProgramFolder(folder, {"7/reader.swf"}, TEMBRISK_READER_SWF));
+    QFile demo(kDemo);
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const QByteArray movie = demo.readAll(); // a movie that reads nothing itself
+    folder.write("game/7/level.swf", movie);
+    folder.write("game/8/other.swf", movie);
+    folder.write("Config.Dat", movie);
+    folder.write("MyGames.db", movie);
+    folder.write("webdata/player/secret.swf", movie);
+    const QString root = QUrl::fromLocalFile(folder.path()).toString(QUrl::FullyEncoded);
+    struct Case {
+        QString ask; // "u:" read by a URLLoader, "l:" by a Loader; then the address
+        bool read;
+    };
+    const Case cases[] = {
+        {"u:level.swf", true},
+        {"l:level.swf", true},
+        {"u:file:///etc/passwd", false},
+        {"u:../../../../../../../../etc/passwd", false},
+        {"u:" + root + "/Config.Dat", false},
+        {"l:" + root + "/Config.Dat", false},
+        {"u:../../Config.Dat", false},
+        {"l:../../MyGames.db", false},
+        {"u:%2e%2e/%2e%2e/MyGames.db", false},
+        {"u:..%2f..%2fMyGames.db", false},
+        {"l:" + root + "/webdata/player/secret.swf", false},
+        {"u:../../webdata/player/secret.swf", false},
+        {"l:../8/other.swf", false},
+        {"u:" + root + "/game/7/%2e%2e/8/other.swf", false},
+        {"u:" + root + "/game/8/other.swf", false},
+    };
+    QStringList asks;
+    for (const Case& c : cases) {
+        asks << c.ask;
+    }
+    QWidget host;
+    host.resize(640, 480);
+    host.show();
+    RuffleView view(folder.path() + "/", &host, folder.path() + "/");
+    view.widget()->setGeometry(0, 0, 640, 480);
+    view.widget()->show();
+    view.setSaveName("7/reader.swf");
+    // Relative addresses resolve against the game's folder, as for a game of several files.
+    view.movieOptions =
+        QJsonObject{{"base", root + "/game/7/"}, {"parameters", QJsonObject{{"urls", asks.join('|')}}}};
+    ASSERT_TRUE(plays(view, folder.File("game/7/reader.swf")));
+    QString result;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QByteArray amf =
+                QByteArray::fromBase64(savedData(folder.path() + "/", "7/reader.swf/reader").toLatin1());
+            result = QString::fromUtf8(amf);
+            return result.count(QRegularExpression(QStringLiteral(" (ok|no)"))) >= int(std::size(cases));
+        },
+        30000))
+        << "the movie reports what it read: " << result.toStdString();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(result.contains(c.ask + (c.read ? " ok" : " no"))) << c.ask.toStdString() << "\n"
+                                                                       << result.toStdString();
+    }
+}
 #endif
 
 #ifdef TEMBRISK_TWO_FILES_DIR
@@ -464,4 +625,6 @@ TEST(RuffleViewTest, RelativeLoadsGoToTheBaseAddressUnlessTheGameIsKeptOffTheNet
     EXPECT_EQ(server.Requests().size(), before) << "nothing reached the server";
 }
 #endif
+#endif
+
 } // namespace

@@ -10,6 +10,12 @@
 #include <httplib.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <map>
 #include <thread>
@@ -64,7 +70,82 @@ qint64 RawRequest(int port, const QByteArray& target) {
     return received + socket.readAll().size();
 }
 
+// Sends `request` on a connection of its own, half-closes it when `halfClose`, and returns what
+// comes back within five seconds.
+QByteArray Exchange(int port, const QByteArray& request, bool halfClose) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray reply;
+    if (::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(sock, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+        if (halfClose) {
+            ::shutdown(sock, SHUT_WR);
+        }
+        const timeval wait{5, 0};
+        ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buffer[4096];
+        for (ssize_t got; (got = ::recv(sock, buffer, sizeof buffer, 0)) > 0;) {
+            reply.append(buffer, got);
+            if (reply.contains("\r\n\r\n") && !halfClose) {
+                break;
+            }
+        }
+    }
+    ::close(sock);
+    return reply;
+}
+
 } // namespace
+
+// The metrics listener answers as the site does: a method other than GET is told which one it
+// takes, and a request whose sender has closed its sending side is still answered.
+TEST(Metrics, TheListenerAnswersOtherMethodsAndHalfClosedRequests) {
+    TempFolder dir;
+    dir.write(QStringLiteral("site/web/webgame.html"), "w");
+    QProcess server;
+    const QString log = dir.File(QStringLiteral("log.txt"));
+    const int port = StartServerOnFreePort(server,
+                                           {QStringLiteral("--content"), dir.File(QStringLiteral("site")),
+                                            QStringLiteral("--data"), dir.File(QStringLiteral("data")),
+                                            QStringLiteral("--metrics"), QStringLiteral("127.0.0.1:0")},
+                                           log);
+    ASSERT_GT(port, 0);
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const auto m = QRegularExpression(QStringLiteral("metrics on http://127\\.0\\.0\\.1:(\\d+)/metrics"))
+                       .match(QString::fromUtf8(logFile.readAll()));
+    ASSERT_TRUE(m.hasMatch());
+    const int metricsPort = m.captured(1).toInt();
+    struct Case {
+        const char* name;
+        QByteArray request;
+        bool halfClose;
+        QByteArray status;
+        QByteArray header; // a header line the reply must carry; empty: none asked
+    };
+    const Case cases[] = {
+        {"POST", "POST /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nab", false, "HTTP/1.1 405",
+         "Allow: GET"},
+        {"DELETE", "DELETE /metrics HTTP/1.1\r\nHost: x\r\n\r\n", false, "HTTP/1.1 405", "Allow: GET"},
+        {"GET, half-closed", "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n", true, "HTTP/1.1 200", ""},
+        {"POST, half-closed", "POST /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", true,
+         "HTTP/1.1 405", "Allow: GET"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray reply = Exchange(metricsPort, c.request, c.halfClose);
+        EXPECT_TRUE(reply.startsWith(c.status)) << reply.left(300).toStdString();
+        EXPECT_TRUE(c.header.isEmpty() || reply.contains("\r\n" + c.header + "\r\n"))
+            << reply.left(300).toStdString();
+    }
+    EXPECT_TRUE(Exchange(port, "GET /Sever.html HTTP/1.1\r\nHost: x\r\n\r\n", true).startsWith("HTTP/1.1 "))
+        << "the site answers a half-closed request too";
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(10000));
+}
 
 TEST(Metrics, ScrapeReadByThePrometheusParserMatchesTheRequestsSent) {
     if (!ParserAvailable()) {

@@ -71,6 +71,7 @@ struct ProgramFolder {
                   picture(QSize(770, 570), QColor(10, 20, 90), "JPEG"));
         dir.write(QStringLiteral("Skin/notes/readme.txt"), "not a skin");
         dir.write(QStringLiteral("Skin/two\nlines/Skin.ini"), "[Skin]\r\n");
+        dir.write(QStringLiteral("Skin/\U0001F3AE/Skin.ini"), "[Skin]\r\n"); // a name GBK cannot hold
         dir.write(QStringLiteral("licenses/Qt.txt"), "GNU LESSER GENERAL PUBLIC LICENSE\n");
     }
     QString path() const { return QDir(dir.path()).absolutePath() + QLatin1Char('/'); }
@@ -129,8 +130,9 @@ TEST(SettingsWindowTest, APickedSkinRepaintsTheMainWindowAtOnceAndIsStillChosenA
         SettingsWindow* settings = run.opener->open(SettingsWindow::Tab::Appearance);
         QListWidget* skins = settings->skinList();
         ASSERT_EQ(skins->count(), 2)
-            << "the built-in look and the one skin folder: notes/ holds no skin, and a "
-               "name with a line break cannot be a line of the settings file";
+            << "the built-in look and the one skin folder: notes/ holds no skin, a name with a "
+               "line break cannot be a line of the settings file, and one GBK cannot hold (an "
+               "emoji) would be stored as \"?\"";
         EXPECT_EQ(skins->item(0)->text(), SkinChoices::label(QString()));
         EXPECT_EQ(skins->currentRow(), 0);
         const QImage builtInPreview = settings->skinPreview()->pixmap().toImage();

@@ -496,3 +496,45 @@ TEST(CatalogTool, BuildRecordsEveryExtraFileOfAGame) {
 }
 
 } // namespace
+
+// A source past the bound is refused before it is read, with its size: a sparse 1 GiB file costs
+// neither time nor memory.
+TEST(CatalogTool, ASourcePastTheBoundIsRefusedUnread) {
+    TempFolder dir;
+    const QString src = dir.File(QStringLiteral("huge.json"));
+    ASSERT_EQ(
+        ::truncate(dir.write(QStringLiteral("huge.json"), "{").toLocal8Bit().constData(), qint64(1) << 30),
+        0);
+    for (const char* command : {"check", "build"}) {
+        QStringList args{QString::fromLatin1(command), src};
+        if (QByteArray(command) == "build") {
+            args << dir.File(QStringLiteral("out.ocx"));
+        }
+        const ToolRun run = Tool("tembrisk-catalog", args);
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_TRUE(run.err.contains("is 1073741824 bytes; a catalog source may be at most 268435456 bytes"))
+            << command << ": " << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.File(QStringLiteral("out.ocx"))));
+}
+
+// Revisions run from 1 to 2^63 - 1 here as on the server and in the box; another is a usage error.
+TEST(CatalogTool, RevisionsRunFromOneToTheLargest64BitNumber) {
+    const std::pair<const char*, bool> cases[] = {{"1", true},
+                                                  {"9223372036854775807", true},
+                                                  {"0", false},
+                                                  {"9223372036854775808", false},
+                                                  {"-3", false}};
+    for (const auto& [revision, taken] : cases) {
+        TempFolder dir;
+        const QString out = dir.File(QStringLiteral("V.ocx"));
+        const ToolRun build =
+            Tool("tembrisk-catalog", {QStringLiteral("build"), kDemoSource, out, QStringLiteral("--revision"),
+                                      QString::fromLatin1(revision)});
+        EXPECT_EQ(build.exitCode, taken ? 0 : 2) << revision << ": " << build.err.toStdString();
+        EXPECT_EQ(QFile::exists(out), taken) << revision;
+        if (!taken) {
+            EXPECT_TRUE(build.err.contains("from 1 to 9223372036854775807")) << build.err.toStdString();
+        }
+    }
+}

@@ -1,4 +1,5 @@
 #include "update/CatalogStore.h"
+#include "catalog/CatalogRevision.h"
 #include "update/CatalogVerifier.h"
 #include "update/UpdateSignature.h"
 #include "CatalogFixtures.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -127,6 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  1},
                       ChoiceCase{"SameAsShipped", [](const QString& d) { storeSigned(d, 1); }, 1},
+                      ChoiceCase{"NineteenDigits",
+                                 [](const QString& d) { storeSigned(d, 1000000000000000000); },
+                                 1000000000000000000},
+                      ChoiceCase{"LargestRevision",
+                                 [](const QString& d) {
+                                     storeSigned(d, 2);
+                                     storeSigned(d, CatalogRevision::kMax);
+                                 },
+                                 CatalogRevision::kMax},
                       ChoiceCase{"HighestTamperedNextGood",
                                  [](const QString& d) {
                                      storeSigned(d, 2);
@@ -154,6 +165,52 @@ TEST(CatalogStoreTest, InstallReplacesLowerRevisionsAndTakesTheDownload) {
     EXPECT_TRUE(CatalogVerifier::verify(stored, readAll(CatalogStore::signatureFor(stored)), demoPublicKey(),
                                         FixtureCatalog::kPassword)
                     .ok);
+}
+
+// A stored catalog the box will never open is taken away with its signature, and a line says why;
+// the one it opens stays.
+TEST(CatalogStoreTest, StoredCatalogsThatNeverOpenAreRemovedWithAReason) {
+    struct Case {
+        const char* name;
+        QString file; // under the store; a name of its own or one fileFor gives
+        qint64 signedRevision;
+        const char* why;
+    };
+    TempFolder dir;
+    const QString shipped = dir.File(QStringLiteral("program/Resources/Vellorin.ocx"));
+    ASSERT_TRUE(FixtureCatalog::Make(shipped, revision(3)));
+    const QString data = dir.File(QStringLiteral("data"));
+    const QString store = CatalogStore::folderIn(data) + QStringLiteral("/");
+    const Case cases[] = {
+        {"past the range", store + QStringLiteral("Vellorin.r9223372036854775808.ocx"), 4,
+         "no revision from 1 to"},
+        {"twenty digits", store + QStringLiteral("Vellorin.r10000000000000000000.ocx"), 4,
+         "no revision from 1 to"},
+        {"leading zero", store + QStringLiteral("Vellorin.r05.ocx"), 5, "no revision from 1 to"},
+        {"tampered", CatalogStore::fileFor(data, 9), 9, "signature"},
+        {"older than shipped", CatalogStore::fileFor(data, 2), 2, "not newer than the shipped catalog"},
+    };
+    for (const Case& c : cases) {
+        makeSigned(c.file, revision(c.signedRevision), demoSecretKey());
+    }
+    flipByte(CatalogStore::fileFor(data, 9));
+    const auto choice = CatalogStore::choose(shipped, data, demoPublicKey(), FixtureCatalog::kPassword);
+    EXPECT_EQ(choice.file, shipped);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(QFile::exists(c.file));
+        EXPECT_FALSE(QFile::exists(CatalogStore::signatureFor(c.file)));
+        const auto line = std::find_if(choice.removed.cbegin(), choice.removed.cend(), [&](const QString& l) {
+            return l.startsWith(c.file + QStringLiteral(" "));
+        });
+        ASSERT_NE(line, choice.removed.cend()) << choice.removed.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(line->contains(QString::fromUtf8(c.why))) << line->toStdString();
+    }
+    // The newest good one is opened and kept.
+    storeSigned(data, 4);
+    const auto again = CatalogStore::choose(shipped, data, demoPublicKey(), FixtureCatalog::kPassword);
+    EXPECT_EQ(again.file, CatalogStore::fileFor(data, 4));
+    EXPECT_TRUE(again.removed.isEmpty()) << again.removed.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

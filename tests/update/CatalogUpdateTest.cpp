@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -93,32 +95,76 @@ using Outcome = CatalogUpdate::Outcome;
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, CatalogUpdateTest,
-    ::testing::Values(UpdateCase{"Newer", 2, [](QByteArray& f, QByteArray& s) { publishRevision(2, f, s); },
-                                 Outcome::Installed, true},
-                      UpdateCase{"NotNewer", 1,
-                                 [](QByteArray& f, QByteArray& s) { publishRevision(1, f, s); },
-                                 Outcome::NoUpdate, false},
-                      UpdateCase{"Tampered", 2,
-                                 [](QByteArray& f, QByteArray& s) {
-                                     publishRevision(2, f, s);
-                                     f[f.size() / 2] = char(f[f.size() / 2] ^ 0x20);
-                                 },
-                                 Outcome::NotVerified, true},
-                      UpdateCase{"OlderSignedCatalogAnnouncedAsNewer", 5,
-                                 [](QByteArray& f, QByteArray& s) { publishRevision(1, f, s); },
-                                 Outcome::NotVerified, true},
-                      UpdateCase{"NoSignature", 2,
-                                 [](QByteArray& f, QByteArray& s) {
-                                     publishRevision(2, f, s);
-                                     s = QByteArray();
-                                 },
-                                 Outcome::DownloadFailed, false},
-                      UpdateCase{"NoFile", 2,
-                                 [](QByteArray& f, QByteArray& s) {
-                                     publishRevision(2, f, s);
-                                     f = QByteArray();
-                                 },
-                                 Outcome::DownloadFailed, true}),
+    ::testing::Values(
+        UpdateCase{"Newer", 2, [](QByteArray& f, QByteArray& s) { publishRevision(2, f, s); },
+                   Outcome::Installed, true},
+        UpdateCase{"NineteenDigits", 1000000000000000000,
+                   [](QByteArray& f, QByteArray& s) { publishRevision(1000000000000000000, f, s); },
+                   Outcome::Installed, true},
+        UpdateCase{"NotNewer", 1, [](QByteArray& f, QByteArray& s) { publishRevision(1, f, s); },
+                   Outcome::NoUpdate, false},
+        UpdateCase{"Tampered", 2,
+                   [](QByteArray& f, QByteArray& s) {
+                       publishRevision(2, f, s);
+                       f[f.size() / 2] = char(f[f.size() / 2] ^ 0x20);
+                   },
+                   Outcome::NotVerified, true},
+        UpdateCase{"OlderSignedCatalogAnnouncedAsNewer", 5,
+                   [](QByteArray& f, QByteArray& s) { publishRevision(1, f, s); }, Outcome::NotVerified,
+                   true},
+        UpdateCase{"NoSignature", 2,
+                   [](QByteArray& f, QByteArray& s) {
+                       publishRevision(2, f, s);
+                       s = QByteArray();
+                   },
+                   Outcome::DownloadFailed, false},
+        UpdateCase{"NoFile", 2,
+                   [](QByteArray& f, QByteArray& s) {
+                       publishRevision(2, f, s);
+                       f = QByteArray();
+                   },
+                   Outcome::DownloadFailed, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A catalog refused as not newer than the one in use is not fetched again at the next start while
+// the server announces the same revision and file; a changed announcement is fetched.
+TEST(CatalogUpdateRefusalTest, ARefusedAnnouncementIsNotFetchedAgain) {
+    QByteArray file;
+    QByteArray signature;
+    publishRevision(1, file, signature);
+    LoopbackServer server;
+    auto announced = std::make_shared<std::atomic<int>>(5);
+    server.Http().Get("/web/update.xml", [announced](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            QStringLiteral("CatalogRevision=%1#CatalogFile=cat/V.ocx#").arg(announced->load()).toStdString(),
+            "text/plain");
+    });
+    server.Http().Get("/web/cat/V.ocx", [file](const httplib::Request&, httplib::Response& res) {
+        res.set_content(file.toStdString(), "application/octet-stream");
+    });
+    server.Http().Get("/web/cat/V.ocx.sig", [signature](const httplib::Request&, httplib::Response& res) {
+        res.set_content(signature.toStdString(), "text/plain");
+    });
+    server.Start();
+    TempFolder data;
+    auto start = [&] {
+        CatalogUpdate update(data.path(), demoPublicKey(), FixtureCatalog::kPassword, 1);
+        std::optional<CatalogUpdate::Outcome> outcome;
+        QObject::connect(&update, &CatalogUpdate::finished, [&](CatalogUpdate::Outcome o) { outcome = o; });
+        const auto before = server.Requests().size();
+        update.check(server.Url(QStringLiteral("web/")));
+        EXPECT_TRUE(runEventsUntil([&] { return outcome.has_value(); }, 20000));
+        int fetches = 0;
+        const auto requests = server.Requests();
+        for (size_t i = before; i < requests.size(); ++i) {
+            fetches += requests[i].path == "/web/cat/V.ocx" ? 1 : 0;
+        }
+        return std::make_pair(outcome.value_or(Outcome::NoUpdate), fetches);
+    };
+    EXPECT_EQ(start(), std::make_pair(Outcome::NotVerified, 1));
+    EXPECT_EQ(start(), std::make_pair(Outcome::NoUpdate, 0)) << "the same announcement is not fetched again";
+    announced->store(6);
+    EXPECT_EQ(start(), std::make_pair(Outcome::NotVerified, 1)) << "a new announcement is";
+}
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "settings/AppSettings.h"
 #include "catalog/CatalogBaseUrl.h"
 #include "catalog/CatalogReader.h"
+#include "catalog/CatalogRevision.h"
 #include "catalog/CatalogSource.h"
 #include "catalog/CatalogWriter.h"
 #include "search/keys/PinyinDictionary.h"
@@ -26,6 +27,10 @@
 #include <unistd.h>
 
 namespace {
+
+// A source is a few megabytes for thousands of games; anything past this is not one, and reading it
+// whole would only take time and memory.
+constexpr qint64 kMaxSourceBytes = qint64(256) * 1024 * 1024;
 
 void Say(FILE* to, const QString& text) {
     std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), to);
@@ -56,7 +61,8 @@ int Usage() {
             "The search table (pinyin and simplified names) needs a Rime pinyin dictionary, by default\n"
             "/usr/share/rime-data/luna_pinyin.dict.yaml (Debian: rime-data-luna-pinyin), and OpenCC's\n"
             "t2s data (libopencc-data); --no-search-table writes the catalog without it.\n"
-            "--revision N (a whole number from 1) marks a catalog published as an update: boxes take a\n"
+            "--revision N (a whole number from 1 to 9223372036854775807) marks a catalog published as an "
+            "update: boxes take a\n"
             "signed catalog whose revision is higher than the one they have."));
     return 2;
 }
@@ -119,7 +125,8 @@ Arguments ParseArguments(int argc, char** argv) {
             a.revision = i + 1 < argc ? QByteArray(argv[++i]).toLongLong(&number) : 0;
             a.ok = number && a.revision >= 1;
             if (!a.ok) {
-                Say(stderr, QStringLiteral("tembrisk-catalog: --revision needs a whole number from 1"));
+                Say(stderr, QStringLiteral("tembrisk-catalog: --revision needs a whole number from 1 to %1")
+                                .arg(CatalogRevision::kMax));
                 return a;
             }
         } else if (arg == QLatin1String("--files") || arg == QLatin1String("--manifest") ||
@@ -246,7 +253,19 @@ std::optional<CatalogContents> CheckedSource(const QString& source, const Argume
         Fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
         return std::nullopt;
     }
-    const QByteArray json = file.readAll();
+    // The size is asked before reading; a pipe or device that says nothing of its size is read up
+    // to the bound and no further.
+    const qint64 size = file.size();
+    const QByteArray json = size > kMaxSourceBytes ? QByteArray() : file.read(kMaxSourceBytes + 1);
+    if (size > kMaxSourceBytes || json.size() > kMaxSourceBytes) {
+        const QString what = size > kMaxSourceBytes
+                                 ? QStringLiteral("is %1 bytes").arg(size)
+                                 : QStringLiteral("holds more than %1 bytes").arg(kMaxSourceBytes);
+        Fail(QStringLiteral("%1 %2; a catalog source may be at most %3 bytes (256 MiB)")
+                 .arg(source, what)
+                 .arg(kMaxSourceBytes));
+        return std::nullopt;
+    }
     int count = 0;
     if (const auto twice = DuplicateKeys::find(json)) {
         Say(stderr, QStringLiteral("%1: line %2: \"%3\" is given twice in one object (first on line %4)")

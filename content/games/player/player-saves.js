@@ -3,22 +3,60 @@
 // changes when the box folder moves; the page files them under the name the host gives the
 // movie ("<catalog ID>/<file name>") instead: "tembrisk-save/<name>/<object name>". Each write
 // also notes its time, so an import can tell which of two saves is newer.
+//
+// A running game holds its saves in memory and writes them out again when it stops (and when it
+// saves): after an import it would put its older copy back over the imported one. Each import
+// notes when it wrote each save ("tembrisk-save-imported"), and a write of a movie that last read
+// that save (or started, when it never read it) before the import is dropped; the next start of
+// the game reads the imported save and writes on from it.
 (function () {
   const PREFIX = "tembrisk-save/";
   const TIMES = "tembrisk-save-times";
+  const IMPORTED = "tembrisk-save-imported";
   const storage = Storage.prototype;
   const getItem = storage.getItem;
   const setItem = storage.setItem;
   const removeItem = storage.removeItem;
-  window.tembriskSaveName = "";
   let real = null; // the page's own storage; window.localStorage becomes a stand-in below
   try { real = window.localStorage; } catch (e) { real = null; }
+
+  // Milliseconds since the epoch, finer than Date.now(), comparable between the game's page and the
+  // page that imports.
+  function now() { return performance.timeOrigin + performance.now(); }
+  // Set by the page once the previous movie is gone: from then on the saves are the new movie's.
+  let saveName = "";
+  let movieSince = now();
+  let lastRead = {}; // mapped key -> when the movie that plays now last read it
+  Object.defineProperty(window, "tembriskSaveName", {
+    configurable: true,
+    get: function () { return saveName; },
+    set: function (name) {
+      saveName = name ? String(name) : "";
+      movieSince = now();
+      lastRead = {};
+    },
+  });
 
   function ours(key) {
     key = String(key);
     // Ruffle's keys of saved objects are "<host>/<path>/<object name>"; others pass as they are.
-    if (!window.tembriskSaveName || key.startsWith(PREFIX) || key === TIMES || !key.includes("/")) return key;
-    return PREFIX + window.tembriskSaveName + "/" + key.split("/").pop();
+    if (!saveName || key.startsWith(PREFIX) || key === TIMES || key === IMPORTED || !key.includes("/")) return key;
+    return PREFIX + saveName + "/" + key.split("/").pop();
+  }
+  function imported(store) {
+    try {
+      const parsed = JSON.parse(getItem.call(store, IMPORTED) || "{}");
+      return parsed && typeof parsed === "object" ? parsed : {};
+    } catch (e) {
+      return {};
+    }
+  }
+  // Whether the movie that plays now has seen the last import of `mapped`.
+  function current(store, mapped) {
+    const at = Number(imported(store)[mapped]);
+    if (!at) return true;
+    const seen = mapped in lastRead ? lastRead[mapped] : movieSince;
+    return seen > at;
   }
   function times(store) {
     try {
@@ -33,14 +71,20 @@
     if (time === null) delete all[key]; else all[key] = time;
     setItem.call(store, TIMES, JSON.stringify(all));
   }
-  function read(store, key) { return getItem.call(store, ours(key)); }
+  function read(store, key) {
+    const mapped = ours(key);
+    if (mapped.startsWith(PREFIX)) lastRead[mapped] = now();
+    return getItem.call(store, mapped);
+  }
   function write(store, key, value) {
     const mapped = ours(key);
+    if (mapped.startsWith(PREFIX) && !current(store, mapped)) return;
     setItem.call(store, mapped, String(value));
     if (mapped.startsWith(PREFIX)) noteTime(store, mapped, Date.now());
   }
   function remove(store, key) {
     const mapped = ours(key);
+    if (mapped.startsWith(PREFIX) && !current(store, mapped)) return;
     removeItem.call(store, mapped);
     if (mapped.startsWith(PREFIX)) noteTime(store, mapped, null);
   }
@@ -83,7 +127,7 @@
     const old = /\/game\/(.+?\.swf)\/([^/]+)$/;
     for (let i = store.length - 1; i >= 0; --i) {
       const key = store.key(i);
-      if (!key || key.startsWith(PREFIX) || key === TIMES) continue;
+      if (!key || key.startsWith(PREFIX) || key === TIMES || key === IMPORTED) continue;
       const match = old.exec(key);
       if (!match) continue;
       let name = match[1];
@@ -113,14 +157,36 @@
     }
     return JSON.stringify(list);
   };
+  // Writes every entry or none: storage full part way (or any other refusal) puts back what was
+  // there before, newest write first, so each step back returns to a state that fitted, and
+  // answers false.
   window.storeSaves = function (text) {
     const store = real;
+    const entries = JSON.parse(text);
     const all = times(store);
-    for (const entry of JSON.parse(text)) {
-      setItem.call(store, PREFIX + entry.key, entry.data);
-      all[PREFIX + entry.key] = Number(entry.time) || 0;
+    const marks = imported(store);
+    const at = now();
+    const undo = [];
+    const put = function (key, value) {
+      const before = getItem.call(store, key);
+      setItem.call(store, key, value);
+      undo.push([key, before]);
+    };
+    try {
+      for (const entry of entries) {
+        put(PREFIX + entry.key, String(entry.data));
+        all[PREFIX + entry.key] = Number(entry.time) || 0;
+        marks[PREFIX + entry.key] = at;
+      }
+      put(TIMES, JSON.stringify(all));
+      put(IMPORTED, JSON.stringify(marks));
+      return true;
+    } catch (e) {
+      for (let i = undo.length - 1; i >= 0; --i) {
+        if (undo[i][1] === null) removeItem.call(store, undo[i][0]);
+        else setItem.call(store, undo[i][0], undo[i][1]);
+      }
+      return false;
     }
-    setItem.call(store, TIMES, JSON.stringify(all));
-    return true;
   };
 })();
