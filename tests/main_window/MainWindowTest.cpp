@@ -1,4 +1,5 @@
 #include "main_window/MainWindow.h"
+#include "main_window/DetailPanel.h"
 
 #include "app/WindowContext.h"
 #include "browse/Navigation.h"
@@ -534,17 +535,26 @@ TEST(MainWindowTest, SearchFieldShowsMatchesAfterThePauseAndEscGoesBack) {
     EXPECT_TRUE(field->isHidden());
 }
 
-// What the home view does not show is made after the window's first frame; a key that comes before
-// finds it all the same.
-TEST(MainWindowTest, TheSearchFieldIsMadeAfterTheFirstFrame) {
+// What the home view does not show (the search field, the detail panel) is made by the first view
+// that needs it, never for the home view alone; a key finds it all the same.
+TEST(MainWindowTest, TheSearchFieldAndDetailPanelWaitForTheFirstList) {
     Box box;
     box.load();
+    bool firstFrame = false;
+    QObject::connect(box.window.get(), &MainWindow::firstFrameShown, [&] { firstFrame = true; });
+    waitUntil([&] { return firstFrame; });
+    QTest::qWait(50);
     EXPECT_EQ(box.window->findChild<QLineEdit*>(), nullptr);
-    waitUntil([&] { return box.window->findChild<QLineEdit*>() != nullptr; });
+    EXPECT_EQ(box.window->findChild<DetailPanel*>(), nullptr);
+    EXPECT_FALSE(box.window->detailPanelVisible());
+
+    box.press(3); // the categories
     QLineEdit* field = box.window->findChild<QLineEdit*>();
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->isHidden());
     EXPECT_EQ(field->geometry(), QRect(340, 11, 220, 28));
+    ASSERT_NE(box.window->findChild<DetailPanel*>(), nullptr);
+    EXPECT_TRUE(box.window->findChild<DetailPanel*>()->isHidden());
 }
 
 TEST(MainWindowTest, AKeyBeforeTheFirstFrameFindsTheSearchField) {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -120,5 +121,36 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  Outcome::DownloadFailed, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The revision in use is read (which may open the catalog) only when the server offers a catalog,
+// and an answer that comes later from the event loop is waited for.
+TEST(CatalogUpdateRevision, IsAskedForOnlyWhenACatalogIsOffered) {
+    for (const bool offered : {false, true}) {
+        SCOPED_TRACE(offered ? "offered" : "not offered");
+        LoopbackServer server;
+        const std::string reply = offered ? "Revision=1.0.0#CatalogRevision=3#CatalogFile=cat/V.ocx#"
+                                          : "Revision=1.0.0#UpdateSteup=setup.bin#";
+        server.Http().Get("/web/update.xml", [reply](const httplib::Request&, httplib::Response& res) {
+            res.set_content(reply, "text/plain");
+        });
+        server.Start();
+        TempFolder data;
+        int asked = 0;
+        CatalogUpdate update(data.path(), demoPublicKey(), FixtureCatalog::kPassword,
+                             [&asked](std::function<void(qint64)> answer) {
+                                 ++asked;
+                                 QTimer::singleShot(10, [answer] { answer(3); }); // as new as the offer
+                             });
+        std::optional<CatalogUpdate::Outcome> outcome;
+        QObject::connect(&update, &CatalogUpdate::finished, [&](CatalogUpdate::Outcome o) { outcome = o; });
+        update.check(server.Url(QStringLiteral("web/")));
+        ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }, 10000));
+        EXPECT_EQ(*outcome, CatalogUpdate::Outcome::NoUpdate);
+        EXPECT_EQ(asked, offered ? 1 : 0);
+        for (const auto& request : server.Requests()) {
+            EXPECT_NE(request.path, "/web/cat/V.ocx.sig") << "a catalog no newer than the one in use was fetched";
+        }
+    }
+}
 
 } // namespace
