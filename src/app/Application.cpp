@@ -134,20 +134,27 @@ int runApplication(QApplication& app) {
         QCoreApplication::quit();
     });
 
-    // What the home view does not need waits for the window's first frame on screen: the catalog's
-    // key derivation and what discovery's answer starts besides the window's own state (the watch on
-    // the network, the version check). The catalog update reads the catalog's revision, so it waits
-    // for the open as well, which the window thread never waits for here.
+    // What the home view does not need waits for the window's first frame on screen: what discovery's
+    // answer starts besides the window's own state (the watch on the network, the version check).
+    // The catalog is opened by its first use (a view that lists games, a search, a launch from the
+    // catalog), not at the start: the home view never reads it, and its key derivation brings in
+    // OpenSSL's code and state (about 3 MiB of the process) for a view that may be all a player uses.
     Gate firstFrame;
-    Gate catalogOpened;
-    QObject::connect(&window, &MainWindow::firstFrameShown, &window, [&] {
-        firstFrame.open();
-        state->catalogConnection.startOpening([&catalogOpened] {
+    QObject::connect(&window, &MainWindow::firstFrameShown, &window, [&] { firstFrame.open(); });
+    // The catalog update asks for the revision in use only when the server offers a catalog; the open
+    // then runs on the catalog's thread, so the window thread never waits for it here.
+    const auto readCatalogRevision = [&state](std::function<void(qint64)> answer) {
+        state->catalogConnection.startOpening([&state, answer = std::move(answer)] {
             // From the catalog's thread; the application outlives the state that owns the catalog.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [&catalogOpened] { catalogOpened.open(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [&state, answer] {
+                    answer(CatalogRevision::read(state->catalogConnection.isOpen() ? state->catalogConnection.handle()
+                                                                                   : nullptr));
+                },
+                Qt::QueuedConnection);
         });
-    });
+    };
 
     std::unique_ptr<CatalogUpdate> catalogUpdate;
     ServerDiscovery discovery(state->settings.discoveryUrl, state->settings.defaultServerUrl);
@@ -187,14 +194,10 @@ int runApplication(QApplication& app) {
             }
             // The version check needs the server address, so it waits for discovery like the rest.
             window.checkForUpdate();
-        });
-        catalogOpened.run([&, serverUrl] {
             // A newer catalog goes to the data folder, so installed boxes take it too.
             catalogUpdate = std::make_unique<CatalogUpdate>(
                 state->dataPath(), state->settings.updatePublicKey.toLatin1(),
-                state->settings.catalogPassword.toUtf8(),
-                CatalogRevision::read(state->catalogConnection.isOpen() ? state->catalogConnection.handle()
-                                                                        : nullptr));
+                state->settings.catalogPassword.toUtf8(), readCatalogRevision);
             catalogUpdate->check(serverUrl);
         });
     });

@@ -168,8 +168,8 @@ bool prepareState(AppState& state, const UserFolders& folders, Environment& env)
     state.tiles.captionFontFamily = cached ? *cached : chooseCaptionFont(folders.data, env.installedFonts);
 
     // Without the catalog the window still opens: the home view needs none. So the window does not
-    // wait for the catalog either: it opens on a thread of its own, started once the window's first
-    // frame is on screen (AppState::catalogConnection.startOpening()) or by the first use before that.
+    // wait for the catalog either: it opens at its first use, or on a thread of its own when the
+    // catalog update asks for its revision (AppState::catalogConnection.startOpening()).
     // A newer signed catalog taken as an update (CatalogStore) wins over the shipped one; the choice
     // checks files and derives keys, so it runs on the catalog's own thread as well.
     const QString catalogFile = AppFolder::resolve(state.appPath, kCatalogFile);

@@ -298,8 +298,6 @@ void MainWindow::createControls() {
     tiles_.push_back(first);
     wireTile(first, 0);
 
-    detailPanel_ = new DetailPanel(ctx_.tiles, panelBackground_);
-
     listCaption_ = transparentLabel(panelBackground_, listCaptionDefaultText());
     listCaptionText_ = listCaptionDefaultText();
     QFont listFont = listCaption_->font();
@@ -344,7 +342,10 @@ void MainWindow::createLateControls() {
         return;
     }
     lateControlsMade_ = true;
-    // The button tiles and the detail panel's background: no view shows them before the first list.
+    // The button tiles and the detail panel: no view shows them before the first list. Made last
+    // among the content area's children, the panel lies above every tile made before it; newTile
+    // puts later ones under it.
+    detailPanel_ = new DetailPanel(ctx_.tiles, panelBackground_);
     auto buttonTile = [this](GameTile* tile, const QString& caption) {
         GameTile::Content button;
         button.caption = caption;
@@ -487,8 +488,10 @@ void MainWindow::layOut() {
     categoriesButton_->recompose();
     listCaption_->move(r.listCaption);
     fitListCaption();
-    detailPanel_->setGeometry(r.detailPanel);
-    detailPanel_->redrawBackground();
+    if (detailPanel_) {
+        detailPanel_->setGeometry(r.detailPanel);
+        detailPanel_->redrawBackground();
+    }
     panelBackground_->update();
 }
 
@@ -509,6 +512,8 @@ void MainWindow::layOutLateControls() {
     loadingBar_->move(r.loadingBar);
     searchField_->setGeometry(r.searchField);
     emptyNotice_->setGeometry(0, r.contentArea.height() / 2 - 20, r.contentArea.width(), 40);
+    detailPanel_->setGeometry(r.detailPanel);
+    detailPanel_->redrawBackground();
 }
 
 void MainWindow::unload() {

@@ -160,7 +160,7 @@ class MainWindow final : public QWidget, private NavigationHost {
     const HoverDelay& hoverDelay() const { return hover_; }
     bool pickRunning() const { return pickTimer_.isActive(); }
     bool hoverDelayRunning() const { return hoverTimer_.isActive(); }
-    bool pictureStepPending() const;
+    bool picturesDownloading() const;
     bool webViewCreated() const { return hotView_ != nullptr; }
     WebBrowser* webView() const { return hotView_.get(); }
     SkinnedFrame* skinFrame() const { return skinFrame_.get(); }

@@ -66,7 +66,9 @@ void MainWindow::hideGameDetails() {
 }
 
 void MainWindow::hideDetailPanel() {
-    detailPanel_->hide();
+    if (detailPanel_) {
+        detailPanel_->hide();
+    }
 }
 
 void MainWindow::onPickForMeClicked() {

@@ -68,14 +68,12 @@ void MainWindow::createWebView() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // The window's first frame on screen (not the pictures of it taken while it is set up) is
-    // painted before the rest of it is made.
+    // The window's first frame on screen (not the pictures of it taken while it is set up). What the
+    // home view does not show is made by its first use (createLateControls), not here: pictures kept
+    // for views a player may never open would stay in memory for the whole run.
     if (watched == this && event->type() == QEvent::Paint && !lateControlsPosted_ && isVisible()) {
         lateControlsPosted_ = true;
-        QTimer::singleShot(0, this, [this] {
-            createLateControls();
-            emit firstFrameShown();
-        });
+        QTimer::singleShot(0, this, [this] { emit firstFrameShown(); });
     }
     if (event->type() == QEvent::KeyPress && onWindowKey(watched, static_cast<QKeyEvent*>(event))) {
         return true;
@@ -139,15 +137,15 @@ bool MainWindow::listCaptionVisible() const {
 }
 
 bool MainWindow::detailPanelVisible() const {
-    return !detailPanel_->isHidden();
+    return detailPanel_ && !detailPanel_->isHidden();
 }
 
 QRect MainWindow::detailPanelGeometry() const {
-    return detailPanel_->geometry();
+    return detailPanel_ ? detailPanel_->geometry() : QRect();
 }
 
 QStringList MainWindow::detailTexts() const {
-    return detailPanel_->texts();
+    return detailPanel_ ? detailPanel_->texts() : QStringList();
 }
 
 GameTile* MainWindow::nextBatchButton() const {

@@ -81,14 +81,15 @@ void MainWindow::renderTiles(const Page& page) {
 }
 
 void MainWindow::onPictureReady(int slot, const QString& file) {
+    // The tile repaints its own square; pictures of a page arrive several at once, and a repaint of
+    // the whole window for each would redraw every tile and the frame as often.
     if (GameTile* tile = tileAt(slot)) {
         tile->setPicture(file);
-        update();
     }
 }
 
-bool MainWindow::pictureStepPending() const {
-    return fetcher_->stepPending();
+bool MainWindow::picturesDownloading() const {
+    return fetcher_->downloading();
 }
 
 void MainWindow::setListCaption(const QString& caption) {

@@ -76,7 +76,7 @@ QWidget* MainWindow::controlWidget(Control control) const {
     case Control::HotView:
         return webContainer_;
     case Control::CategoryLabel:
-        return detailPanel_->categoryLabel();
+        return detailPanel_ ? detailPanel_->categoryLabel() : nullptr;
     case Control::SearchField:
         return searchField_;
     }

@@ -7,15 +7,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QPointer>
 
 PictureFetcher::PictureFetcher(QString cacheRoot, QObject* parent)
-    : QObject(parent), cacheRoot_(std::move(cacheRoot)), downloader_(new Downloader(this)),
-      cache_(std::make_unique<PictureCacheFolder>()) {
-    stepTimer_.setSingleShot(true);
-    stepTimer_.setInterval(kStep);
-    connect(&stepTimer_, &QTimer::timeout, this, &PictureFetcher::onStep);
-    connect(downloader_, &Downloader::finished, this, &PictureFetcher::onFinished);
-}
+    : QObject(parent), cacheRoot_(std::move(cacheRoot)), cache_(std::make_unique<PictureCacheFolder>()) {}
 
 PictureFetcher::~PictureFetcher() = default;
 
@@ -41,7 +37,28 @@ QString PictureFetcher::cacheFolder() const {
 }
 
 bool PictureFetcher::downloading() const {
-    return downloader_->busy();
+    for (const Lane& lane : lanes_) {
+        if (lane.downloader && lane.downloader->busy()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PictureFetcher::makeLanes() {
+    if (network_) {
+        return;
+    }
+    // One manager for all lanes: it keeps each host's connections open between pictures. Made at
+    // the first page with pictures to fetch, so a box that shows only its home view never makes it.
+    network_ = new QNetworkAccessManager(this);
+    for (Lane& lane : lanes_) {
+        lane.downloader = new Downloader(this);
+        lane.downloader->setNetworkAccessManager(network_);
+        Lane* const self = &lane;
+        connect(lane.downloader, &Downloader::finished, this,
+                [this, self](const DownloadResult& result) { onFinished(*self, result); });
+    }
 }
 
 void PictureFetcher::fetch(std::vector<Request> requests) {
@@ -51,80 +68,106 @@ void PictureFetcher::fetch(std::vector<Request> requests) {
         requests.resize(size_t(kCapacity));
     }
     queue_ = std::move(requests);
-    if (!queue_.empty()) {
-        start(0);
+    if (queue_.empty()) {
+        return;
+    }
+    makeLanes();
+    const quint64 serial = serial_;
+    for (Lane& lane : lanes_) {
+        if (serial != serial_) {
+            return; // a failure to start reported to someone who fetched anew
+        }
+        takeNext(lane);
     }
 }
 
 void PictureFetcher::stop() {
-    stepTimer_.stop();
+    ++serial_;
     queue_.clear();
-    position_ = -1;
+    next_ = 0;
+    ended_ = false;
     emptyRetries_.clear();
-    // Cancelling reports Cancelled at once, which onFinished ignores.
-    downloader_->cancel();
+    for (Lane& lane : lanes_) {
+        lane.position = -1;
+        lane.returnTo = -1;
+        if (lane.downloader) {
+            // Cancelling reports Cancelled at once, which onFinished ignores.
+            lane.downloader->cancel();
+        }
+    }
 }
 
-void PictureFetcher::start(int position) {
-    if (position < 0 || size_t(position) >= queue_.size()) {
+void PictureFetcher::takeNext(Lane& lane) {
+    if (ended_ || next_ >= queue_.size()) {
+        lane.position = -1;
+        lane.returnTo = -1;
         return;
     }
-    position_ = position;
+    lane.position = int(next_);
+    lane.returnTo = int(next_);
+    ++next_;
+    start(lane);
+}
+
+void PictureFetcher::start(Lane& lane) {
     // The cache may lie in a user folder not made yet.
     const QString folder = cacheFolder();
     if (!QFileInfo(folder).isDir()) {
         QDir().mkpath(folder);
     }
-    if (!downloader_->start(queue_[size_t(position)].url, folder)) {
+    if (!lane.downloader->start(queue_[size_t(lane.position)].url, folder)) {
         DownloadResult refused;
         refused.status = DownloadResult::Status::RefusedAddress;
         refused.message = QStringLiteral("the picture download did not start");
-        fail(refused);
+        fail(lane, refused);
     }
 }
 
-void PictureFetcher::onFinished(const DownloadResult& result) {
-    if (position_ < 0 || result.status == DownloadResult::Status::Cancelled) {
+void PictureFetcher::onFinished(Lane& lane, const DownloadResult& result) {
+    if (lane.position < 0 || result.status == DownloadResult::Status::Cancelled) {
         return;
     }
     if (result.ok()) {
-        if (result.bytes > 0 && QFileInfo(result.file).isFile()) {
-            lastFile_ = result.file;
-            stepTimer_.start();
-        } else {
+        if (result.bytes <= 0 || !QFileInfo(result.file).isFile()) {
             DownloadResult unsaved = result;
             unsaved.status = DownloadResult::Status::WriteError;
             unsaved.message = QStringLiteral("the picture was not saved");
-            fail(unsaved);
+            fail(lane, unsaved);
+            return;
+        }
+        const quint64 serial = serial_;
+        emit pictureReady(queue_[size_t(lane.position)].slot, result.file);
+        if (serial != serial_) {
+            return; // whoever drew it asked for another page meanwhile
+        }
+        if (!ended_ && lane.position < lane.returnTo) {
+            ++lane.position; // back towards the entry that was answered empty
+            start(lane);
+        } else {
+            takeNext(lane);
         }
         return;
     }
-    if (result.status == DownloadResult::Status::Empty && position_ >= 1) {
-        int& retries = emptyRetries_[position_];
+    if (result.status == DownloadResult::Status::Empty && lane.position >= 1 && !ended_) {
+        int& retries = emptyRetries_[lane.position];
         if (retries < kMaxEmptyRetries) {
             ++retries;
-            // Loading the entry before the empty one again brings the queue back to it a step later.
-            start(position_ - 1);
+            // Loading the entry before the empty one again brings the lane back to it afterwards.
+            --lane.position;
+            start(lane);
             return;
         }
     }
-    fail(result);
+    fail(lane, result);
 }
 
-void PictureFetcher::onStep() {
-    if (position_ < 0 || size_t(position_) >= queue_.size()) {
-        return;
+void PictureFetcher::fail(Lane& lane, const DownloadResult& result) {
+    const int slot = queue_[size_t(lane.position)].slot;
+    lane.position = -1;
+    lane.returnTo = -1;
+    if (ended_) {
+        return; // the queue already ended; the failure that ended it was reported
     }
-    emit pictureReady(queue_[size_t(position_)].slot, lastFile_);
-    if (size_t(position_) + 1 < queue_.size()) {
-        start(position_ + 1);
-    } else {
-        position_ = -1;
-    }
-}
-
-void PictureFetcher::fail(DownloadResult result) {
-    const int slot = position_ >= 0 && size_t(position_) < queue_.size() ? queue_[size_t(position_)].slot : -1;
-    position_ = -1;
+    ended_ = true;
     emit pictureFailed(slot, result);
 }

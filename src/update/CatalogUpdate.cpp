@@ -42,12 +42,18 @@ QByteArray announcement(const UpdateCheck::CatalogOffer& offer) {
 } // namespace
 
 CatalogUpdate::CatalogUpdate(QString dataPath, QByteArray publicKey, QByteArray password,
-                             qint64 currentRevision, QObject* parent)
+                             RevisionReader currentRevision, QObject* parent)
     : QObject(parent), dataPath_(std::move(dataPath)), publicKey_(std::move(publicKey)),
-      password_(std::move(password)), currentRevision_(currentRevision), downloader_(new Downloader(this)) {
+      password_(std::move(password)), readRevision_(std::move(currentRevision)), downloader_(new Downloader(this)) {
     downloader_->setMaxBytes(CatalogVerifier::kMaxCatalogBytes);
     connect(downloader_, &Downloader::finished, this, &CatalogUpdate::onDownloaded);
 }
+
+CatalogUpdate::CatalogUpdate(QString dataPath, QByteArray publicKey, QByteArray password,
+                             qint64 currentRevision, QObject* parent)
+    : CatalogUpdate(std::move(dataPath), std::move(publicKey), std::move(password),
+                    [currentRevision](const std::function<void(qint64)>& answer) { answer(currentRevision); },
+                    parent) {}
 
 CatalogUpdate::~CatalogUpdate() {
     if (worker_) {
@@ -77,6 +83,20 @@ void CatalogUpdate::check(const QString& serverUrl) {
 void CatalogUpdate::onReply(const QString& reply, const QString& serverUrl) {
     // What a box that ended mid-download left behind (its part file) is never finished.
     QDir(CatalogStore::downloadFolderIn(dataPath_)).removeRecursively();
+    if (!UpdateCheck::parseCatalogOffer(reply, 0, serverUrl)) {
+        end(Outcome::NoUpdate); // no catalog offered: the one in use need not be read
+        return;
+    }
+    QPointer<CatalogUpdate> self(this);
+    readRevision_([self, reply, serverUrl](qint64 revision) {
+        if (self) {
+            self->onCurrentRevision(revision, reply, serverUrl);
+        }
+    });
+}
+
+void CatalogUpdate::onCurrentRevision(qint64 revision, const QString& reply, const QString& serverUrl) {
+    currentRevision_ = revision;
     const auto offer = UpdateCheck::parseCatalogOffer(reply, currentRevision_, serverUrl);
     if (!offer) {
         end(Outcome::NoUpdate);

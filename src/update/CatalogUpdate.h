@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 class Downloader;
 struct DownloadResult;
@@ -30,7 +31,13 @@ public:
     };
     Q_ENUM(Outcome)
 
-    // `currentRevision` is the revision of the catalog in use (0 when it has none, -1 when none is open).
+    // Hands the revision of the catalog in use (0 when it has none, -1 when none is open) to
+    // `answer`, at once or later from the event loop: reading it may mean opening the catalog.
+    using RevisionReader = std::function<void(std::function<void(qint64 revision)> answer)>;
+
+    // The revision is asked for only once the server offers a catalog at all.
+    CatalogUpdate(QString dataPath, QByteArray publicKey, QByteArray password, RevisionReader currentRevision,
+                  QObject* parent = nullptr);
     CatalogUpdate(QString dataPath, QByteArray publicKey, QByteArray password, qint64 currentRevision,
                   QObject* parent = nullptr);
     ~CatalogUpdate() override;
@@ -46,6 +53,7 @@ signals:
 
 private:
     void onReply(const QString& reply, const QString& serverUrl);
+    void onCurrentRevision(qint64 revision, const QString& reply, const QString& serverUrl);
     void fetchSignature();
     void onSignature(const QByteArray& signature);
     void onDownloaded(const DownloadResult& result);
@@ -56,7 +64,8 @@ private:
     QString dataPath_;
     QByteArray publicKey_;
     QByteArray password_;
-    qint64 currentRevision_;
+    RevisionReader readRevision_;
+    qint64 currentRevision_ = -1;
     std::chrono::milliseconds requestLimit_{5000};
     Downloader* downloader_;
     UpdateCheck::CatalogOffer offer_;

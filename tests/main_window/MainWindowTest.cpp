@@ -1,4 +1,5 @@
 #include "main_window/MainWindow.h"
+#include "main_window/DetailPanel.h"
 
 #include "app/WindowContext.h"
 #include "browse/Navigation.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -317,13 +319,13 @@ TEST(MainWindowTest, ALateExitOfThePreviousTileKeepsTheNewDelay) {
 }
 
 // nothing ticks while nothing changes: each timer runs only for the hover delay, the pick or a
-// picture step, and stops when that is over.
+// picture download, and stops when that is over.
 TEST(MainWindowTest, TimersRunOnlyWhileTheyHaveWork) {
     Box box;
     box.load();
     box.press(2);
     auto idle = [&] {
-        return !box.window->pickRunning() && !box.window->hoverDelayRunning() && !box.window->pictureStepPending();
+        return !box.window->pickRunning() && !box.window->hoverDelayRunning() && !box.window->picturesDownloading();
     };
     EXPECT_TRUE(idle());
 
@@ -417,84 +419,82 @@ class PictureServer {
                               const int n = std::stoi(name.substr(1));
                               {
                                   std::lock_guard<std::mutex> lock(mutex);
-                                  order.push_back(name + "@" + std::to_string(shown.load()));
+                                  asked.push_back(name);
                               }
-                              if (n == emptyOnce && !emptied.exchange(true)) {
-                                  res.set_content("", "image/png");
-                                  return;
-                              }
-                              if (n == slow) {
-                                  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                              // Held pictures wait for the test (or 10 s) before they are answered.
+                              for (int i = 0; i < 2000 && n <= holdUpTo && !released; ++i) {
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
                               }
                               res.set_content(std::string(png.constData(), size_t(png.size())), "image/png");
                           });
         server.Start();
     }
-    std::vector<std::string> requestOrder() {
+    ~PictureServer() { released = true; }
+    std::vector<std::string> askedSorted() {
         std::lock_guard<std::mutex> lock(mutex);
-        return order;
+        std::vector<std::string> names = asked;
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     LoopbackServer server;
     QByteArray png = pngBytes(QColor(200, 30, 30));
-    std::atomic<int> shown{0};
-    std::atomic<bool> emptied{false};
-    int emptyOnce = -1;
-    int slow = -1;
+    std::atomic<int> holdUpTo{0};
+    std::atomic<bool> released{false};
     std::mutex mutex;
-    std::vector<std::string> order;
+    std::vector<std::string> asked;
 };
+
+bool tileHasPicture(MainWindow& w, int slot) {
+    return w.tileAt(slot) && w.tileAt(slot)->pictureSlot(0).hasPicture();
+}
 
 int tilesWithPictures(MainWindow& w, int count) {
     int n = 0;
     for (int i = 0; i < count; ++i) {
-        n += w.tileAt(i) && w.tileAt(i)->pictureSlot(0).hasPicture();
+        n += tileHasPicture(w, i);
     }
     return n;
 }
 
-TEST(MainWindowPictureChain, ThreeMissingPicturesArriveInQueueOrderEachShownBeforeTheNext) {
+// A picture still on its way holds back none of the others: each shows on its tile when it arrives.
+TEST(MainWindowPictureChain, EachPictureShowsOnItsTileAsItArrives) {
     PictureServer pictures;
+    pictures.holdUpTo = 1;
     Box box(3, pictures.server.Url(QStringLiteral("pictures/")));
     box.load();
     box.press(2);
-    // Disconnected before the window goes: a tile still redraws while the window is torn down.
-    std::vector<QMetaObject::Connection> watching;
-    for (int i = 0; i < 3; ++i) {
-        watching.push_back(QObject::connect(box.window->tileAt(i), &GameTile::pictureChanged, box.window.get(),
-                                            [&] { pictures.shown = tilesWithPictures(*box.window, 3); }));
-    }
-    waitUntil([&] { return tilesWithPictures(*box.window, 3) == 3; });
+    waitUntil([&] { return tileHasPicture(*box.window, 1) && tileHasPicture(*box.window, 2); });
+    EXPECT_EQ(tilesWithPictures(*box.window, 3), 2);
+    EXPECT_FALSE(tileHasPicture(*box.window, 0));
+    EXPECT_TRUE(box.window->picturesDownloading());
+
+    pictures.released = true;
+    waitUntil([&] { return tileHasPicture(*box.window, 0) && !box.window->picturesDownloading(); });
     EXPECT_EQ(tilesWithPictures(*box.window, 3), 3);
-    EXPECT_EQ(pictures.requestOrder(), (std::vector<std::string>{"g1.png@0", "g2.png@1", "g3.png@2"}));
+    EXPECT_EQ(pictures.askedSorted(), (std::vector<std::string>{"g1.png", "g2.png", "g3.png"}));
     EXPECT_TRUE(QFileInfo::exists(box.state.appPath + QStringLiteral("Resources/img/g3.png")));
-    // Once the last picture is shown the step timer rests.
-    waitUntil([&] { return !box.window->pictureStepPending(); }, 1000);
-    EXPECT_FALSE(box.window->pictureStepPending());
-    for (const QMetaObject::Connection& c : watching) {
-        QObject::disconnect(c);
-    }
+    EXPECT_FALSE(box.window->picturesDownloading());
 }
 
-TEST(MainWindowPictureChain, AViewSwitchMidDownloadStartsTheNewChainCleanly) {
+// "换一批" while the first page's pictures are on their way: the new page's pictures are asked for at
+// once, the old ones are dropped and never reach a tile or the cache.
+TEST(MainWindowPictureChain, AViewSwitchMidDownloadStartsTheNewPageCleanly) {
     PictureServer pictures;
-    pictures.slow = 1;
+    pictures.holdUpTo = 32;
     Box box(40, pictures.server.Url(QStringLiteral("pictures/")));
     box.load();
-    box.press(2); // games 1..32: g1 is slow
-    waitUntil([&] { return !pictures.requestOrder().empty(); });
-    box.window->onNextBatchClicked(); // games 33..40 while g1 is still on its way
-    waitUntil([&] { return tilesWithPictures(*box.window, 8) == 8; }, 8000);
+    box.press(2); // games 1..32, each held by the server
+    waitUntil([&] { return pictures.askedSorted().size() == 4; });
+    box.window->onNextBatchClicked(); // games 33..40
+    waitUntil([&] { return tilesWithPictures(*box.window, 8) == 8 && !box.window->picturesDownloading(); }, 8000);
     EXPECT_EQ(tilesWithPictures(*box.window, 8), 8);
-    std::vector<std::string> names;
-    for (const std::string& s : pictures.requestOrder()) {
-        names.push_back(s.substr(0, s.find('@')));
-    }
-    ASSERT_GE(names.size(), 9u);
-    EXPECT_EQ(names[0], "g1.png");
-    EXPECT_EQ(std::vector<std::string>(names.begin() + 1, names.begin() + 9),
-              (std::vector<std::string>{"g33.png", "g34.png", "g35.png", "g36.png", "g37.png", "g38.png",
-                                        "g39.png", "g40.png"}));
+    pictures.released = true;
+    QTest::qWait(200); // the old answers come now, to nobody
+    EXPECT_EQ(pictures.askedSorted(),
+              (std::vector<std::string>{"g1.png", "g2.png", "g3.png", "g33.png", "g34.png", "g35.png", "g36.png",
+                                        "g37.png", "g38.png", "g39.png", "g4.png", "g40.png"}));
+    EXPECT_FALSE(QFileInfo::exists(box.state.appPath + QStringLiteral("Resources/img/g1.png")));
 }
 
 } // namespace
@@ -535,17 +535,26 @@ TEST(MainWindowTest, SearchFieldShowsMatchesAfterThePauseAndEscGoesBack) {
     EXPECT_TRUE(field->isHidden());
 }
 
-// What the home view does not show is made after the window's first frame; a key that comes before
-// finds it all the same.
-TEST(MainWindowTest, TheSearchFieldIsMadeAfterTheFirstFrame) {
+// What the home view does not show (the search field, the detail panel) is made by the first view
+// that needs it, never for the home view alone; a key finds it all the same.
+TEST(MainWindowTest, TheSearchFieldAndDetailPanelWaitForTheFirstList) {
     Box box;
     box.load();
+    bool firstFrame = false;
+    QObject::connect(box.window.get(), &MainWindow::firstFrameShown, [&] { firstFrame = true; });
+    waitUntil([&] { return firstFrame; });
+    QTest::qWait(50);
     EXPECT_EQ(box.window->findChild<QLineEdit*>(), nullptr);
-    waitUntil([&] { return box.window->findChild<QLineEdit*>() != nullptr; });
+    EXPECT_EQ(box.window->findChild<DetailPanel*>(), nullptr);
+    EXPECT_FALSE(box.window->detailPanelVisible());
+
+    box.press(3); // the categories
     QLineEdit* field = box.window->findChild<QLineEdit*>();
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->isHidden());
     EXPECT_EQ(field->geometry(), QRect(340, 11, 220, 28));
+    ASSERT_NE(box.window->findChild<DetailPanel*>(), nullptr);
+    EXPECT_TRUE(box.window->findChild<DetailPanel*>()->isHidden());
 }
 
 TEST(MainWindowTest, AKeyBeforeTheFirstFrameFindsTheSearchField) {

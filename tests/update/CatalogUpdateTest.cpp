@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -165,6 +166,35 @@ TEST(CatalogUpdateRefusalTest, ARefusedAnnouncementIsNotFetchedAgain) {
     EXPECT_EQ(start(), std::make_pair(Outcome::NoUpdate, 0)) << "the same announcement is not fetched again";
     announced->store(6);
     EXPECT_EQ(start(), std::make_pair(Outcome::NotVerified, 1)) << "a new announcement is";
+// The revision in use is read (which may open the catalog) only when the server offers a catalog,
+// and an answer that comes later from the event loop is waited for.
+TEST(CatalogUpdateRevision, IsAskedForOnlyWhenACatalogIsOffered) {
+    for (const bool offered : {false, true}) {
+        SCOPED_TRACE(offered ? "offered" : "not offered");
+        LoopbackServer server;
+        const std::string reply = offered ? "Revision=1.0.0#CatalogRevision=3#CatalogFile=cat/V.ocx#"
+                                          : "Revision=1.0.0#UpdateSteup=setup.bin#";
+        server.Http().Get("/web/update.xml", [reply](const httplib::Request&, httplib::Response& res) {
+            res.set_content(reply, "text/plain");
+        });
+        server.Start();
+        TempFolder data;
+        int asked = 0;
+        CatalogUpdate update(data.path(), demoPublicKey(), FixtureCatalog::kPassword,
+                             [&asked](std::function<void(qint64)> answer) {
+                                 ++asked;
+                                 QTimer::singleShot(10, [answer] { answer(3); }); // as new as the offer
+                             });
+        std::optional<CatalogUpdate::Outcome> outcome;
+        QObject::connect(&update, &CatalogUpdate::finished, [&](CatalogUpdate::Outcome o) { outcome = o; });
+        update.check(server.Url(QStringLiteral("web/")));
+        ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }, 10000));
+        EXPECT_EQ(*outcome, CatalogUpdate::Outcome::NoUpdate);
+        EXPECT_EQ(asked, offered ? 1 : 0);
+        for (const auto& request : server.Requests()) {
+            EXPECT_NE(request.path, "/web/cat/V.ocx.sig") << "a catalog no newer than the one in use was fetched";
+        }
+    }
 }
 
 } // namespace
