@@ -8,6 +8,7 @@
 #include "main_window/MainWindow.h"
 #include "platform/AppFolder.h"
 #include "platform/HttpStatisticsBrowser.h"
+#include "platform/Readiness.h"
 #include "platform/StatisticsSwitch.h"
 #include "settings/PrivacyPreferences.h"
 #include "controls/QtMessageBoxes.h"
@@ -141,6 +142,7 @@ int runApplication(QApplication& app) {
     Gate firstFrame;
     Gate catalogOpened;
     QObject::connect(&window, &MainWindow::firstFrameShown, &window, [&] {
+        Readiness::report(QStringLiteral("first frame"));
         firstFrame.open();
         state->catalogConnection.startOpening([&catalogOpened] {
             // From the catalog's thread; the application outlives the state that owns the catalog.
@@ -196,6 +198,7 @@ int runApplication(QApplication& app) {
                 CatalogRevision::read(state->catalogConnection.isOpen() ? state->catalogConnection.handle()
                                                                         : nullptr));
             catalogUpdate->check(serverUrl);
+            Readiness::report(QStringLiteral("started"));
         });
     });
     discovery.start();

@@ -53,6 +53,8 @@ void PictureFetcher::fetch(std::vector<Request> requests) {
     queue_ = std::move(requests);
     if (!queue_.empty()) {
         start(0);
+    } else {
+        emit idle();
     }
 }
 
@@ -120,6 +122,7 @@ void PictureFetcher::onStep() {
         start(position_ + 1);
     } else {
         position_ = -1;
+        emit idle();
     }
 }
 
@@ -127,4 +130,5 @@ void PictureFetcher::fail(DownloadResult result) {
     const int slot = position_ >= 0 && size_t(position_) < queue_.size() ? queue_[size_t(position_)].slot : -1;
     position_ = -1;
     emit pictureFailed(slot, result);
+    emit idle();
 }

@@ -63,6 +63,9 @@ class PictureFetcher final : public QObject {
     void pictureReady(int slot, const QString& file);
     // The queue ended at `slot` (-1 when no entry was running) with `result`.
     void pictureFailed(int slot, const DownloadResult& result);
+    // The queue is done: its last picture was reported, it ended with pictureFailed, or fetch() was
+    // given nothing to fetch.
+    void idle();
 
   private:
     void start(int position);

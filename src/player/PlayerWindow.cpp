@@ -1,5 +1,6 @@
 #include "player/PlayerWindow.h"
 
+#include "controls/PaintedReport.h"
 #include "controls/ProgressBar.h"
 #include "net/Downloader.h"
 #include "platform/WebBrowser.h"
@@ -272,6 +273,8 @@ void PlayerWindow::showWebPage() {
         return false;
     });
     applySoundToView();
+    webGameView_->setLoadFinishedHandler(
+        [this] { reportWhenPainted(this, QStringLiteral("movie started ") + game_.name); });
     webGameView_->navigate(game_.address);
 }
 
@@ -284,7 +287,10 @@ void PlayerWindow::playSwf() {
         swfView_ = services_.makeSwfView(playArea_);
         swfView_->setSilent(true);
         swfView_->widget()->hide();
-        swfView_->movieStarted = [this] { emit movieStarted(); };
+        swfView_->movieStarted = [this] {
+            reportWhenPainted(this, QStringLiteral("movie started ") + game_.name);
+            emit movieStarted();
+        };
         swfView_->movieFailed = [this](const QString& reason) { onMovieFailed(reason); };
         swfView_->fullScreenRequested = [this](bool on) { setFullScreen(on); };
         swfView_->navigationRequested = [this](const QString& address, bool gesture) {
@@ -457,6 +463,7 @@ void PlayerWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!centred_) {
         centred_ = true;
+        reportWhenPainted(this, QStringLiteral("player shown ") + game_.name);
         if (QScreen* screen = this->screen()) {
             QRect frame(QPoint(), size());
             frame.moveCenter(screen->availableGeometry().center());

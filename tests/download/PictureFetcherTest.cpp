@@ -64,16 +64,21 @@ struct Fixture {
     PictureFetcher fetcher{dir.path() + QLatin1Char('/')};
     std::vector<int> readySlots;
     std::vector<std::pair<int, DownloadResult::Status>> failures;
+    int idleSignals = 0;
+    bool reportAfterIdle = false; // a picture or a failure reported after the queue said it was done
 
     Fixture() {
         QObject::connect(&fetcher, &PictureFetcher::pictureReady, [this](int slot, const QString& file) {
             EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
             readySlots.push_back(slot);
             ++pictures.ready;
+            reportAfterIdle = reportAfterIdle || idleSignals > 0;
         });
         QObject::connect(&fetcher, &PictureFetcher::pictureFailed, [this](int slot, const DownloadResult& result) {
             failures.push_back({slot, result.status});
+            reportAfterIdle = reportAfterIdle || idleSignals > 0;
         });
+        QObject::connect(&fetcher, &PictureFetcher::idle, [this] { ++idleSignals; });
     }
     bool idle() const { return !fetcher.downloading() && !fetcher.stepPending(); }
 };
@@ -99,6 +104,9 @@ TEST_P(PictureQueueTable, FetchesOneAtATimeAndShowsEachBeforeTheNext) {
     ASSERT_TRUE(runEventsUntil([&] { return f.idle(); }, 10000));
     EXPECT_EQ(f.pictures.requestOrder(), c.requests);
     EXPECT_EQ(f.readySlots, c.readySlots);
+    // Done is said once, after the last picture or the failure that ended the queue.
+    EXPECT_EQ(f.idleSignals, 1);
+    EXPECT_FALSE(f.reportAfterIdle);
     if (c.failedSlot < 0) {
         EXPECT_TRUE(f.failures.empty());
     } else {
@@ -133,8 +141,17 @@ TEST(PictureFetcherTest, ANewQueueReplacesTheRunningOne) {
     ASSERT_TRUE(runEventsUntil([&] { return f.idle() && !f.readySlots.empty(); }, 10000));
     QTest::qWait(700); // the slow answer of the old queue arrives meanwhile
     EXPECT_EQ(f.readySlots, std::vector<int>{7});
+    EXPECT_EQ(f.idleSignals, 1) << "the replaced queue never says it is done";
     EXPECT_TRUE(f.failures.empty()) << "a cancelled download is no failure";
     EXPECT_FALSE(QFileInfo::exists(f.dir.File(QStringLiteral("Resources/img/g1.png"))));
+}
+
+// A page whose pictures are all there says so at once: whoever waits for its pictures waits no more.
+TEST(PictureFetcherTest, NothingToFetchIsDoneAtOnce) {
+    Fixture f;
+    f.fetcher.fetch({});
+    EXPECT_EQ(f.idleSignals, 1);
+    EXPECT_TRUE(f.pictures.requestOrder().empty());
 }
 
 TEST(PictureFetcherTest, TakesFiftyOnePicturesAndDropsTheRest) {
