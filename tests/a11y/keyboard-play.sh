@@ -36,7 +36,7 @@ for scale in 1 1.5 2; do
   export QT_SCALE_FACTOR=$scale
   start_box
   inside_screen "$WID" "the main window at ${scale}x"
-  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
   sleep 0.5
   window_shot "$WID" "keys-$scale-home"
 

@@ -71,7 +71,7 @@ for scale in 1 1.5 2; do
   eval "$(xdotool getwindowgeometry --shell "$WID")"
   factor=$(python3 -c "print($WIDTH / 770)") # what the box drew at, after fitting the screen
   echo "asked ${scale}x, drawn at ${factor}x"
-  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
 
   # The settings window from the caption menu: each tab clicked where the 1x window draws it.
   xdotool mousemove --window "$WID" "$(at 232)" "$(at 6)" sleep 0.3 mousedown 3 sleep 0.1 mouseup 3
@@ -96,7 +96,7 @@ for scale in 1 1.5 2; do
   [[ -z $(window_of "$SETTINGS") ]] || fail "a click on the settings window's close button at ${scale}x left it open"
 
   # The player, opened by keys; its caption compared, and its menu button clicked.
-  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
   log_mark
   xdotool key --delay 150 alt+3
   wait_log "ready: page all games"
