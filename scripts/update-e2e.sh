@@ -5,10 +5,14 @@
 # 1.0.1, keep the player's data and not update again. With --tampered one byte of the installer is
 # changed first: the box must delete it, stay at 1.0.0 and keep running.
 #
-# usage: xvfb-run -a scripts/update-e2e.sh [--tampered] [BUILD_DIR]
-# Needs a display (xvfb-run) and xdotool. Everything runs on 127.0.0.1 and is stopped at the end.
+# usage: scripts/update-e2e.sh [--tampered] [BUILD_DIR]
+# Needs Xvfb and xdotool: it starts a display of its own. Everything runs on 127.0.0.1 and is stopped
+# at the end. The box says when it reaches a moment this waits for (TEMBRISK_READINESS=1, see
+# src/platform/Readiness.h); every wait is bounded by WAIT_BOUND seconds.
 set -euo pipefail
 source "$(dirname "$0")/../tests/support/windows.sh"
+WAIT_BOUND=${TEMBRISK_E2E_WAIT:-90}
+export TEMBRISK_READINESS=1
 
 tampered=0
 if [ "${1:-}" = "--tampered" ]; then tampered=1; shift; fi
@@ -16,6 +20,7 @@ build=$(readlink -f "${1:-build}")
 work=$(mktemp -d)
 box="$work/box"
 server_pid=
+pids=()
 
 say() { echo "update-e2e: $*"; }
 # Boxes running from this test's folder only (other people's boxes share the name).
@@ -35,13 +40,23 @@ fail() {
 cleanup() {
     for pid in $(boxes_here); do kill "$pid" 2>/dev/null || true; done
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-if [ -z "${DISPLAY:-}" ]; then say "skipped: no display (run under xvfb-run -a)"; exit 77; fi
 command -v xdotool >/dev/null || fail "xdotool is missing"
+WORK=$work
+source "$(dirname "$0")/../tests/support/display.sh"
+# Waits until the box's log has a line matching `pattern`; fails with `what` after WAIT_BOUND.
+wait_log() { # pattern what
+    local deadline=$((SECONDS + WAIT_BOUND))
+    until grep -q -- "$1" "$work/box.log" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$2"
+        sleep 0.1
+    done
+}
 installer_name=tembrisk-setup-1.0.1.bin
 for published in "$installer_name.sig" "$installer_name.release"; do
     [ -f "$build/site/web/$published" ] || fail "$build/site/web/$published missing: build first"
@@ -79,6 +94,9 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || fail "the server did not start"
 printf '\r\n[Network]\r\nDiscoveryUrl=http://127.0.0.1:%s/\r\n' "$port" >> "$box/Config.Dat"
+# The demo catalog names its pictures on the demo server's port: built again for this one.
+"$build/bin/tembrisk-catalog" build "$(dirname "$0")/../content/catalog/catalog.json" "$box/Resources/Vellorin.ocx" \
+    --revision 1 --base-url "http://127.0.0.1:$port/" >/dev/null || fail "the catalog was not built"
 cp "$box/Config.Dat" "$work/Config.Dat.configured"
 
 [ "$("$box/tembrisk" --version)" = "tembrisk 1.0.0" ] || fail "the copied box is not 1.0.0"
@@ -99,7 +117,7 @@ for _ in $(seq 300); do
             fi
         done
     elif grep -q "GET /web/$installer_name " "$work/server.log"; then
-        sleep 3
+        wait_log "ready: update refused" "the box did not give up the tampered installer"
         break
     fi
     sleep 0.1
@@ -114,14 +132,16 @@ if [ "$tampered" = 1 ]; then
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     import -window root -crop "770x570+${X}+${Y}" +repage "$artifacts/update-e2e-unverified.png" || true
     xdotool mousemove --window "$wid" 405 50 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-    sleep 5
+    wait_log "ready: page hot" "the hot page did not load"
+    # The page draws a moment after it loaded.
+    sleep 0.5
     # Making the hot view's web view may have replaced the box's native window.
     wid=$(visible_windows --pid "$old_pid" | head -n1)
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     import -window root -crop "770x570+${X}+${Y}" +repage "$artifacts/update-e2e-hot.png" || true
     xdotool mousemove --window "$wid" "${LINK_X:-200}" "${LINK_Y:-250}" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-    for _ in $(seq 50); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done
-    sleep 1
+    for _ in $(seq $((WAIT_BOUND * 10))); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done
+    sleep 0.5
     import -window root -crop "770x570+${X}+${Y}" +repage "$artifacts/update-e2e-hot-after-link.png" || true
     [ -s "$work/opened.txt" ] || fail "a link in the hot view did not reach the desktop's opener"
     grep -q "^http://127.0.0.1:$port/" "$work/opened.txt" || fail "the opener got $(cat "$work/opened.txt")"
@@ -148,8 +168,15 @@ version=$("$box/tembrisk" --version)
 [ "$version" = "tembrisk 1.0.1" ] || fail "the new box reports '$version'"
 say "new box up (pid $new_pid): $version"
 
-# The new box asks again, finds itself current and stays.
-sleep 8
+# The new box asks again, finds itself current and stays. A box that took the same version for a
+# new one would ask for the installer right after the answer: a second covers that.
+checks=0
+for _ in $(seq $((WAIT_BOUND * 10))); do
+    checks=$(grep -c "GET /web/update.xml" "$work/server.log" || true)
+    [ "$checks" -ge 2 ] && break
+    sleep 0.1
+done
+sleep 1
 kill -0 "$new_pid" 2>/dev/null || fail "the new box did not stay up"
 checks=$(grep -c "GET /web/update.xml" "$work/server.log" || true)
 downloads=$(grep -c "GET /web/$installer_name " "$work/server.log" || true)

@@ -8,6 +8,7 @@
 #include "main_window/MainWindow.h"
 #include "platform/AppFolder.h"
 #include "platform/HttpStatisticsBrowser.h"
+#include "platform/Readiness.h"
 #include "platform/StatisticsSwitch.h"
 #include "settings/PrivacyPreferences.h"
 #include "controls/QtMessageBoxes.h"
@@ -140,7 +141,10 @@ int runApplication(QApplication& app) {
     // catalog), not at the start: the home view never reads it, and its key derivation brings in
     // OpenSSL's code and state (about 3 MiB of the process) for a view that may be all a player uses.
     Gate firstFrame;
-    QObject::connect(&window, &MainWindow::firstFrameShown, &window, [&] { firstFrame.open(); });
+    QObject::connect(&window, &MainWindow::firstFrameShown, &window, [&] {
+        Readiness::report(QStringLiteral("first frame"));
+        firstFrame.open();
+    });
     // The catalog update asks for the revision in use only when the server offers a catalog; the open
     // then runs on the catalog's thread, so the window thread never waits for it here.
     const auto readCatalogRevision = [&state](std::function<void(qint64)> answer) {
@@ -199,6 +203,7 @@ int runApplication(QApplication& app) {
                 state->dataPath(), state->settings.updatePublicKey.toLatin1(),
                 state->settings.catalogPassword.toUtf8(), readCatalogRevision);
             catalogUpdate->check(serverUrl);
+            Readiness::report(QStringLiteral("started"));
         });
     });
     discovery.start();

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Startup.h"
+#include "controls/PaintedReport.h"
 #include "main_window/MainWindow.h"
 #include "mygames/MyGames.h"
 #include "platform/StatisticsSwitch.h"
@@ -48,6 +49,7 @@ SettingsWindow* SettingsOpener::open(SettingsWindow::Tab tab) {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    reportWhenPainted(window_, QStringLiteral("settings shown"));
     return window_;
 }
 

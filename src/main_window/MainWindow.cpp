@@ -3,6 +3,7 @@
 #include "catalog/PageBuilder.h"
 #include "controls/PictureBox.h"
 #include "controls/ImageButtons.h"
+#include "controls/PaintedReport.h"
 #include "update/SelfUpdate.h"
 #include "net/Downloader.h"
 #include "controls/GameTile.h"
@@ -188,6 +189,7 @@ MainWindow::MainWindow(const Context& context, Services services, QWidget* paren
     nav_ = std::make_unique<Navigation>(*pages_, static_cast<NavigationHost&>(*this));
     fetcher_ = new PictureFetcher(ctx_.cachePath(), this);
     connect(fetcher_, &PictureFetcher::pictureReady, this, &MainWindow::onPictureReady);
+    connect(fetcher_, &PictureFetcher::idle, this, [this] { reportWhenPainted(this, QStringLiteral("pictures idle")); });
     // The player's preferences go where the player's settings are written (the per-user file of an
     // installed box).
     const QString playerSettings = ctx_.folders.config.isEmpty()

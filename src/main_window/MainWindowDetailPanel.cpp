@@ -2,6 +2,7 @@
 #include "main_window/MainWindow.h"
 
 #include "controls/GameTile.h"
+#include "controls/PaintedReport.h"
 #include "controls/PictureBox.h"
 #include "drawing/DetailPanelPlacement.h"
 #include "browse/GameDetails.h"
@@ -58,6 +59,7 @@ void MainWindow::showGameDetails(int index) {
                               DetailPanelPlacement::panelPosition(tile->geometry(), detailPanel_->size(),
                                                                   panelBackground_->size()));
     update();
+    reportWhenPainted(this, QStringLiteral("detail panel"));
 }
 
 void MainWindow::hideGameDetails() {

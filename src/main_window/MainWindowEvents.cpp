@@ -4,10 +4,12 @@
 #include "player/GameLauncher.h"
 
 #include "controls/GameTile.h"
+#include "controls/PaintedReport.h"
 #include "controls/PictureBox.h"
 #include "drawing/MainLayout.h"
 #include "main_window/DetailPanel.h"
 #include "main_window/OfflinePage.h"
+#include "platform/Readiness.h"
 #include "platform/WebBrowser.h"
 
 #include <QCloseEvent>
@@ -65,6 +67,7 @@ void MainWindow::createWebView() {
     hotView_->navigate(startPage_.isEmpty() ? QStringLiteral("about:blank") : startPage_);
     hotView_->setSilent(true);
     hotView_->setControlVisible(!webContainer_->isHidden());
+    hotView_->setLoadFinishedHandler([this] { reportWhenPainted(this, QStringLiteral("page hot")); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -115,6 +118,7 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    Readiness::report(QStringLiteral("window closed"));
     unload();
     event->accept();
     terminate();

@@ -4,6 +4,7 @@
 #include "catalog/Page.h"
 #include "controls/GameTile.h"
 #include "controls/ImageButtons.h"
+#include "controls/PaintedReport.h"
 #include "controls/PictureBox.h"
 #include "browse/Navigation.h"
 #include "main_window/DetailPanel.h"
@@ -16,7 +17,33 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
+
+// The view's name in the readiness line of a shown page.
+QString readinessName(BrowseView::Kind kind) {
+    switch (kind) {
+    case BrowseView::Kind::Home:
+        return QStringLiteral("home");
+    case BrowseView::Kind::Hot:
+        return QStringLiteral("hot");
+    case BrowseView::Kind::AllGames:
+        return QStringLiteral("all games");
+    case BrowseView::Kind::Categories:
+        return QStringLiteral("categories");
+    case BrowseView::Kind::Filtered:
+        return QStringLiteral("games");
+    case BrowseView::Kind::List:
+        return QStringLiteral("list");
+    }
+    return QString();
+}
+
+} // namespace
+
 void MainWindow::showPage(const BrowseView& view, const Page& page) {
+    // A list says which (a search says its text): the lines of a search typed letter by letter differ.
+    reportWhenPainted(this, QStringLiteral("page ") + readinessName(view.kind) +
+                                (view.kind == BrowseView::Kind::List ? QLatin1Char(' ') + view.name : QString()));
     hideGameDetails();
     showEmptyNotice(false);
     if (loadingBar_) {

@@ -3,6 +3,7 @@
 
 #include "controls/GameTile.h"
 #include "controls/ImageButtons.h"
+#include "controls/PaintedReport.h"
 #include "controls/PictureBox.h"
 #include "drawing/TileResources.h"
 #include "platform/BgrColor.h"
@@ -97,6 +98,10 @@ void MainWindow::applySkin() {
         }
     }
     update();
+    // The window a player looks at: the game's while one plays (this one is put away then).
+    PlayerWindow* player = launcher_->player();
+    reportWhenPainted(player && player->isVisible() ? static_cast<QWidget*>(player) : this,
+                      QStringLiteral("skin applied"));
 }
 
 void MainWindow::applyPlayerPreferences(const PlayerPreferences& preferences) {

@@ -69,6 +69,7 @@ void PictureFetcher::fetch(std::vector<Request> requests) {
     }
     queue_ = std::move(requests);
     if (queue_.empty()) {
+        emit idle();
         return;
     }
     makeLanes();
@@ -86,6 +87,7 @@ void PictureFetcher::stop() {
     queue_.clear();
     next_ = 0;
     ended_ = false;
+    idleReported_ = false;
     emptyRetries_.clear();
     for (Lane& lane : lanes_) {
         lane.position = -1;
@@ -101,6 +103,7 @@ void PictureFetcher::takeNext(Lane& lane) {
     if (ended_ || next_ >= queue_.size()) {
         lane.position = -1;
         lane.returnTo = -1;
+        reportIdleWhenDone();
         return;
     }
     lane.position = int(next_);
@@ -166,8 +169,28 @@ void PictureFetcher::fail(Lane& lane, const DownloadResult& result) {
     lane.position = -1;
     lane.returnTo = -1;
     if (ended_) {
-        return; // the queue already ended; the failure that ended it was reported
+        reportIdleWhenDone(); // the queue already ended; the failure that ended it was reported
+        return;
     }
     ended_ = true;
+    const quint64 serial = serial_;
     emit pictureFailed(slot, result);
+    if (serial == serial_) {
+        reportIdleWhenDone();
+    }
+}
+
+// Once per queue, when no lane has anything left to report: a lane still running after a failure
+// draws its picture first.
+void PictureFetcher::reportIdleWhenDone() {
+    if (idleReported_ || queue_.empty()) {
+        return;
+    }
+    for (const Lane& lane : lanes_) {
+        if (lane.position >= 0) {
+            return;
+        }
+    }
+    idleReported_ = true;
+    emit idle();
 }

@@ -65,6 +65,9 @@ class PictureFetcher final : public QObject {
     void pictureReady(int slot, const QString& file);
     // The queue ended at `slot` (-1 when no entry was running) with `result`.
     void pictureFailed(int slot, const DownloadResult& result);
+    // The queue is done: its last picture was reported, it ended with pictureFailed, or fetch() was
+    // given nothing to fetch.
+    void idle();
 
   private:
     struct Lane {
@@ -78,6 +81,7 @@ class PictureFetcher final : public QObject {
     void start(Lane& lane);
     void onFinished(Lane& lane, const DownloadResult& result);
     void fail(Lane& lane, const DownloadResult& result);
+    void reportIdleWhenDone();
 
     QString cacheRoot_;
     std::unique_ptr<PictureCacheFolder> cache_;
@@ -86,6 +90,7 @@ class PictureFetcher final : public QObject {
     std::vector<Request> queue_;
     size_t next_ = 0;      // the first entry not started yet
     bool ended_ = false;   // a failure ended the queue: nothing more starts
+    bool idleReported_ = false;
     quint64 serial_ = 0;   // tells a report which queue it belongs to
     QHash<int, int> emptyRetries_;
 };

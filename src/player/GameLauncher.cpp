@@ -4,6 +4,8 @@
 #include "catalog/CatalogSchema.h"
 #include "catalog/OfflinePlay.h"
 #include "catalog/RecordSet.h"
+#include "controls/PaintedReport.h"
+#include "platform/Readiness.h"
 
 #include <QDebug>
 #include <QDir>
@@ -44,6 +46,13 @@ PlayerWindow* GameLauncher::launch(const Tile& tile) {
     auto* player = new PlayerWindow(ctx_.player, std::move(game), playerServices_);
     player_ = player;
     connect(player, &PlayerWindow::closed, this, &GameLauncher::restoreMainWindow);
+    connect(player, &PlayerWindow::closed, this, [this, name = player->game().name] {
+        if (mainWindow_) {
+            reportWhenPainted(mainWindow_, QStringLiteral("player closed ") + name);
+        } else {
+            Readiness::report(QStringLiteral("player closed ") + name);
+        }
+    });
     player->show();
     emit launched(player);
     return player;

@@ -1,5 +1,6 @@
 #include "player/PlayerWindow.h"
 
+#include "controls/PaintedReport.h"
 #include "controls/ProgressBar.h"
 #include "platform/WebBrowser.h"
 #include "webmodule/WebViewFactory.h"
@@ -263,6 +264,8 @@ void PlayerWindow::showWebPage() {
         return false;
     });
     applySoundToView();
+    webGameView_->setLoadFinishedHandler(
+        [this] { reportWhenPainted(this, QStringLiteral("movie started ") + game_.name); });
     webGameView_->navigate(game_.address);
 }
 
@@ -276,7 +279,10 @@ void PlayerWindow::playSwf() {
         swfView_ = services_.makeSwfView(playArea_);
         swfView_->setSilent(true);
         swfView_->widget()->hide();
-        swfView_->movieStarted = [this] { emit movieStarted(); };
+        swfView_->movieStarted = [this] {
+            reportWhenPainted(this, QStringLiteral("movie started ") + game_.name);
+            emit movieStarted();
+        };
         swfView_->movieFailed = [this](const SwfView::Failure& failure) { onMovieFailed(failure); };
         swfView_->fullScreenRequested = [this](bool on) { setFullScreen(on); };
         swfView_->navigationRequested = [this](const QString& address, bool gesture) {
@@ -461,6 +467,7 @@ void PlayerWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!centred_) {
         centred_ = true;
+        reportWhenPainted(this, QStringLiteral("player shown ") + game_.name);
         if (QScreen* screen = this->screen()) {
             QRect frame(QPoint(), size());
             frame.moveCenter(screen->availableGeometry().center());

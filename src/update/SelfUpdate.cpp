@@ -4,6 +4,7 @@
 #include "net/Downloader.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NetworkTextRequest.h"
+#include "platform/Readiness.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -222,6 +223,7 @@ void SelfUpdate::reject(Outcome outcome, const QString& notice) {
     }
     hooks_.showNotice(notice);
     end(outcome);
+    Readiness::report(QStringLiteral("update refused"));
 }
 
 void SelfUpdate::end(Outcome outcome) {

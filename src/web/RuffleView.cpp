@@ -5,6 +5,7 @@
 #include "web/EngineStorage.h"
 #include "web/FileAccessGuard.h"
 #include "web/RightClickBlocker.h"
+#include "platform/Readiness.h"
 #include "web/WebViewSlot.h"
 
 #include <QCoreApplication>
@@ -177,6 +178,9 @@ protected:
         }
         const QString rest = message.mid(kConsolePrefix.size());
         if (rest.startsWith(QLatin1String("ready")) || rest.startsWith(QLatin1String("playing"))) {
+            if (!ruffleReady) {
+                Readiness::report(QStringLiteral("player page ready"));
+            }
             ruffleReady = true;
         }
         if (rest.startsWith(QLatin1String("sound ")) && owner) {

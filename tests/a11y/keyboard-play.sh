@@ -25,7 +25,7 @@ inside_screen() { # window what
   ((X >= 0 && Y >= 0 && X + WIDTH <= 1280 && Y + HEIGHT <= 1024)) ||
     fail "$2 at ${WIDTH}x${HEIGHT}+$X+$Y is not wholly on the 1280x1024 screen"
 }
-keys() { xdotool key --delay 150 "$@"; sleep 0.6; }
+keys() { log_mark; xdotool key --delay 150 "$@"; sleep 0.6; }
 # An edge measure: the spread of the Laplacian of the grey picture; blur lowers it.
 edges() { # file crop
   convert "$1" -crop "$2" +repage -colorspace Gray -define convolve:scale='!' \
@@ -36,54 +36,49 @@ for scale in 1 1.5 2; do
   export QT_SCALE_FACTOR=$scale
   start_box
   inside_screen "$WID" "the main window at ${scale}x"
-  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
   sleep 0.5
   window_shot "$WID" "keys-$scale-home"
 
   keys alt+3 # all games; the first tile has the focus
-  sleep 6    # the missing pictures arrive
+  wait_log "ready: page all games"
+  wait_log "ready: pictures idle" "the missing pictures did not arrive"
   keys Right Right
-  sleep 0.5
+  wait_log "ready: detail panel" "no detail panel for the focused game"
   window_shot "$WID" "keys-$scale-all-games-detail"
 
   keys ctrl+f
   xdotool type --delay 120 esyd
-  sleep 2
+  wait_log "ready: page list esyd"
   keys Return # the first result
   window_shot "$WID" "keys-$scale-found"
   keys Return # plays it
   PLAYER=$(wait_for window_of "$first")
   [[ -n $PLAYER ]] || fail "Enter on the first result opened no player named $first at ${scale}x"
-  # The game's picture is on screen once the play area's middle is not one flat colour; a busy
-  # machine takes a while to start the Flash player.
-  sd=0
-  for _ in $(seq 1 15); do
-    sleep 2
+  wait_log "ready: movie started $first"
+  # The game's picture is on screen once the play area's middle is not one flat colour; the page
+  # draws a moment after the movie started.
+  game_picture() {
     PLAYER=$(window_of "$first")
     window_shot "$PLAYER" "keys-$scale-player" >/dev/null
     sd=$(convert "$ART/keys-$scale-player.png" -gravity center -crop 60%x60%+0+0 +repage -colorspace Gray \
       -format '%[fx:standard_deviation]' info:)
-    python3 -c "import sys; sys.exit(0 if float('$sd') > 0.05 else 1)" && break
-  done
+    python3 -c "import sys; sys.exit(0 if float('$sd') > 0.05 else 1)"
+  }
+  wait_until "no game picture at ${scale}x" game_picture
   inside_screen "$PLAYER" "the player at ${scale}x"
   echo "saved $ART/keys-$scale-player.png"
-  python3 -c "import sys; sys.exit(0 if float('$sd') > 0.05 else 1)" || fail "no game picture at ${scale}x ($sd)"
 
   xdotool windowfocus "$PLAYER" 2>/dev/null || true
   keys Escape # the game's key: the window stays
   window_shown "$first" || fail "Esc closed the player"
   keys ctrl+w
-  for _ in $(seq 1 50); do
-    window_shown "$first" || break
-    sleep 0.1
-  done
-  window_shown "$first" && fail "Ctrl+W left the player open"
-  sleep 1
-  window_shown Tembrisk || fail "the main window did not come back"
+  wait_log "ready: player closed $first" "Ctrl+W left the player open"
+  player_gone() { ! window_shown "$first"; }
+  wait_until "Ctrl+W left the player open" player_gone
+  wait_until "the main window did not come back" window_shown Tembrisk
 
-  kill "$BOX_PID" 2>/dev/null || true
-  wait "$BOX_PID" 2>/dev/null || true
-  sleep 1
+  stop_box
 done
 
 # Sharp, not a 1x picture scaled: the home view's caption and navigation bar (top 96 window pixels)

@@ -71,14 +71,15 @@ for scale in 1 1.5 2; do
   eval "$(xdotool getwindowgeometry --shell "$WID")"
   factor=$(python3 -c "print($WIDTH / 770)") # what the box drew at, after fitting the screen
   echo "asked ${scale}x, drawn at ${factor}x"
-  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
 
   # The settings window from the caption menu: each tab clicked where the 1x window draws it.
   xdotool mousemove --window "$WID" "$(at 232)" "$(at 6)" sleep 0.3 mousedown 3 sleep 0.1 mouseup 3
   sleep 0.8
+  log_mark
   xdotool key Down Return
+  wait_log "ready: settings shown"
   wait_window "$SETTINGS"
-  sleep 1
   inside_screen "$SETTINGS"
   window_shot "$SETTINGS" "scale-$scale-settings"
   # The caption, the tabs and the skin preview.
@@ -95,15 +96,18 @@ for scale in 1 1.5 2; do
   [[ -z $(window_of "$SETTINGS") ]] || fail "a click on the settings window's close button at ${scale}x left it open"
 
   # The player, opened by keys; its caption compared, and its menu button clicked.
-  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  log_mark
   xdotool key --delay 150 alt+3
-  sleep 2
+  wait_log "ready: page all games"
   xdotool key ctrl+f
   xdotool type --delay 120 esyd
-  sleep 2
+  wait_log "ready: page list esyd"
   xdotool key --delay 300 Return Return
   wait_window "$first"
-  sleep 8 # the Flash player starts and the game draws
+  wait_log "ready: movie started $first"
+  # The game draws a moment after its movie started; the caption and the menu are what is compared.
+  sleep 0.5
   inside_screen "$first"
   window_shot "$first" "scale-$scale-player"
   like_1x_but_sharp player 800x30+0+0 "the player's caption"
@@ -114,10 +118,9 @@ for scale in 1 1.5 2; do
   like_1x_but_sharp player-menu 165x185+120+22 "the player's menu"
   xdotool key Escape
   sleep 0.5
+  log_mark
   xdotool key ctrl+w
-  sleep 1
-  kill "$BOX_PID" 2>/dev/null || true
-  wait "$BOX_PID" 2>/dev/null || true
-  sleep 1
+  wait_log "ready: player closed $first"
+  stop_box
 done
 echo "passed"

@@ -11,7 +11,7 @@ if [[ $ATSPI_BUS != 1 ]]; then
   exit 77
 fi
 start_box
-xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
 sleep 0.5
 "$AT_SPI_PYTHON" "$(dirname "$0")/screen_reader_client.py" "$(dirname "$0")/../../content/catalog/catalog.json" ||
   fail "the screen reader's client found a fault (above)"

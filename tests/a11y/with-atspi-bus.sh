@@ -12,6 +12,8 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# A display of its own: focus moves on a display shared with other tests would reach the bus too.
+source "$(dirname "$0")/../support/display.sh"
 source "$(dirname "$0")/../support/atspi-bus.sh"
 if [[ $ATSPI_BUS == 1 ]]; then
   export TEMBRISK_ATSPI_BUS=1

@@ -137,15 +137,20 @@ class HeldPictureServer {
 struct Recorder {
     std::vector<int> ready;
     std::vector<std::pair<int, Status>> failures;
+    int idleSignals = 0;
+    bool reportAfterIdle = false; // a picture or a failure reported after the queue said it was done
 
     explicit Recorder(PictureFetcher& fetcher) {
         QObject::connect(&fetcher, &PictureFetcher::pictureReady, [this](int slot, const QString& file) {
             EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
             ready.push_back(slot);
+            reportAfterIdle = reportAfterIdle || idleSignals > 0;
         });
         QObject::connect(&fetcher, &PictureFetcher::pictureFailed, [this](int slot, const DownloadResult& result) {
             failures.push_back({slot, result.status});
+            reportAfterIdle = reportAfterIdle || idleSignals > 0;
         });
+        QObject::connect(&fetcher, &PictureFetcher::idle, [this] { ++idleSignals; });
     }
 };
 
@@ -192,6 +197,10 @@ TEST_P(PictureQueueTable, StartsInPageOrderFourAtATimeAndReportsEachAsItArrives)
     ASSERT_TRUE(runEventsUntil([&] { return !fetcher.downloading(); }, 5000));
     EXPECT_EQ(got.failures, c.failures);
     EXPECT_EQ(server.mostOpen(), 4u);
+    // Done is said once, after the last picture or failure of the queue.
+    ASSERT_TRUE(runEventsUntil([&] { return got.idleSignals > 0; }, 5000));
+    EXPECT_EQ(got.idleSignals, 1);
+    EXPECT_FALSE(got.reportAfterIdle);
 }
 
 constexpr Answer kPic = Answer::Picture;
@@ -340,6 +349,16 @@ TEST(PictureFetcherTest, SlowAnswersAreFetchedFourAtATimeOverKeptConnections) {
         EXPECT_GE(readyThen, n - PictureFetcher::kLanes) << a << ": asked before a lane was free";
     }
     EXPECT_LE(clientPorts.size(), 6u) << "each picture on a connection of its own";
+}
+
+// A page whose pictures are all there says so at once: whoever waits for its pictures waits no more.
+TEST(PictureFetcherTest, NothingToFetchIsDoneAtOnce) {
+    TempFolder dir;
+    PictureFetcher fetcher(dir.path() + QLatin1Char('/'));
+    Recorder got(fetcher);
+    fetcher.fetch({});
+    EXPECT_EQ(got.idleSignals, 1);
+    EXPECT_FALSE(fetcher.downloading());
 }
 
 TEST(PictureFetcherTest, TakesFiftyOnePicturesAndDropsTheRest) {

@@ -14,47 +14,48 @@ window_shot() { # window-id file
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$ART/$2.png"
   echo "saved $ART/$2.png"
 }
-away() { xdotool mousemove --window "$(box_window)" 700 540; }
 
 away
-sleep 1
 shot en-home
 xdotool mousemove --window "$WID" 622 48 sleep 0.1 mousemove --window "$WID" 625 50 # a navigation button's hint
-sleep 1
+sleep 0.5
 shot en-hint
 click 515 50 # all games
-sleep 8
+wait_log "ready: page all games"
+wait_log "ready: pictures idle"
 shot en-all-games
+log_mark
 xdotool mousemove --window "$WID" "$(tile_x 10)" "$(tile_y 10)" sleep 0.1 \
   mousemove --window "$WID" "$(($(tile_x 10) + 2))" "$(($(tile_y 10) + 1))"
-sleep 2
+wait_log "ready: detail panel"
 shot en-detail-panel
 right_click "$(tile_x 2)" "$(tile_y 2)"
 sleep 0.7
 shot en-tile-menu
 xdotool key Escape
 away
-sleep 0.5
+log_mark
 xdotool key --window "$(box_window)" slash
 sleep 0.3
 xdotool type --delay 60 qqqqzz
-sleep 1.5
+wait_log "ready: page list qqqqzz"
 shot en-search-nothing-found
+log_mark
 xdotool key Escape
-sleep 0.5
+wait_log "ready: page all games"
 click 625 50 # categories: the player's three lists first
-sleep 3
+wait_log "ready: page categories"
 away
-sleep 0.5
+wait_log "ready: pictures idle"
 shot en-categories
 
 right_click 232 6 # the caption menu
 sleep 0.7
 shot en-caption-menu
 xdotool key Down Return
+wait_log "ready: settings shown"
 SW=$(wait_for window_of 'Settings - Tembrisk')
 [[ -n $SW ]] || fail "no window titled 'Settings - Tembrisk': the box did not start in English"
-sleep 1
 tabs=(appearance games privacy data about)
 window_shot "$SW" en-settings-appearance
 for i in 1 2 3 4; do
@@ -68,11 +69,11 @@ sleep 0.5
 
 # A game from the all-games view, its window and its menu.
 click 515 50
-sleep 2
+wait_log "ready: page all games"
 double_click "$(tile_x 0)" "$(tile_y 0)"
+wait_log "ready: movie started"
 player=$(wait_for game_window)
 [[ -n $player ]] || fail "no player window"
-sleep 6
 window_shot "$player" en-player
 eval "$(xdotool getwindowgeometry --shell "$player")"
 # The menu button sits on the caption left of the help button (see the first screenshot).

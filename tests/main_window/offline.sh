@@ -7,8 +7,6 @@
 # Usage: offline.sh <build dir>. Exits 77 (skipped) when the server or the box is not built.
 source "$(dirname "$0")/../support/box-session.sh" "${1:-build}"
 
-home_x() { local xs=(130 272 414 556); echo $((1 + ${xs[$(($1 % 4))]} + 46)); }
-home_y() { local ys=(110 242); echo $((96 + ${ys[$(($1 / 4))]} + 46)); }
 wait_player() { # name
   PLAYER_NAME=$1
   PID_WIN=$(wait_for window_of "$1")
@@ -23,51 +21,46 @@ player_shot() { # file
 deviation() { # file geometry
   convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:standard_deviation]' info:
 }
+# The game's picture is on screen: the play area's middle is not one flat colour. A started movie
+# or a loaded page draws a moment later, so the picture is taken again until it shows.
+game_picture() { # file
+  player_shot "$1" >/dev/null
+  python3 -c "import sys; sys.exit(0 if float('$(deviation "$ART/$1.png" 700x400+50+120)') > 0.05 else 1)"
+}
 game_drawn() { # file
-  local sd
-  sd=$(deviation "$ART/$1.png" 700x400+50+120)
-  python3 -c "import sys; sys.exit(0 if float('$sd') > 0.05 else 1)" || fail "$1: no game picture (deviation $sd)"
+  wait_until "$1: no game picture" game_picture "$1"
+  echo "saved $ART/$1.png"
 }
 close_player() { # name
+  log_mark
   xdotool mousemove --window "$PID_WIN" 782 12 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-  for _ in $(seq 1 50); do
-    window_shown "$1" || break
-    sleep 0.1
-  done
-  sleep 0.5
+  wait_log "ready: player closed $1"
 }
 # Starts the box; START_MS is how many milliseconds its window took to appear.
 timed_start() {
   local t0 t1
+  log_mark
   t0=$(date +%s%N)
   "$WORK/box/tembrisk" >>"$WORK/box.log" 2>&1 &
   BOX_PID=$!
   pids+=($BOX_PID)
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 $((WAIT_BOUND * 50))); do
     [[ -n $(box_window) ]] && break
     sleep 0.02
   done
   t1=$(date +%s%N)
   [[ -n $(box_window) ]] || fail "the box did not open its window"
   START_MS=$(((t1 - t0) / 1000000))
-}
-stop_box() {
-  kill "$BOX_PID"
-  wait "$BOX_PID" 2>/dev/null || true
-}
-# Waits for the main window to settle after a start.
-settle() {
-  sleep 4
+  wait_log "ready: started"
   WID=$(box_window)
 }
 
 # ---- Online: play two catalog games, which downloads them ----------------------------------------
 timed_start
 online_ms=$START_MS
-settle
 shot offline-0-online-home
 click 515 50 # all games
-sleep 3
+wait_log "ready: page all games"
 played=()
 for slot in 0 5; do
   double_click "$(tile_x $slot)" "$(tile_y $slot)"
@@ -79,22 +72,29 @@ for slot in 0 5; do
   [[ -n $found ]] || fail "game $((slot + 1)) was not downloaded"
   name=$(basename "$found" .swf)
   played+=("$name")
-  sleep 3
+  wait_log "ready: movie started $name"
   wait_player "$name"
+  # The second file is the newer one: its download follows this start and this close.
   close_player "$name"
-  sleep 1.5 # the second file is the newer one
 done
 stop_box
 
 # ---- Offline: the server is gone ---------------------------------------------------------------
-kill "${pids[0]}"
-wait "${pids[0]}" 2>/dev/null || true
+stop_server
 ! curl -sf "$BASE/Sever.html" >/dev/null 2>&1 || fail "the server still answers"
+# A start that waits for the missing server is slow every time; one slowed by the other tests on the
+# machine is not: up to three starts, judged by the fastest.
 timed_start
 offline_ms=$START_MS
+for _ in 1 2; do
+  (( offline_ms <= online_ms + 1000 )) && break
+  echo "offline start took ${offline_ms} ms against ${online_ms} ms online: once more"
+  stop_box
+  timed_start
+  offline_ms=$((START_MS < offline_ms ? START_MS : offline_ms))
+done
 echo "window up: online start ${online_ms} ms, offline start ${offline_ms} ms"
 (( offline_ms <= online_ms + 1000 )) || fail "the offline start waited: ${offline_ms} ms against ${online_ms} ms online"
-settle
 shot offline-1-home
 # "离线模式" in the breadcrumb row: the row of the home view is empty online.
 convert "$ART/offline-0-online-home.png" -crop 300x40+1+101 +repage "$WORK/row-online.png"
@@ -104,12 +104,13 @@ echo "breadcrumb row: ${rowdiff} pixels differ from the online home view"
 [[ ${rowdiff%% *} =~ ^[0-9]+$ && ${rowdiff%% *} -gt 50 ]] || fail "the breadcrumb row shows nothing offline (${rowdiff} pixels differ)"
 
 click 625 50 # categories
-sleep 2
+wait_log "ready: page categories"
+wait_log "ready: pictures idle"
 shot offline-2-categories
 click "$(tile_x 2)" "$(tile_y 2)" # 已下载, after 最近玩过 and 我的收藏
-sleep 2
-xdotool mousemove --window "$WID" 700 540
-sleep 1
+wait_log "ready: page list"
+away
+wait_log "ready: pictures idle"
 shot offline-3-downloaded
 # Exactly two tiles: the third slot shows the bare grid, as in an emptied view.
 sd2=$(deviation "$ART/offline-3-downloaded.png" "80x80+$(($(tile_x 2) - 40))+$(($(tile_y 2) - 40))")
@@ -119,36 +120,33 @@ python3 -c "import sys; sys.exit(0 if float('$sd1') > float('$sd2') + 0.02 else 
 
 # The newest download comes first and plays.
 double_click "$(tile_x 0)" "$(tile_y 0)"
+wait_log "ready: movie started ${played[1]}"
 wait_player "${played[1]}"
-sleep 5
-player_shot offline-4-downloaded-game
 game_drawn offline-4-downloaded-game
 close_player "${played[1]}"
 
 # The card games from the program folder: a Flash one and a web page one.
 click 295 50 # home
-sleep 1.5
+wait_log "ready: page home"
 double_click "$(home_x 0)" "$(home_y 0)"
+wait_log "ready: movie started 二十一点"
 wait_player 二十一点
-sleep 5
-player_shot offline-5-card-game
 game_drawn offline-5-card-game
 close_player 二十一点
 double_click "$(home_x 4)" "$(home_y 4)"
+wait_log "ready: movie started 接龙"
 wait_player 接龙
-sleep 5
-player_shot offline-6-web-card-game
 game_drawn offline-6-web-card-game
 close_player 接龙
 
 # A game never downloaded: its tile is faded and its player says it needs the network.
 click 515 50 # all games
-sleep 2
-xdotool mousemove --window "$WID" 700 540
-sleep 1
+wait_log "ready: page all games"
+away
+wait_log "ready: pictures idle"
 shot offline-7-all-games
 double_click "$(tile_x 2)" "$(tile_y 2)"
-sleep 3
+wait_log "ready: player shown"
 w=$(wait_for game_window)
 [[ -n $w ]] || fail "no player window for the game never downloaded"
 name=$(xdotool getwindowname "$w")

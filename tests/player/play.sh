@@ -7,10 +7,6 @@
 source "$(dirname "$0")/../support/box-session.sh" "${1:-build}"
 start_box
 
-# Home view tiles: content area at (1, 96), columns 130 272 414 556, rows 110 242.
-home_x() { local xs=(130 272 414 556); echo $((1 + ${xs[$(($1 % 4))]} + 46)); }
-home_y() { local ys=(110 242); echo $((96 + ${ys[$(($1 / 4))]} + 46)); }
-
 # The player window is the visible window named after the game.
 wait_player() { # name
   PLAYER_NAME=$1
@@ -26,24 +22,27 @@ player_shot() { # file
   import -window root -crop "800x600+${X}+${Y}" +repage "$ART/$1.png"
   echo "saved $ART/$1.png"
 }
-# The game's picture is on screen: the play area's middle is not one flat colour.
-game_drawn() { # file
+# The game's picture is on screen: the play area's middle is not one flat colour. A started movie
+# or a loaded page draws a moment later, so the picture is taken again until it shows.
+game_picture() { # file
+  player_shot "$1" >/dev/null
   local sd
   sd=$(convert "$ART/$1.png" -crop 700x400+50+120 +repage -colorspace Gray -format '%[fx:standard_deviation]' info:)
-  python3 -c "import sys; sys.exit(0 if float('$sd') > 0.05 else 1)" || fail "$1: no game picture (deviation $sd)"
+  python3 -c "import sys; sys.exit(0 if float('$sd') > 0.05 else 1)"
+}
+game_drawn() { # file
+  wait_until "$1: no game picture" game_picture "$1"
+  echo "saved $ART/$1.png"
 }
 main_visible() {
   window_shown Tembrisk
 }
 close_player() {
   # The frame's close button sits in the top-right corner of the caption.
+  log_mark
   xdotool mousemove --window "$PID_WIN" "$CLOSE_X" "$CLOSE_Y" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-  for _ in $(seq 1 50); do
-    window_shown "$1" || break
-    sleep 0.1
-  done
-  sleep 0.5
-  main_visible || fail "the main window did not come back after closing $1"
+  wait_log "ready: player closed $1"
+  wait_until "the main window did not come back after closing $1" main_visible
 }
 CLOSE_X=${CLOSE_X:-782}
 CLOSE_Y=${CLOSE_Y:-12}
@@ -52,17 +51,16 @@ CLOSE_Y=${CLOSE_Y:-12}
 names=(二十一点 二十四点 翻牌配对 猜大小)
 for s in 0 1 2 3; do
   double_click "$(home_x $s)" "$(home_y $s)"
+  wait_log "ready: movie started ${names[$s]}"
   wait_player "${names[$s]}"
-  sleep 6
-  wait_player "${names[$s]}"
-  player_shot "play-featured-$s"
   game_drawn "play-featured-$s"
   if [[ $s == 3 ]]; then
     # The panel's close picture (panel at (145, 159), picture at its top-right) hides it.
-    xdotool mousemove --window "$PID_WIN" 637 168 sleep 0.2 click 1 sleep 1
+    xdotool mousemove --window "$PID_WIN" 637 168 sleep 0.2 click 1 sleep 0.5
     xdotool mousemove --window "$PID_WIN" 60 560 sleep 0.5
     player_shot play-featured-3
-    # No menu of any kind on a right click over the game.
+    # No menu of any kind on a right click over the game: nothing to wait for, so a second for one
+    # to show.
     xdotool mousemove --window "$PID_WIN" 400 300 sleep 0.2 click 3 sleep 1 mousemove --window "$PID_WIN" 60 560 sleep 0.5
     player_shot play-right-click
     compare -metric AE "$ART/play-featured-3.png" "$ART/play-right-click.png" /dev/null 2>"$WORK/ae" || true
@@ -72,7 +70,7 @@ for s in 0 1 2 3; do
     for _ in $(seq 1 12); do
       xdotool mousemove --window "$PID_WIN" 477 524 sleep 0.1 click 1 sleep 0.4
     done
-    sleep 1
+    sleep 0.5
     player_shot play-record-before-restart
   fi
   close_player "${names[$s]}"
@@ -82,44 +80,39 @@ for n in "${names[@]}"; do grep -qx "$n.swf" "$WORK/game-list" || fail "game/$n.
 
 # A web card game: opens in the web view and takes clicks.
 double_click "$(home_x 4)" "$(home_y 4)"
+wait_log "ready: movie started 接龙"
 wait_player 接龙
-sleep 5
-wait_player 接龙
-player_shot play-web-game
 game_drawn play-web-game
-xdotool mousemove --window "$PID_WIN" 120 160 sleep 0.2 click 1 sleep 1
+xdotool mousemove --window "$PID_WIN" 120 160 sleep 0.2 click 1 sleep 0.5
 player_shot play-web-game-clicked
 close_player 接龙
 
 # A catalog game from the all-games view lands under game/<ID>/.
 click 515 50
-sleep 3
+wait_log "ready: page all games"
 double_click "$(tile_x 0)" "$(tile_y 0)"
-sleep 6
+wait_log "ready: movie started"
 found=$(find "$WORK/box/game" -mindepth 2 -name '*.swf' | head -1)
 [[ -n $found ]] || fail "no SWF under game/<ID>/ after a catalog launch"
 echo "catalog game saved as ${found#$WORK/box/}"
 PID_WIN=$(wait_for game_window)
 [[ -n $PID_WIN ]] || fail "no player window for the catalog game"
 PLAYER_NAME=$(xdotool getwindowname "$PID_WIN")
-player_shot play-catalog-game
 game_drawn play-catalog-game
 close_player "$(xdotool getwindowname "$PID_WIN")"
 
 # The record survives a restart of the box.
-kill "$BOX_PID"
-wait "$BOX_PID" 2>/dev/null || true
+stop_box
 start_box
-click 405 50 >/dev/null 2>&1 || true
-# The hot view's web view is made now; Qt may replace the box's native window meanwhile.
-sleep 3
+click 405 50
+# The hot view's web view is made now; its page loads before the box goes home again.
+wait_log "ready: page hot"
 click 295 50
-sleep 2
+wait_log "ready: page home"
 double_click "$(home_x 3)" "$(home_y 3)"
+wait_log "ready: movie started 猜大小"
 wait_player 猜大小
-sleep 6
-wait_player 猜大小
-player_shot play-record-after-restart
+game_drawn play-record-after-restart
 close_player 猜大小
 kill -0 "$BOX_PID" 2>/dev/null || fail "the box ended early"
 echo "all played"

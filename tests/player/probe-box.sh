@@ -1,32 +1,23 @@
 # Shared set-up of the end-to-end scripts that play the test movie (probe.swf) on the real box:
 # sourced after tests/support/box-session.sh. It adds a window manager (openbox, when installed),
-# a second companion server whose cards/hilo.swf is the test movie, so the home view's 猜大小 tile
-# downloads and plays it, and an xdg-open stand-in first on PATH that writes every address it is
-# given to $WORK/opened.txt.
+# a second companion server on a free port whose cards/hilo.swf is the test movie, so the home
+# view's 猜大小 tile downloads and plays it, and an xdg-open stand-in first on PATH that writes every
+# address it is given to $WORK/opened.txt.
 PROBE="$BUILD/tests/player/probe.swf"
 if [[ ! -f $PROBE ]]; then
   echo "skipped: $PROBE is not built"
   exit 77
 fi
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
-fi
+start_window_manager
 
 mkdir -p "$WORK/cards-site/cards" "$WORK/bin"
 cp "$PROBE" "$WORK/cards-site/cards/hilo.swf"
-CARDS_PORT=$(python3 -c '
-import socket
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-"$SERVER" --port "$CARDS_PORT" --content "$WORK/cards-site" --data "$WORK/cards-data" >"$WORK/cards.log" 2>&1 &
+"$SERVER" --port 0 --content "$WORK/cards-site" --data "$WORK/cards-data" >"$WORK/cards.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 1 100); do
-  curl -sf -o /dev/null "http://127.0.0.1:$CARDS_PORT/cards/hilo.swf" && break
-  sleep 0.1
-done
+CARDS_PORT=""
+wait_until "the cards server did not say its port" eval \
+  'CARDS_PORT=$(sed -n "s|.*listening on http://127.0.0.1:\([0-9]*\).*|\1|p" "$WORK/cards.log" | head -1); [[ -n $CARDS_PORT ]]'
+
 LC_ALL=C sed -i "s#^CardSiteUrl=.*#CardSiteUrl=http://127.0.0.1:$CARDS_PORT/cards/\r#" "$WORK/box/Config.Dat"
 
 cat >"$WORK/bin/xdg-open" <<STANDIN
@@ -54,8 +45,7 @@ probe_window() {
 # Opens the test movie from the home view and waits until it plays, its panel closed.
 launch_probe() {
   double_click "$PROBE_TILE_X" "$PROBE_TILE_Y"
-  probe_window
-  sleep 6
+  wait_log "ready: movie started 猜大小"
   probe_window
   xdotool windowactivate --sync "$PID_WIN" 2>/dev/null || true
   # The instructions panel's close picture (panel at (145, 159)); over the movie's blue when the
@@ -115,8 +105,4 @@ answer_dialog() { # title path
   xdotool key ctrl+a
   xdotool type --delay 20 "$2"
   xdotool key Return
-}
-stop_box() {
-  kill "$BOX_PID"
-  wait "$BOX_PID" 2>/dev/null || true
 }

@@ -14,22 +14,27 @@ wait_band red player-game-start
 before=$(player_geometry)
 echo "player at: $before"
 
-click_movie 240 420 # FULL
-for _ in $(seq 1 30); do
-  [[ $(player_geometry) == *"X=0 Y=0 WIDTH=$SW HEIGHT=$SH"* ]] && break
-  sleep 0.2
-done
-full=$(player_geometry)
-sleep 2
-probe_shot player-game-fullscreen
-[[ $full == *"X=0 Y=0 WIDTH=$SW HEIGHT=$SH"* ]] || fail "the game's request gave $full, not the ${SW}x$SH screen"
-# The movie fills the screen's width (its aspect kept, top left): its band's right end is red.
+at_geometry() { # want (a glob)
+  [[ $(player_geometry) == $1 ]]
+}
+# The movie fills the screen's width (its aspect kept, top left): its band's right end is red. The
+# page draws the larger picture a moment after the window has grown.
 scale=$((SW * 1000 / 640))
-pixel=$(convert "$ART/player-game-fullscreen.png" -format "%[fx:int(255*p{$((630 * scale / 1000)),$((72 * scale / 1000))}.r)]" info:)
-((pixel > 150)) || fail "the movie is not drawn across the fullscreen window (red $pixel)"
+drawn_across() {
+  probe_shot player-game-fullscreen >/dev/null
+  pixel=$(convert "$ART/player-game-fullscreen.png" -format "%[fx:int(255*p{$((630 * scale / 1000)),$((72 * scale / 1000))}.r)]" info:)
+  ((pixel > 150))
+}
+
+click_movie 240 420 # FULL
+wait_until "the game's request did not fill the ${SW}x$SH screen" at_geometry "*X=0 Y=0 WIDTH=$SW HEIGHT=$SH*"
+wait_until "the movie is not drawn across the fullscreen window" drawn_across
+echo "saved $ART/player-game-fullscreen.png"
 
 xdotool key --window "$PID_WIN" Escape
-sleep 1.5
+wait_until "Esc did not restore $before" at_geometry "$before"
+# A window manager may still move it once more: it must stay put.
+sleep 0.5
 after=$(player_geometry)
 [[ $after == "$before" ]] || fail "Esc restored $after, not $before"
 probe_shot player-game-restored
@@ -46,9 +51,10 @@ running() { # name
 }
 # "_self" and "_blank" links on a click reach the desktop's browser. A link the game follows 2.5 s
 # after the click ("late") and one that would send its window to the player page ("page") open
-# nothing. After each the game stays and runs.
+# nothing: the box says it refused them. After each the game stays and runs.
 : >"$WORK/opened.txt"
 for button in _self _blank late page; do
+  log_mark
   case $button in
     _self) click_movie 400 420 ;;
     _blank) click_movie 560 420 ;;
@@ -62,8 +68,10 @@ for button in _self _blank late page; do
     done
     grep -qxF "http://127.0.0.1:9/x?target=$button" "$WORK/opened.txt" ||
       fail "the $button link did not reach the desktop's browser: $(cat "$WORK/opened.txt")"
+  elif [[ $button == late ]]; then
+    wait_log "request to open http://127.0.0.1:9/x?target=late was refused"
   else
-    sleep 4
+    wait_log "request to open .*player.html.* was refused"
   fi
   probe_window
   wait_band red "player-game$button"

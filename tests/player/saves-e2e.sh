@@ -24,7 +24,6 @@ done
 echo "exported $(stat -c %s "$WORK/saves.tbsave") bytes"
 
 # The web profile goes: the game starts without its save.
-sleep 2
 stop_box
 rm -rf "$WORK/box/webdata"
 start_box
@@ -37,7 +36,9 @@ answer_dialog 导入存档 "$WORK/saves.tbsave"
 wait_band green saves-imported
 grep "导入" "$WORK/box.log" || true
 
-# The box folder moves: the save is filed under the game, not under the folder's path.
+# The box folder moves: the save is filed under the game, not under the folder's path. The web
+# engine writes a page's local storage to disk a moment after the page changed it, and nothing
+# tells when: two seconds for the imported save to land there.
 sleep 2
 stop_box
 mkdir -p "$WORK/elsewhere"

@@ -6,8 +6,9 @@ SRC=$(cd "$(dirname "$0")/../.." && pwd)
 TWO="$BUILD/tests/player/two-files"
 [[ -f $TWO/two.swf ]] || { echo "skipped: $TWO/two.swf is not built"; exit 77; }
 
-# The server's folder with the game beside the demo content, and a catalog whose first game is it.
-kill "${pids[0]}"; wait "${pids[0]}" 2>/dev/null || true
+# The server's folder with the game beside the demo content, and a catalog whose first game is it;
+# the session's server starts again on the same port with that folder.
+stop_server
 cp -a "$BUILD/site" "$WORK/site"
 mkdir -p "$WORK/site/swf/two"
 cp -a "$TWO/." "$WORK/site/swf/two/"
@@ -29,22 +30,19 @@ PY
 # the source here rather than read with --files.
 "$BUILD/bin/tembrisk-catalog" build "$WORK/catalog.json" "$WORK/box/Resources/Vellorin.ocx" \
   --base-url "$BASE/" --no-search-table
-"$SERVER" --port "$PORT" --content "$WORK/site" --data "$WORK/server-data" >"$WORK/server.log" 2>&1 &
-SERVER_PID=$!
-pids+=($SERVER_PID)
-for _ in $(seq 1 100); do curl -sf "$BASE/Sever.html" >/dev/null 2>&1 && break; sleep 0.1; done
+start_server --content "$WORK/site"
 
 play_two() { # screenshot name
   click 515 50
-  sleep 3
+  wait_log "ready: page all games"
   double_click "$(tile_x 0)" "$(tile_y 0)"
-  PID_WIN=""
-  for _ in $(seq 1 100); do PID_WIN=$(window_of 两个文件); [[ -n $PID_WIN ]] && break; sleep 0.2; done
+  wait_log "ready: movie started 两个文件"
+  PID_WIN=$(wait_for window_of 两个文件)
   [[ -n $PID_WIN ]] || fail "no player window for 两个文件"
   # The movie's bands: green (its text file read) left, blue (its second movie) right.
   local left right r g b ok=""
-  for _ in $(seq 1 40); do
-    sleep 1
+  for _ in $(seq 1 80); do
+    sleep 0.5
     PID_WIN=$(window_of 两个文件)
     [[ -n $PID_WIN ]] || continue
     eval "$(xdotool getwindowgeometry --shell "$PID_WIN")"
@@ -60,8 +58,9 @@ play_two() { # screenshot name
   done
   echo "saved $ART/$1.png; bands: ${left:-none} ${right:-none}"
   [[ -n $ok ]] || fail "$1: the movie did not show its text file (left) and second movie (right)"
+  log_mark
   xdotool key --window "$PID_WIN" ctrl+w
-  sleep 2
+  wait_log "ready: player closed 两个文件"
 }
 
 start_box
@@ -74,6 +73,7 @@ for f in two.swf levels/one.txt parts/second.swf; do
 done
 
 # The server goes away; the box starts again and plays the kept game from its folder.
-kill "$BOX_PID" "$SERVER_PID"; wait "$BOX_PID" "$SERVER_PID" 2>/dev/null || true
+stop_box
+stop_server
 start_box
 play_two two-files-offline

@@ -29,13 +29,15 @@ PY
 echo "games named 二十一点: $expected"
 
 click 515 50 # all games
-sleep 3
+wait_log "ready: page all games"
+wait_log "ready: pictures idle"
 shot search-all-games
 click "$FIELD_X" "$FIELD_Y"
 xdotool type --delay 120 esyd
-sleep 2 # the typing pause, the first search reads the catalog, the pictures arrive
-xdotool mousemove --window "$WID" 700 540
-sleep 1
+# The typing pause, the first search reads the catalog, the pictures arrive.
+wait_log "ready: page list esyd"
+away
+wait_log "ready: pictures idle"
 shot search-esyd
 
 # Exactly those games: every tile of the first two rows that has a game is marked through its menu;
@@ -57,50 +59,49 @@ marked=$(my_games favourites | tr ' ' '\n' | sort -n | tr '\n' ' ' | sed 's/ $//
 click "$FIELD_X" "$FIELD_Y"
 xdotool key ctrl+a
 xdotool type --delay 120 zzzq
-sleep 1.5
+wait_log "ready: page list zzzq"
 shot search-no-match
+log_mark
 xdotool key Escape
-sleep 1.5
+wait_log "ready: page all games"
+wait_log "ready: pictures idle"
 shot search-escape
 
 # Launch the first result; it leads the recently played.
 click "$FIELD_X" "$FIELD_Y"
 xdotool type --delay 120 esyd
-sleep 2
+wait_log "ready: page list esyd"
 first=${expected%% *}
 double_click "$(tile_x 0)" "$(tile_y 0)"
+wait_log "ready: player shown"
 PID_WIN=$(wait_for game_window)
 [[ -n $PID_WIN ]] || fail "no player window after a double click on the first result"
-sleep 2
+log_mark
 xdotool mousemove --window "$PID_WIN" 782 12 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-for _ in $(seq 1 50); do
-  window_shown Tembrisk && break
-  sleep 0.1
-done
-sleep 1
+wait_log "ready: player closed"
+wait_until "the main window did not come back" window_shown Tembrisk
 recent=$(my_games recent)
 [[ ${recent%% *} == "$first" ]] || fail "recently played is [$recent], expected $first first"
 click 625 50 # categories
-sleep 2
-xdotool mousemove --window "$WID" 700 540
-sleep 0.5
+wait_log "ready: page categories"
+away
+wait_log "ready: pictures idle"
 shot search-categories
 click "$(tile_x 0)" "$(tile_y 0)" # 最近玩过
-sleep 2
-xdotool mousemove --window "$WID" 700 540
-sleep 0.5
+wait_log "ready: page list"
+away
+wait_log "ready: pictures idle"
 shot search-recent
 
 # The favourites outlive the box.
-kill "$BOX_PID"
-wait "$BOX_PID" 2>/dev/null || true
+stop_box
 start_box
 click 625 50
-sleep 2
+wait_log "ready: page categories"
 click "$(tile_x 1)" "$(tile_y 1)" # 我的收藏
-sleep 2
-xdotool mousemove --window "$WID" 700 540
-sleep 0.5
+wait_log "ready: page list"
+away
+wait_log "ready: pictures idle"
 shot search-favourites-after-restart
 after=$(my_games favourites | tr ' ' '\n' | sort -n | tr '\n' ' ' | sed 's/ $//')
 [[ $after == "$expected" ]] || fail "favourites after the restart are [$after], expected [$expected]"

@@ -37,35 +37,39 @@ game_files() {
 
 # Every navigation button, then two catalog games from the all-games view: the first closed again,
 # the second launched after the settings window is open, and left playing.
+views=([405]=hot [515]="all games" [625]=categories [295]=home)
 for x in 405 515 625 295 515; do
   click "$x" 50
-  sleep 1.5
+  wait_log "ready: page ${views[$x]}"
 done
-sleep 3
+wait_log "ready: pictures idle"
 names=()
 launch() { # slot
   double_click "$(tile_x $1)" "$(tile_y $1)"
-  sleep 1
+  wait_log "ready: player shown"
   local player
   player=$(wait_for game_window)
   [[ -n $player ]] || fail "no player window after launching slot $1"
   names+=("$(xdotool getwindowname "$player")")
-  for _ in $(seq 1 300); do [[ $(game_files) -gt $1 ]] && break; sleep 0.2; done
+  wait_log "ready: movie started ${names[-1]}"
   [[ $(game_files) -gt $1 ]] || fail "the game of slot $1 did not download"
-  sleep 2
+}
+close_game() { # name
+  log_mark
+  xdotool mousemove --window "$(window_of "$1")" 782 12 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+  wait_log "ready: player closed $1"
+  wait_until "the main window did not come back" window_shown Tembrisk
 }
 launch 0
-xdotool mousemove --window "$(window_of "${names[0]}")" 782 12 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-for _ in $(seq 1 50); do [[ -n $(box_window) ]] && break; sleep 0.1; done
-sleep 1
+close_game "${names[0]}"
 
 # The settings window from the main window's caption menu (a right click on the caption, between
 # the logo and the navigation bar), and a screenshot of every tab.
 right_click 232 6
 sleep 0.7
 xdotool key Down Return
+wait_log "ready: settings shown"
 wait_window '设置 - Tembrisk'
-sleep 1
 SW=$(window_of '设置 - Tembrisk')
 window_shot '设置 - Tembrisk' settings-tab-appearance
 tab_x=(45 111 177 243 309) # the tabs at the top of the window's body, left to right
@@ -89,16 +93,18 @@ echo "statistics off: the server counted nothing through the start, navigation a
 # main window when it comes back.
 window_shot "${names[1]}" settings-player-before
 SW=$(window_of '设置 - Tembrisk')
+log_mark
 xdotool mousemove --window "$SW" 60 99 sleep 0.2 click 1 # the second row: 星夜蓝
-sleep 1.5
-skin=$(iconv -f GBK -t UTF-8 "$WORK/box/Config.Dat" | sed -n 's/^SkinName=//p' | tr -d '\r' | tail -1)
-[[ -n $skin && $skin != 牌桌绿 ]] || fail "no other skin was written to Config.Dat (SkinName=$skin)"
+wait_log "ready: skin applied"
+skin_written() {
+  skin=$(iconv -f GBK -t UTF-8 "$WORK/box/Config.Dat" | sed -n 's/^SkinName=//p' | tr -d '\r' | tail -1)
+  [[ -n $skin && $skin != 牌桌绿 ]]
+}
+wait_until "no other skin was written to Config.Dat" skin_written
 echo "picked skin: $skin"
 window_shot "${names[1]}" settings-player-after
 differs settings-player-before settings-player-after 800x200+0+0 10000 || fail "the open player window did not take the new skin"
-xdotool mousemove --window "$(window_of "${names[1]}")" 782 12 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-for _ in $(seq 1 50); do [[ -n $(box_window) ]] && break; sleep 0.1; done
-sleep 1
+close_game "${names[1]}"
 window_shot Tembrisk settings-main-after
 xdotool windowraise "$(window_of '设置 - Tembrisk')"
 sleep 0.5
@@ -106,8 +112,7 @@ window_shot '设置 - Tembrisk' settings-skin-picked
 differs settings-main-before settings-main-after 770x300+0+0 10000 || fail "the main window did not take the new skin"
 
 # A restart keeps the skin: the frame's top rows look as they did after the switch.
-kill -TERM "$BOX_PID"
-for _ in $(seq 1 100); do kill -0 "$BOX_PID" 2>/dev/null || break; sleep 0.1; done
+stop_box
 start_box
 window_shot Tembrisk settings-main-restarted
 differs settings-main-after settings-main-restarted 770x6+0+0 200 && fail "after a restart the frame looks otherwise"

@@ -31,11 +31,11 @@ window_shown() { # name
   [[ -n $(window_of "$1") ]]
 }
 
-# Runs a finder (window_of NAME, game_window) until it prints an id, for up to fifteen seconds;
-# prints that id, or nothing.
+# Runs a finder (window_of NAME, game_window) until it prints an id, for up to WAIT_BOUND seconds
+# (fifteen when unset); prints that id, or nothing.
 wait_for() { # finder [its arguments]
   local found=""
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 $((${WAIT_BOUND:-15} * 10))); do
     found=$("$@")
     [[ -n $found ]] && break
     sleep 0.1

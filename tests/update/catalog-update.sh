@@ -8,8 +8,6 @@
 #      it in its data folder and opens it after a restart, its program folder unchanged.
 # Screenshots go to build/artifacts/catalog-update-*.png. Usage: catalog-update.sh <build dir>.
 source "$(dirname "$0")/../support/box-session.sh" "${1:-build}"
-SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
-CATALOG_TOOL="$BUILD/bin/tembrisk-catalog"
 SIGN_TOOL="$BUILD/bin/tembrisk-sign"
 NEW_ID=81
 NEW_NAME="Zephyr 飞鸟"
@@ -27,61 +25,57 @@ game = dict(source["games"][0], id=int(sys.argv[3]), name=sys.argv[4])
 source["games"].append(game)
 json.dump(source, open(sys.argv[2], "w", encoding="utf-8"), ensure_ascii=False, indent=1)
 PY
-"$CATALOG_TOOL" build "$WORK/catalog-r2.json" "$SITE/web/catalog/Vellorin-r2.ocx" --revision 2 >/dev/null
+"$CATALOG_TOOL" build "$WORK/catalog-r2.json" "$SITE/web/catalog/Vellorin-r2.ocx" --revision 2 \
+  --base-url "$BASE/" >/dev/null
 "$SIGN_TOOL" sign "$SITE/web/catalog/Vellorin-r2.ocx" "$SOURCE_DIR/content/keys/demo-update.key" >/dev/null
 cp "$SITE/web/catalog/Vellorin-r2.ocx" "$SITE/web/catalog/Tampered-r2.ocx"
 cp "$SITE/web/catalog/Vellorin-r2.ocx.sig" "$SITE/web/catalog/Tampered-r2.ocx.sig"
 printf 'X' | dd of="$SITE/web/catalog/Tampered-r2.ocx" bs=1 seek=5000 conv=notrunc status=none
 
-# The session's own server goes; ours serves the site above and announces the named catalog.
-kill "${pids[0]}"
-wait "${pids[0]}" 2>/dev/null || true
-serve() { # catalog file, relative to the web folder
-  [[ -n ${SERVER_PID:-} ]] && { kill "$SERVER_PID"; wait "$SERVER_PID" 2>/dev/null || true; }
-  "$SERVER" --port "$PORT" --data "$WORK/server-data" --content "$SITE" \
-    --catalog-revision 2 --catalog-file "$1" >>"$WORK/server.log" 2>&1 &
-  SERVER_PID=$!
-  pids+=($SERVER_PID)
-  for _ in $(seq 1 100); do
-    curl -sf "$BASE/web/update.xml" | grep -q "CatalogFile=$1#" && return 0
-    sleep 0.1
-  done
-  fail "the server did not announce $1"
+# The session's own server goes; one on the same port serves the site above and announces the
+# named catalog.
+announces() { # catalog file
+  curl -sf "$BASE/web/update.xml" | grep -q "CatalogFile=$1#"
 }
+serve() { # catalog file, relative to the web folder
+  stop_server
+  start_server --content "$SITE" --catalog-revision 2 --catalog-file "$1"
+  wait_until "the server did not announce $1" announces "$1"
+}
+# The box has said this since the log was last emptied.
+logged() { # pattern, what it means when it has not
+  grep -q -- "$1" "$WORK/box.log" || fail "$2"
+}
+# Ends the box on SIGTERM, as a player's close would, within the wait bound.
 stop_box() {
   kill -TERM "$BOX_PID" 2>/dev/null || true
-  for _ in $(seq 1 100); do kill -0 "$BOX_PID" 2>/dev/null || return 0; sleep 0.1; done
-  fail "the box did not end on SIGTERM"
-}
-wait_log() { # pattern, what it means
-  for _ in $(seq 1 300); do
-    grep -q -- "$1" "$WORK/box.log" && return 0
-    sleep 0.1
-  done
-  fail "$2"
+  box_gone() { ! kill -0 "$BOX_PID" 2>/dev/null; }
+  wait_until "the box did not end on SIGTERM" box_gone
+  wait "$BOX_PID" 2>/dev/null || true
 }
 # Searches all games for the new game's name, marks the one tile found as a favourite through its
 # menu, and reads the favourites back from the box's lists file ($1); screenshot $2.
 find_new_game() {
   local field_x=$((1 + 340 + 110)) field_y=$((96 + 11 + 14)) favourites
   click 515 50 # all games
-  sleep 3
+  wait_log "ready: page all games"
   click "$field_x" "$field_y"
   xdotool type --delay 120 zephyr
-  sleep 2
-  xdotool mousemove --window "$WID" 700 540
-  sleep 1
+  wait_log "ready: page list zephyr"
+  away
+  wait_log "ready: pictures idle"
   shot "$2"
   right_click "$(tile_x 0)" "$(tile_y 0)"
   sleep 0.5
   xdotool mousemove_relative 30 16 sleep 0.2 click 1
-  sleep 1
-  favourites=$(python3 - "$1" <<'PY'
+  favourites_are() { # database ids
+    [[ $(python3 - "$1" <<'PY'
 import sqlite3, sys
 print(" ".join(str(r[0]) for r in sqlite3.connect(sys.argv[1]).execute("select ID from favourites")))
 PY
-)
-  [[ $favourites == "$NEW_ID" ]] || fail "searching the new game found [$favourites], expected [$NEW_ID]"
+) == "$2" ]]
+  }
+  wait_until "searching the new game did not find [$NEW_ID] alone" favourites_are "$1" "$NEW_ID"
 }
 store_of() { ls "$1/catalog" 2>/dev/null | grep -c '^Vellorin\.r[0-9]*\.ocx$' || true; }
 
@@ -101,7 +95,8 @@ grep -q "catalog revision 2 from" "$WORK/box.log" && fail "the new catalog was u
 stop_box
 : >"$WORK/box.log"
 start_box
-wait_log "catalog revision 2 from $WORK/box/catalog/Vellorin.r2.ocx" "the restarted box did not open revision 2"
+# Said while it starts, before its window.
+logged "catalog revision 2 from $WORK/box/catalog/Vellorin.r2.ocx" "the restarted box did not open revision 2"
 find_new_game "$WORK/box/MyGames.db" catalog-update-new-game
 stop_box
 
@@ -123,17 +118,19 @@ start_installed() {
   fi
   BOX_PID=$!
   pids+=($BOX_PID)
-  for _ in $(seq 1 150); do [[ -n $(box_window) ]] && break; sleep 0.1; done
-  sleep 3
+  wait_log "ready: started" "the installed box did not start"
+  WID=$(wait_for box_window)
 }
 : >"$WORK/box.log"
+LOG_LINE=0
 start_installed
 wait_log "revision 2 is stored as $XDG_DATA_HOME/tembrisk/catalog/Vellorin.r2.ocx" \
   "the installed box did not store the catalog in its data folder"
 stop_box
 : >"$WORK/box.log"
+LOG_LINE=0
 start_installed
-wait_log "catalog revision 2 from $XDG_DATA_HOME/tembrisk/catalog/Vellorin.r2.ocx" \
+logged "catalog revision 2 from $XDG_DATA_HOME/tembrisk/catalog/Vellorin.r2.ocx" \
   "the restarted installed box did not open revision 2"
 WID=$(box_window)
 find_new_game "$XDG_DATA_HOME/tembrisk/MyGames.db" catalog-update-installed
