@@ -144,7 +144,6 @@ public:
     bool loadedBefore = false;
     bool ruffleReady = false; // Ruffle has run a movie on this page: the next one starts at once
     bool broken = false;
-    FileAccessGuard* guard = nullptr; // owned by the page
 
 protected:
     // The page itself stays whatever the movie asks; every other address is the host's to judge.

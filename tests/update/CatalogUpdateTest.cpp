@@ -166,6 +166,8 @@ TEST(CatalogUpdateRefusalTest, ARefusedAnnouncementIsNotFetchedAgain) {
     EXPECT_EQ(start(), std::make_pair(Outcome::NoUpdate, 0)) << "the same announcement is not fetched again";
     announced->store(6);
     EXPECT_EQ(start(), std::make_pair(Outcome::NotVerified, 1)) << "a new announcement is";
+}
+
 // The revision in use is read (which may open the catalog) only when the server offers a catalog,
 // and an answer that comes later from the event loop is waited for.
 TEST(CatalogUpdateRevision, IsAskedForOnlyWhenACatalogIsOffered) {
