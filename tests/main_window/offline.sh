@@ -65,7 +65,7 @@ played=()
 for slot in 0 5; do
   double_click "$(tile_x $slot)" "$(tile_y $slot)"
   for _ in $(seq 1 100); do
-    found=$(find "$WORK/box/game/$((slot + 1))" -name "*.swf" 2>/dev/null | head -1 || true)
+    found=$(find "$WORK/box/game/$((slot + 1))" -maxdepth 1 -name "*.swf" 2>/dev/null | head -1 || true)
     [[ -n $found ]] && break
     sleep 0.1
   done

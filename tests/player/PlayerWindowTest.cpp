@@ -294,7 +294,8 @@ TEST_F(PlayerWindowTest, AMovieTheEngineGivesUpOnShowsThePanelAndOneOperatorLine
 
     swf->played.clear();
     w->failurePanel()->restartButton()->click();
-    EXPECT_EQ(w->mode(), PlayerWindow::Mode::SwfPlaying);
+    // The kept file is checked off the window's thread before it plays again.
+    ASSERT_TRUE(waitForMode(PlayerWindow::Mode::SwfPlaying));
     EXPECT_FALSE(w->failurePanel()->isVisibleTo(w));
     EXPECT_EQ(swf->played, kMovie);
     EXPECT_TRUE(server.Requests().empty());
